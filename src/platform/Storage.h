@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace pupitre {
+
+// The application's private storage directory. Every path is relative, "/" separates folders;
+// a path that is absolute or would leave the directory is refused.
+class Storage {
+public:
+    virtual ~Storage() = default;
+
+    virtual bool exists(const std::string& path) const = 0;
+    virtual std::optional<std::string> read(const std::string& path) const = 0;
+    // Replaces the whole file atomically (temporary file, then rename), creating the parent
+    // folders, and marks it as excluded from device backups.
+    virtual bool write(const std::string& path, const std::string& bytes) = 0;
+    virtual bool append(const std::string& path, const std::string& bytes) = 0;
+    // The directory itself, ending with a separator (the local base of configuration reads).
+    virtual std::string location() const = 0;
+};
+
+} // namespace pupitre

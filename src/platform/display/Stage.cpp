@@ -1,0 +1,171 @@
+#include "platform/display/Stage.h"
+
+#include "platform/display/PictureElement.h"
+#include "platform/display/TextField.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace pupitre::display {
+
+Stage::Stage() : Element("stage") { ownStage_ = this; }
+
+void Stage::dispatchPointer(EventType type, Element* target, Point p, int offsetX, int offsetY) {
+    if (!target) return;
+    Event e{type};
+    e.stagePoint = p;
+    e.offsetX = offsetX;
+    e.offsetY = offsetY;
+    target->dispatch(e);
+}
+
+void Stage::updateOver(Point p) {
+    Element* now = hitTest(p);
+    Element* before = over_.get();
+    if (now == before) return;
+    over_ = ElementRef(now);
+    dispatchPointer(EventType::Out, before, p);
+    dispatchPointer(EventType::Over, now, p);
+}
+
+void Stage::pointerDown(Point p) {
+    pointer_ = pressPoint_ = p;
+    down_ = true;
+    updateOver(p);
+    Element* target = hitTest(p);
+    if (auto* field = dynamic_cast<TextField*>(target); field && field->editable()) setFocus(field);
+    dispatchPointer(EventType::Press, target, p);
+    setDirty();
+}
+
+void Stage::pointerMove(Point p) {
+    if (Element* d = dragged_.get()) {
+        Point a = d->parent() ? d->parent()->globalToLocal(dragLast_) : dragLast_;
+        Point b = d->parent() ? d->parent()->globalToLocal(p) : p;
+        d->setPosition(d->x() + b.x - a.x, d->y() + b.y - a.y);
+        dragLast_ = p;
+    }
+    pointer_ = p;
+    updateOver(p);
+}
+
+void Stage::pointerUp(Point p) {
+    pointer_ = p;
+    down_ = false;
+    stopDrag();
+    double dx = p.x - pressPoint_.x, dy = p.y - pressPoint_.y;
+    int sx = 0, sy = 0;
+    if (std::abs(dx) >= SwipeDistance && std::abs(dx) > 2 * std::abs(dy)) sx = dx < 0 ? -1 : 1;
+    if (std::abs(dy) >= SwipeDistance && std::abs(dy) > 2 * std::abs(dx)) sy = dy < 0 ? -1 : 1;
+    // The swipe goes to what lies under the press point, then the release to what lies under
+    // the finger now.
+    if (sx != 0 || sy != 0) dispatchPointer(EventType::Swipe, hitTest(pressPoint_), pressPoint_, sx, sy);
+    dispatchPointer(EventType::Release, hitTest(p), p);
+    updateOver(p);
+    setDirty();
+}
+
+void Stage::startDrag(Element* element) {
+    dragged_ = ElementRef(element);
+    dragLast_ = pointer_;
+}
+
+void Stage::stopDrag() { dragged_ = ElementRef(); }
+
+void Stage::setFocus(TextField* field) {
+    focus_ = ElementRef(field);
+    setDirty();
+}
+
+TextField* Stage::focus() const { return static_cast<TextField*>(focus_.get()); }
+
+void Stage::typeText(const std::string& text) {
+    if (TextField* f = focus()) f->insertText(text);
+}
+
+void Stage::keyBackspace() {
+    if (TextField* f = focus()) f->backspace();
+}
+
+namespace {
+
+Element* findDescendant(const Element* from, const std::string& name, std::size_t nth) {
+    std::size_t seen = 0;
+    std::vector<const Element*> queue{from};
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        const Element* e = queue[i];
+        for (std::size_t c = 0; c < e->numChildren(); ++c) {
+            Element* child = e->childAt(c);
+            if (child->name() == name && seen++ == nth) return child;
+            queue.push_back(child);
+        }
+    }
+    return nullptr;
+}
+
+Element* findChild(const Element* from, const std::string& name, std::size_t nth) {
+    std::size_t seen = 0;
+    for (std::size_t c = 0; c < from->numChildren(); ++c) {
+        Element* child = from->childAt(c);
+        if (child->name() == name && seen++ == nth) return child;
+    }
+    return nullptr;
+}
+
+void splitIndex(const std::string& segment, std::string& name, std::size_t& nth) {
+    name = segment;
+    nth = 0;
+    auto open = segment.rfind('[');
+    if (open != std::string::npos && segment.back() == ']') {
+        name = segment.substr(0, open);
+        nth = std::stoul(segment.substr(open + 1, segment.size() - open - 2));
+    }
+}
+
+nlohmann::json dumpElement(const Element& e) {
+    Rect g = e.globalBounds();
+    nlohmann::json j = {{"name", e.name()},       {"kind", e.kind()},   {"x", g.x},
+                        {"y", g.y},               {"width", g.width},   {"height", g.height},
+                        {"visible", e.visible()}, {"alpha", e.alpha()}};
+    if (auto* t = dynamic_cast<const TextField*>(&e)) j["text"] = t->displayedText();
+    if (auto* p = dynamic_cast<const PictureElement*>(&e); p && !p->source().empty()) j["source"] = p->source();
+    nlohmann::json children = nlohmann::json::array();
+    for (std::size_t c = 0; c < e.numChildren(); ++c) children.push_back(dumpElement(*e.childAt(c)));
+    if (!children.empty()) j["children"] = std::move(children);
+    return j;
+}
+
+} // namespace
+
+Element* Stage::find(const std::string& path) const {
+    const Element* at = this;
+    bool anyDepth = false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string segment = path.substr(start, end - start);
+        start = end + 1;
+        if (segment.empty()) {
+            anyDepth = true;
+            continue;
+        }
+        std::string name;
+        std::size_t nth;
+        try {
+            splitIndex(segment, name, nth);
+        } catch (...) {
+            return nullptr;
+        }
+        at = anyDepth ? findDescendant(at, name, nth) : findChild(at, name, nth);
+        anyDepth = false;
+        if (!at) return nullptr;
+        if (end == path.size()) break;
+    }
+    return at == this ? nullptr : const_cast<Element*>(at);
+}
+
+nlohmann::json Stage::dump() const { return dumpElement(*this); }
+
+} // namespace pupitre::display

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/display/Element.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+
+namespace pupitre::display {
+
+class TextField;
+
+// The root of the tree: 1280 by 750 points. Turns pointer and key input into events, keeps
+// the key focus and a dirty flag for repaint, and offers the automation hooks (find by path,
+// JSON dump).
+class Stage : public Element {
+public:
+    static constexpr double Width = 1280;
+    static constexpr double Height = 750;
+    // A press that ends this far from where it began, mostly along one axis, is a swipe.
+    static constexpr double SwipeDistance = 60;
+
+    Stage();
+    const char* kind() const override { return "stage"; }
+    std::optional<Rect> contentRect() const override { return std::nullopt; }
+
+    // Pointer input, in stage points.
+    void pointerDown(Point p);
+    void pointerMove(Point p);
+    void pointerUp(Point p);
+    Point pointerPosition() const { return pointer_; }
+    bool pointerIsDown() const { return down_; }
+    Element* elementAt(Point p) { return hitTest(p); }
+
+    // The element that follows the finger until the release.
+    void startDrag(Element* element);
+    void stopDrag();
+
+    // Key input goes to the focused editable text field.
+    void setFocus(TextField* field);
+    TextField* focus() const;
+    void typeText(const std::string& text);
+    void keyBackspace();
+
+    bool dirty() const { return dirty_; }
+    void setDirty() { dirty_ = true; }
+    void clearDirty() { dirty_ = false; }
+
+    // "a/b/c" names children from the stage down; a segment "name[n]" takes the n-th child of
+    // that name; an empty segment ("a//c") searches all descendants of the element reached so far.
+    Element* find(const std::string& path) const;
+    nlohmann::json dump() const;
+
+private:
+    void dispatchPointer(EventType type, Element* target, Point p, int offsetX = 0, int offsetY = 0);
+    void updateOver(Point p);
+
+    Point pointer_;
+    Point pressPoint_;
+    bool down_ = false;
+    bool dirty_ = true;
+    ElementRef over_;
+    ElementRef dragged_;
+    Point dragLast_;
+    ElementRef focus_;
+};
+
+} // namespace pupitre::display

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/Storage.h"
+
+#include <map>
+#include <set>
+
+namespace pupitre::test {
+
+// The private storage in memory; refuses the same paths as the real one.
+class MemoryStorage : public Storage {
+public:
+    bool exists(const std::string& path) const override;
+    std::optional<std::string> read(const std::string& path) const override;
+    bool write(const std::string& path, const std::string& bytes) override;
+    bool append(const std::string& path, const std::string& bytes) override;
+    std::string location() const override { return "mem:/"; }
+
+    const std::map<std::string, std::string>& files() const { return files_; }
+    bool excludedFromBackup(const std::string& path) const { return excluded_.count(path) != 0; }
+    void remove(const std::string& path) { files_.erase(path); }
+    // Every write fails from now on (a full or read-only disk).
+    void setFailing(bool on) { failing_ = on; }
+
+private:
+    std::map<std::string, std::string> files_;
+    std::set<std::string> excluded_;
+    bool failing_ = false;
+};
+
+} // namespace pupitre::test
