@@ -1,0 +1,27 @@
+#include "platform/qt/QtFonts.h"
+
+#include <QFontMetricsF>
+
+namespace pupitre {
+
+QFont QtFonts::toQFont(const std::string& font, double size, double letterSpacing, bool bold) {
+    QString family = QString::fromStdString(font);
+    if (family.isEmpty() || family.compare("Arial", Qt::CaseInsensitive) == 0) family = "Liberation Sans";
+    QFont f(family);
+    f.setPixelSize(std::max(1, int(size + 0.5)));
+    f.setBold(bold);
+    if (letterSpacing != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+TextSize QtFonts::measure(const std::string& text, const std::string& font, double size, double letterSpacing,
+                          double wrapWidth) const {
+    QFontMetricsF metrics(toQFont(font, size, letterSpacing));
+    QString s = QString::fromStdString(text);
+    if (wrapWidth <= 0) return {metrics.horizontalAdvance(s), metrics.height()};
+    QRectF r = metrics.boundingRect(QRectF(0, 0, wrapWidth, 1e6), Qt::TextWordWrap, s);
+    return {r.width(), r.height()};
+}
+
+} // namespace pupitre

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/Fonts.h"
+
+#include <QFont>
+
+namespace pupitre {
+
+// Text metrics from Qt's fonts; "Arial" resolves to Liberation Sans, its metric twin.
+class QtFonts : public Fonts {
+public:
+    TextSize measure(const std::string& text, const std::string& font, double size, double letterSpacing,
+                     double wrapWidth) const override;
+    static QFont toQFont(const std::string& font, double size, double letterSpacing, bool bold = false);
+};
+
+} // namespace pupitre

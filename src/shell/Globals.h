@@ -1,0 +1,134 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/display/Element.h"
+#include "shell/FrontScreen.h"
+
+#include <pugixml.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pupitre {
+
+using XmlDocument = std::shared_ptr<pugi::xml_document>;
+
+// Addresses that a profile gives the command engine (the root hands them over).
+struct ProfileAddresses {
+    std::string ServeurOWNIP;
+    int ServeurOWNPort = 0;
+    std::string ZIBASEIP;
+    std::string USBUIRT_IP;
+    int USBUIRT_Port = 0;
+    std::string EvntGhstIP;
+    int EvntGhstPort = 0;
+};
+
+// The member's state, the terminal settings, the held documents and the small helpers every
+// screen uses. One instance lives in the application object.
+class Globals {
+public:
+    // The protected-store entry of the member password.
+    static constexpr const char* PasswordEntry = "pupitre.member.password";
+
+    static constexpr std::uint32_t Blanc = 16777215;
+    static constexpr const char* PoliceStd = "Arial";
+    static constexpr int TaillePoliceStd = 14;
+    static constexpr int alignLeft = 0, alignCenter = 1, alignRight = 2;
+
+    Globals(Platform& platform, std::string serviceBase);
+
+    // Member identity.
+    std::string KMembre, Pseudo, MDP;
+    std::string curLangue = "fr";
+    std::string KSalle, LSalle;
+    bool bRoomLocked = false;
+
+    // Service location and mode.
+    const std::string& siteDistant() const { return siteDistant_; }
+    std::string siteLocal;
+    std::string siteURL;
+    std::string CfgLocale;
+
+    // Navigation state.
+    std::string KThematique, OldKThematique;
+    std::string KCategorie1, KCategorie2, KCategorie3;
+    std::string LCategorie1, LCategorie2, LCategorie3;
+    std::string TypeEcran;
+    display::ElementRef ModuleCourant, ModuleOrigine;
+    display::ElementRef mcCurAction;
+    std::string FondPersoActivite;
+    bool bDemarrage = true;
+    bool bChargerSkin = false;
+
+    FrontScreen* moduleCourant() const { return dynamic_cast<FrontScreen*>(ModuleCourant.get()); }
+    FrontScreen* moduleOrigine() const { return dynamic_cast<FrontScreen*>(ModuleOrigine.get()); }
+
+    // Held documents; empty until first loaded, replaced whole when reloaded.
+    XmlDocument fluxMsgXML, skinXML, TerminalXML, matriceXML, matriceTUXML, monMateriel, ListeSalles;
+
+    // Terminal settings (read-only, from TerminalXML).
+    std::string KTerminal() const;
+    std::string curSkin() const;
+    double ButtonScale() const;
+    double CompteurAccueil() const;
+    std::string AfficherDate() const;
+    std::string AfficherHeure() const;
+    std::string MenuAV() const;
+    std::string MenuDom() const;
+    std::string masquerTU3() const;
+    std::string ActiverFondPerso() const;
+    std::string TxtColorOff() const;
+    std::string TxtColorOn() const;
+    bool MasquerContour() const;
+    bool MasquerPuces() const;
+    bool MasquerBtnActivite() const;
+    bool ActiviteAuto() const;
+    bool PosActiviteAuto() const;
+    bool PosManuelAction() const;
+    bool VibreStandard() const;
+    bool VibreAvancee() const;
+    bool AfficherSalle() const;
+    bool MasquerLogo() const;
+    bool Gestuelle() const;
+
+    // Local store.
+    bool existeFichier(const std::string& name) const;
+    void ecritureFichier(const std::string& name, const pugi::xml_document& document);
+    // The file parsed as XML; empty when missing or malformed.
+    XmlDocument lectureFichier(const std::string& name) const;
+    void ecritureLogs(const std::string& text);
+    std::string getBtnActionRep() const { return "img/"; }
+    std::string getSkinRep() const { return "img/skins/"; }
+    std::string getFondPersoRep() const { return getSkinRep() + "fondperso/"; }
+
+    // Message catalogue.
+    std::string getMsg(const std::string& key) const;
+
+    // "&KMembre=…&Pseudo=…&MDP=…&Langue=…&KSalle=…&KSkin=…&KTerminal=…".
+    std::string getURLMembreIdent() const;
+    int getMsgDelai();
+
+    // Copies the profile into the state, taking the password from the protected store (or, for
+    // a profile of the older form, from the document, then keeping it in the protected store).
+    // Calls done with the addresses for the engine once the password is known.
+    void lectureProfil(const pugi::xml_node& profile, std::function<void(const ProfileAddresses&)> done);
+
+    // Touch feedback of plain buttons.
+    static void boutonMouseDown(display::Event& event);
+    static void boutonMouseUp(display::Event& event);
+    static bool boutonIsDown(const display::Event& event);
+
+    Platform& platform() { return platform_; }
+
+private:
+    std::string setting(const char* element, const char* withoutDocument) const;
+    bool flag(const char* element, bool withoutDocument, bool whenMissing) const;
+    bool hasSetting(const char* element) const;
+
+    Platform& platform_;
+    std::string siteDistant_;
+};
+
+} // namespace pupitre
