@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Alive.h"
 #include "platform/Platform.h"
 #include "platform/display/Element.h"
 #include "shell/FrontScreen.h"
@@ -114,6 +115,8 @@ public:
     // a profile of the older form, from the document, then keeping it in the protected store).
     // Calls done with the addresses for the engine once the password is known.
     void lectureProfil(const pugi::xml_node& profile, std::function<void(const ProfileAddresses&)> done);
+    // Stores a profile as "profil.xml", every element but the password.
+    void ecritureProfil(const pugi::xml_node& profile);
 
     // Touch feedback of plain buttons.
     static void boutonMouseDown(display::Event& event);
@@ -126,9 +129,11 @@ private:
     std::string setting(const char* element, const char* withoutDocument) const;
     bool flag(const char* element, bool withoutDocument, bool whenMissing) const;
     bool hasSetting(const char* element) const;
+    void migratePassword(const XmlDocument& profile);
 
     Platform& platform_;
     std::string siteDistant_;
+    Alive alive_;
 };
 
 } // namespace pupitre

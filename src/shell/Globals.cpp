@@ -1,0 +1,158 @@
+#include "shell/Globals.h"
+
+#include <sstream>
+
+namespace pupitre {
+
+Globals::Globals(Platform& platform, std::string serviceBase)
+    : siteLocal(platform.storage().location()), platform_(platform), siteDistant_(std::move(serviceBase)) {}
+
+// Terminal settings.
+
+bool Globals::hasSetting(const char* element) const {
+    return TerminalXML && TerminalXML->document_element().child(element);
+}
+
+std::string Globals::setting(const char* element, const char* withoutDocument) const {
+    if (!TerminalXML || !TerminalXML->document_element()) return withoutDocument;
+    return TerminalXML->document_element().child(element).text().get();
+}
+
+bool Globals::flag(const char* element, bool withoutDocument, bool whenMissing) const {
+    if (!TerminalXML || !TerminalXML->document_element()) return withoutDocument;
+    if (!hasSetting(element)) return whenMissing;
+    return setting(element, "") == "1";
+}
+
+static double decimal(const std::string& text) {
+    if (text.empty()) return 0;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double v = 0;
+    in >> v;
+    return in.fail() ? 0 : v;
+}
+
+std::string Globals::KTerminal() const { return setting("KElement", "1"); }
+std::string Globals::curSkin() const { return setting("KSkin", ""); }
+double Globals::ButtonScale() const {
+    if (!TerminalXML || !TerminalXML->document_element()) return 1;
+    return decimal(setting("ButtonScale", "")) / 100;
+}
+double Globals::CompteurAccueil() const {
+    if (!TerminalXML || !TerminalXML->document_element()) return -1;
+    return decimal(setting("CptAccueil", ""));
+}
+std::string Globals::AfficherDate() const { return setting("AffDate", "0"); }
+std::string Globals::AfficherHeure() const { return setting("AffHeure", "0"); }
+std::string Globals::MenuAV() const { return setting("MenuAV", ""); }
+std::string Globals::MenuDom() const { return setting("MenuDom", ""); }
+std::string Globals::masquerTU3() const { return setting("MasquerTU3", "0"); }
+std::string Globals::ActiverFondPerso() const { return setting("ActiverPersoSkin", "0"); }
+std::string Globals::TxtColorOff() const { return setting("TxtColorOFF", "Dft"); }
+std::string Globals::TxtColorOn() const { return setting("TxtColorON", "Dft"); }
+bool Globals::MasquerContour() const { return flag("MasquerContour", false, false); }
+bool Globals::MasquerPuces() const { return flag("MasquerPuces", false, false); }
+bool Globals::MasquerBtnActivite() const { return flag("MasquerBtnActivite", false, false); }
+bool Globals::ActiviteAuto() const { return flag("ActiviteAuto", true, false); }
+bool Globals::PosActiviteAuto() const { return flag("PosActiviteAuto", true, true); }
+bool Globals::PosManuelAction() const { return flag("PosManuelAction", false, false); }
+bool Globals::VibreStandard() const { return flag("VbrStd", false, false); }
+bool Globals::VibreAvancee() const { return flag("VbrAvance", false, false); }
+bool Globals::AfficherSalle() const { return flag("AffSalle", true, false); }
+bool Globals::MasquerLogo() const { return flag("MasqLogo", false, false); }
+bool Globals::Gestuelle() const { return flag("Gestuelle", true, false); }
+
+// Local store.
+
+bool Globals::existeFichier(const std::string& name) const { return platform_.storage().exists(name); }
+
+void Globals::ecritureFichier(const std::string& name, const pugi::xml_document& document) {
+    std::ostringstream out;
+    document.save(out, "  ", pugi::format_default | pugi::format_no_declaration, pugi::encoding_utf8);
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + out.str();
+    if (!platform_.storage().write(name, text)) ecritureLogs("local store: cannot write " + name);
+}
+
+XmlDocument Globals::lectureFichier(const std::string& name) const {
+    auto bytes = platform_.storage().read(name);
+    if (!bytes) return nullptr;
+    auto doc = std::make_shared<pugi::xml_document>();
+    if (!doc->load_buffer(bytes->data(), bytes->size(), pugi::parse_default, pugi::encoding_utf8)) return nullptr;
+    return doc;
+}
+
+void Globals::ecritureLogs(const std::string& text) { platform_.storage().append("traces.log", text + "\n\r"); }
+
+// Catalogue and identity.
+
+std::string Globals::getMsg(const std::string& key) const {
+    if (!fluxMsgXML) return {};
+    for (pugi::xml_node msg : fluxMsgXML->document_element().children("Msg"))
+        if (key == msg.attribute("nom").value() && curLangue == msg.attribute("langue").value())
+            return msg.text().get();
+    return {};
+}
+
+std::string Globals::getURLMembreIdent() const {
+    return "&KMembre=" + KMembre + "&Pseudo=" + Pseudo + "&MDP=" + MDP + "&Langue=" + curLangue + "&KSalle=" +
+           KSalle + "&KSkin=" + curSkin() + "&KTerminal=" + KTerminal();
+}
+
+int Globals::getMsgDelai() { return int(3600 + (36000 - 3600) * platform_.loop().random()); }
+
+// Profile.
+
+void Globals::lectureProfil(const pugi::xml_node& profile, std::function<void(const ProfileAddresses&)> done) {
+    auto text = [&](const char* name) { return std::string(profile.child(name).text().get()); };
+    auto number = [&](const char* name) { return int(decimal(text(name))); };
+    KMembre = text("KMembre");
+    Pseudo = text("Pseudo");
+    curLangue = text("Langue");
+    KSalle = "1";
+    ProfileAddresses addresses{text("ServeurOWNIP"), number("ServeurOWNPort"), text("ZIBASEIP"), text("USBUIRT_IP"),
+                               number("USBUIRT_Port"), text("EvntGhstIP"),   number("EvntGhstPort")};
+    bool olderForm = bool(profile.child("MDP"));
+    std::string storedInProfile = text("MDP");
+    auto migrated = std::make_shared<pugi::xml_document>();
+    if (olderForm) migrated->append_copy(profile);
+    platform_.secureStore().get(PasswordEntry, alive_.wrap([=, this](std::optional<std::string> secret) {
+        if (secret) {
+            MDP = *secret;
+        } else {
+            MDP = storedInProfile;
+            if (olderForm) migratePassword(migrated);
+        }
+        if (done) done(addresses);
+    }));
+}
+
+void Globals::migratePassword(const XmlDocument& profile) {
+    // The profile file loses its password only once the protected store holds it.
+    platform_.secureStore().put(PasswordEntry, MDP, alive_.wrap([this, profile](bool ok) {
+        if (ok) ecritureProfil(profile->document_element());
+    }));
+}
+
+void Globals::ecritureProfil(const pugi::xml_node& profile) {
+    pugi::xml_document stored;
+    pugi::xml_node root = stored.append_copy(profile);
+    while (pugi::xml_node mdp = root.child("MDP")) root.remove_child(mdp);
+    ecritureFichier("profil.xml", stored);
+}
+
+// Touch feedback.
+
+void Globals::boutonMouseDown(display::Event& event) {
+    if (event.currentTarget) event.currentTarget->setAlpha(0.5);
+}
+
+void Globals::boutonMouseUp(display::Event& event) {
+    if (event.currentTarget) event.currentTarget->setAlpha(1);
+}
+
+bool Globals::boutonIsDown(const display::Event& event) {
+    return event.currentTarget && event.currentTarget->alpha() == 0.5;
+}
+
+} // namespace pupitre
