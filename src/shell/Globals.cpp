@@ -1,5 +1,8 @@
 #include "shell/Globals.h"
 
+#include "platform/UrlText.h"
+#include "shell/specificDevice.h"
+
 #include <sstream>
 
 namespace pupitre {
@@ -95,8 +98,10 @@ std::string Globals::getMsg(const std::string& key) const {
 }
 
 std::string Globals::getURLMembreIdent() const {
-    return "&KMembre=" + KMembre + "&Pseudo=" + Pseudo + "&MDP=" + MDP + "&Langue=" + curLangue + "&KSalle=" +
-           KSalle + "&KSkin=" + curSkin() + "&KTerminal=" + KTerminal();
+    // Values are percent-encoded: a typed user name or password cannot add or change a key.
+    auto v = [](const std::string& value) { return UrlText::encodeComponent(value); };
+    return "&KMembre=" + v(KMembre) + "&Pseudo=" + v(Pseudo) + "&MDP=" + v(MDP) + "&Langue=" + v(curLangue) +
+           "&KSalle=" + v(KSalle) + "&KSkin=" + v(curSkin()) + "&KTerminal=" + v(KTerminal());
 }
 
 int Globals::getMsgDelai() { return int(3600 + (36000 - 3600) * platform_.loop().random()); }
@@ -139,6 +144,38 @@ void Globals::ecritureProfil(const pugi::xml_node& profile) {
     pugi::xml_node root = stored.append_copy(profile);
     while (pugi::xml_node mdp = root.child("MDP")) root.remove_child(mdp);
     ecritureFichier("profil.xml", stored);
+}
+
+// Grids.
+
+static std::string gridPoint(const std::string& pos, int x, int y, const std::string& extra = {}) {
+    return "<Point Pos=\"" + pos + "\"><PosX>" + std::to_string(x) + "</PosX><PosY>" + std::to_string(y) + "</PosY>" +
+           extra + "</Point>";
+}
+
+std::string Globals::calculeMatrice(int y0, int firstRow, int lastRow, int xA, int xG, int stepX, int stepY) {
+    std::string out;
+    for (int r = firstRow; r <= lastRow; ++r) {
+        int y = y0 + stepY * (r - firstRow);
+        for (std::size_t i = 0; i < specificDevice::aMatriceX1.size(); ++i)
+            out += gridPoint(std::string("mc") + specificDevice::aMatriceX1[i] + std::to_string(r), xA + stepX * int(i), y);
+        for (std::size_t i = 0; i < specificDevice::aMatriceX2.size(); ++i)
+            out += gridPoint(std::string("mc") + specificDevice::aMatriceX2[i] + std::to_string(r), xG + stepX * int(i), y);
+    }
+    return out;
+}
+
+std::string Globals::calculeMatriceTU(int firstCol, int lastCol, int x1, int y0, int stepX, int stepY) {
+    std::string out;
+    int k = 0;
+    for (const char* row : specificDevice::aMatriceTU_Y) {
+        for (int c = firstCol; c <= lastCol; ++c) {
+            std::string extra = std::string("<Li>") + row + "</Li><Co>" + std::to_string(c) + "</Co>";
+            out += gridPoint("mc" + std::string(row) + std::to_string(c), x1 + stepX * (c - firstCol), y0 + stepY * k, extra);
+        }
+        ++k;
+    }
+    return out;
 }
 
 // Touch feedback.

@@ -118,6 +118,12 @@ public:
     // Stores a profile as "profil.xml", every element but the password.
     void ecritureProfil(const pugi::xml_node& profile);
 
+    // Grid builders: the text of a run of "Point" elements. The remote grid: rows firstRow to
+    // lastRow from y0, columns A to F from xA and G to K from xG. The fine grid: every row name,
+    // columns firstCol to lastCol from x1.
+    static std::string calculeMatrice(int y0, int firstRow, int lastRow, int xA, int xG, int stepX, int stepY);
+    static std::string calculeMatriceTU(int firstCol, int lastCol, int x1, int y0, int stepX, int stepY);
+
     // Touch feedback of plain buttons.
     static void boutonMouseDown(display::Event& event);
     static void boutonMouseUp(display::Event& event);

@@ -1,0 +1,69 @@
+#include "TestPlatform.h"
+#include "shell/Globals.h"
+
+#include <gtest/gtest.h>
+
+using namespace pupitre;
+
+class Profile : public ::testing::Test {
+protected:
+    pugi::xml_node load(const std::string& children) {
+        doc.load_string(("<Membre>" + children + "</Membre>").c_str());
+        return doc.document_element();
+    }
+    ProfileAddresses read(const pugi::xml_node& profile) {
+        ProfileAddresses got;
+        bool called = false;
+        globals.lectureProfil(profile, [&](const ProfileAddresses& a) {
+            got = a;
+            called = true;
+        });
+        platform.loopImpl.runPending();
+        EXPECT_TRUE(called);
+        return got;
+    }
+    test::TestPlatform platform;
+    Globals globals{platform, "http://service/app/"};
+    pugi::xml_document doc;
+};
+
+TEST_F(Profile, CopiesIdentityAndDeviceAddresses) {
+    auto a = read(load("<KMembre>12</KMembre><Pseudo>marie</Pseudo><Langue>en</Langue>"
+                       "<ServeurOWNIP>10.0.0.5</ServeurOWNIP><ServeurOWNPort>20000</ServeurOWNPort>"
+                       "<ZIBASEIP>10.0.0.6</ZIBASEIP><USBUIRT_IP>10.0.0.7</USBUIRT_IP>"
+                       "<EvntGhstIP>10.0.0.8</EvntGhstIP><EvntGhstPort>33333</EvntGhstPort>"));
+    EXPECT_EQ(globals.KMembre, "12");
+    EXPECT_EQ(globals.Pseudo, "marie");
+    EXPECT_EQ(globals.curLangue, "en");
+    EXPECT_EQ(globals.KSalle, "1");
+    EXPECT_EQ(a.ServeurOWNIP, "10.0.0.5");
+    EXPECT_EQ(a.ServeurOWNPort, 20000);
+    EXPECT_EQ(a.ZIBASEIP, "10.0.0.6");
+    EXPECT_EQ(a.USBUIRT_IP, "10.0.0.7");
+    EXPECT_EQ(a.USBUIRT_Port, 0); // absent
+    EXPECT_EQ(a.EvntGhstPort, 33333);
+}
+
+TEST_F(Profile, PasswordComesFromTheProtectedStore) {
+    platform.secureImpl.secrets[Globals::PasswordEntry] = "s3cret&x=1";
+    read(load("<KMembre>12</KMembre>"));
+    EXPECT_EQ(globals.MDP, "s3cret&x=1");
+}
+
+TEST_F(Profile, OlderProfileStillSignsInAndIsMigrated) {
+    platform.storageImpl.write("profil.xml", "<Membre><KMembre>12</KMembre><MDP>old-pw</MDP></Membre>");
+    auto stored = globals.lectureFichier("profil.xml");
+    read(stored->document_element());
+    EXPECT_EQ(globals.MDP, "old-pw");
+    EXPECT_EQ(platform.secureImpl.secrets[Globals::PasswordEntry], "old-pw");
+    const std::string& file = platform.storageImpl.files().at("profil.xml");
+    EXPECT_EQ(file.find("old-pw"), std::string::npos);
+    EXPECT_NE(file.find("<KMembre>12</KMembre>"), std::string::npos);
+}
+
+TEST_F(Profile, StoredProfileNeverHoldsThePassword) {
+    globals.ecritureProfil(load("<KMembre>12</KMembre><MDP>typed</MDP><Pseudo>m</Pseudo>"));
+    const std::string& file = platform.storageImpl.files().at("profil.xml");
+    EXPECT_EQ(file.find("MDP"), std::string::npos);
+    EXPECT_NE(file.find("<Pseudo>m</Pseudo>"), std::string::npos);
+}
