@@ -1,0 +1,38 @@
+#include "shell/Application.h"
+
+#include "shell/PlaceholderScreen.h"
+#include "shell/mcRacine.h"
+
+namespace pupitre {
+
+Application::Application(Platform& platform, ApplicationSettings settings)
+    : platform(platform), globals(platform, settings.serviceBase), requests(platform, globals) {
+    globals.siteURL = "";
+    registerScreens();
+}
+
+Application::~Application() {
+    // The screens go before the holders they use.
+    stage.removeAllChildren();
+}
+
+void Application::registerScreens() {}
+
+std::unique_ptr<display::Element> Application::makeScreen(const std::string& field) {
+    auto maker = screenMakers.find(field);
+    if (maker != screenMakers.end() && maker->second) return maker->second(*this);
+    return std::make_unique<PlaceholderScreen>(field);
+}
+
+void Application::start() {
+    root = stage.add<mcRacine>(*this);
+    root->gotoEtat("Demarrage");
+}
+
+void Application::applyProfileAddresses(const ProfileAddresses&) {}
+
+void Application::setDeviceList(const std::string& list, XmlDocument document) {
+    if (list == "monMateriel") globals.monMateriel = std::move(document);
+}
+
+} // namespace pupitre

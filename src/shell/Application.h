@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/display/Stage.h"
+#include "service/ServiceRequests.h"
+#include "shell/Globals.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace pupitre {
+
+class mcRacine;
+
+struct ApplicationSettings {
+    // Base URL of the configuration service (scheme, host, "app/").
+    std::string serviceBase = PUPITRE_SERVICE_URL;
+};
+
+// The one application object: it owns the shared holders (`globals`, `emetteur`), the stage and
+// the root screen. Every test builds a fresh one on the test platform.
+class Application {
+public:
+    using ScreenMaker = std::function<std::unique_ptr<display::Element>(Application&)>;
+
+    Application(Platform& platform, ApplicationSettings settings = {});
+    ~Application();
+
+    // Builds the root screen and enters its first state.
+    void start();
+
+    Platform& platform;
+    display::Stage stage;
+    Globals globals;
+    ServiceRequests requests;
+    mcRacine* root = nullptr;
+
+    // How each screen of the root is made, by the root's field name ("clipAccueil",
+    // "clipConnexion", …). A screen without a maker is a placeholder.
+    std::map<std::string, ScreenMaker> screenMakers;
+    std::unique_ptr<display::Element> makeScreen(const std::string& field);
+
+    // Hands the device addresses of a profile and the device lists to the engine.
+    void applyProfileAddresses(const ProfileAddresses& addresses);
+    void setDeviceList(const std::string& list, XmlDocument document);
+
+private:
+    void registerScreens();
+};
+
+} // namespace pupitre

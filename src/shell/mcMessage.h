@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/Fonts.h"
+#include "platform/Loop.h"
+#include "platform/display/Element.h"
+
+#include <functional>
+#include <string>
+
+namespace pupitre {
+
+namespace display {
+class RectElement;
+class TextField;
+} // namespace display
+
+// The user message box: covers the whole screen for a fixed time, then disappears and, when it
+// was given a target, moves the root's state machine to that state.
+class mcMessage : public display::Element {
+public:
+    using GotoState = std::function<void(const std::string& state)>;
+
+    mcMessage(Loop& loop, const Fonts& fonts, GotoState gotoState);
+
+    void afficherMessage(const std::string& text, bool stay = false, const std::string& target = "",
+                         int durationMs = 5000);
+    void definirMessage(const std::string& text) { afficherMessage(text); }
+    void masquerMessage();
+    bool estAffiche() const { return shown_; }
+
+    const std::string& Message() const { return Message_; }
+    bool ResteAffiche() const { return ResteAffiche_; }
+    const std::string& Etiquette() const { return Etiquette_; }
+    int TempsAffichage() const { return TempsAffichage_; }
+
+private:
+    void tick();
+    void layout();
+
+    Loop& loop_;
+    const Fonts& fonts_;
+    GotoState gotoState_;
+    std::string Message_;
+    bool ResteAffiche_ = false;
+    std::string Etiquette_;
+    int TempsAffichage_ = 5000;
+    bool shown_ = false;
+    Timer timer_;
+    display::RectElement* mcFond_;
+    display::RectElement* mcFondTexte_;
+    display::TextField* TxtAction_;
+};
+
+} // namespace pupitre

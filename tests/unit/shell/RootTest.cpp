@@ -1,0 +1,306 @@
+#include "TestPlatform.h"
+#include "platform/display/TextField.h"
+#include "shell/Application.h"
+#include "shell/RootViews.h"
+#include "shell/mcMessage.h"
+#include "shell/mcRacine.h"
+
+#include <gtest/gtest.h>
+
+using namespace pupitre;
+
+namespace {
+
+const char* Catalogue = R"(<Messages><Msg nom="MsgErrInternet" langue="fr">Réseau absent</Msg>
+<Msg nom="MsgErrSkin" langue="fr">Skin refusé</Msg><Msg nom="fTxtChoixSalle" langue="fr">Choisissez</Msg></Messages>)";
+
+// A screen that records what the root asks of it.
+struct RecordingScreen : FrontScreen, SignInView, DownloadView, SingleRemoteView, AvMenuView, StatusBarView, DomMenuView {
+    explicit RecordingScreen(std::string name, std::vector<std::string>& log) : FrontScreen(name), log(log) {}
+    void afficher(bool) override { log.push_back(name() + ".afficher"); }
+    void masquer() override { log.push_back(name() + ".masquer"); }
+    void initEcranConnexion() override { log.push_back(name() + ".initEcranConnexion"); }
+    void getConfig(const std::string& c, const std::string& k) override { log.push_back(name() + ".getConfig " + c + " " + k); }
+    void chargeSrcDest() override { log.push_back(name() + ".chargeSrcDest"); }
+    void getExistanceSequences() override { log.push_back(name() + ".getExistanceSequences"); }
+    void selTitre() override { log.push_back(name() + ".selTitre"); }
+    void masqueSequences() override { log.push_back(name() + ".masqueSequences"); }
+    void setTxtSalle(const std::string& t) override { log.push_back(name() + ".setTxtSalle " + t); }
+    void removeTimer() override {}
+    void deSelTitre() override { log.push_back(name() + ".deSelTitre"); }
+    std::vector<std::string>& log;
+};
+
+} // namespace
+
+class Root : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* field : {"clipConnexion", "clipChargement", "clipTelcoUnique", "clipSequencesAV",
+                                  "clipTimerMessages", "clipSequencesDOM", "clipAccueil", "clipTelecommandes"})
+            app.screenMakers[field] = [this, field](Application&) { return std::make_unique<RecordingScreen>(field, log); };
+    }
+    void storeStartFiles(bool withRooms) {
+        auto& s = platform.storageImpl;
+        s.write("msg.xml", Catalogue);
+        s.write("profil.xml", "<Membre><KMembre>12</KMembre><Pseudo>marie</Pseudo><Langue>fr</Langue></Membre>");
+        s.write("skin.xml", "<Skin><Version>3</Version></Skin>");
+        s.write("monTerminal.xml", "<Terminal><KElement>5</KElement><MenuAV>3</MenuAV><AffSalle>1</AffSalle></Terminal>");
+        if (withRooms) s.write("salle.xml", "<Salles/>");
+    }
+    mcRacine& root() { return *app.root; }
+    std::string state() { return app.root->etatCourant(); }
+    void answerDeviceLists(const std::vector<std::string>& order) {
+        for (const auto& part : order) ASSERT_TRUE(platform.httpImpl.answer(part, "<Liste/>")) << part;
+    }
+    void reachDeviceLists() {
+        storeStartFiles(false);
+        app.start();
+        platform.loopImpl.runPending();
+        ASSERT_EQ(state(), "ChoixSalle");
+        root().gotoEtat("ChargementEmetteur");
+    }
+
+    test::TestPlatform platform;
+    Application app{platform, ApplicationSettings{"http://service/app/"}};
+    std::vector<std::string> log;
+};
+
+TEST_F(Root, LocalStartWithRoomListGoesToRoomChoiceInLocalMode) {
+    storeStartFiles(true);
+    app.start();
+    EXPECT_EQ(state(), "Demarrage");
+    platform.loopImpl.runPending();
+    EXPECT_EQ(state(), "ChoixSalle");
+    EXPECT_EQ(app.globals.CfgLocale, "1");
+    EXPECT_EQ(app.globals.siteURL, app.globals.siteLocal);
+    EXPECT_EQ(app.globals.KMembre, "12");
+    EXPECT_EQ(app.globals.KTerminal(), "5");
+    EXPECT_EQ(app.globals.getMsg("fTxtChoixSalle"), "Choisissez");
+    EXPECT_EQ(root().TxtChoixSalle->textContent(), "Choisissez");
+    EXPECT_EQ(platform.httpImpl.count(), 0u) << "nothing is downloaded on this path";
+    EXPECT_TRUE(app.globals.matriceXML && app.globals.matriceTUXML);
+}
+
+TEST_F(Root, LocalStartWithoutRoomListWorksOnline) {
+    storeStartFiles(false);
+    app.start();
+    platform.loopImpl.runPending();
+    EXPECT_EQ(state(), "ChoixSalle");
+    EXPECT_EQ(app.globals.CfgLocale, "0");
+    EXPECT_EQ(app.globals.siteURL, "http://service/app/");
+}
+
+TEST_F(Root, ThreeOfTheFourStartFilesLeadToTheLanguageChoice) {
+    for (const char* missing : {"msg.xml", "profil.xml", "skin.xml", "monTerminal.xml"}) {
+        test::TestPlatform p;
+        Application a{p, ApplicationSettings{"http://service/app/"}};
+        storeStartFiles(false);
+        p.storageImpl = platform.storageImpl;
+        p.storageImpl.remove(missing);
+        a.start();
+        p.loopImpl.runPending();
+        EXPECT_EQ(a.root->etatCourant(), "ChoixLangue") << "without " << missing;
+        EXPECT_TRUE(a.root->clipLangue) << missing;
+    }
+}
+
+TEST_F(Root, AMalformedStartFileLeadsToTheLanguageChoice) {
+    storeStartFiles(false);
+    platform.storageImpl.write("skin.xml", "<Skin><Version>");
+    app.start();
+    platform.loopImpl.runPending();
+    EXPECT_EQ(state(), "ChoixLangue");
+}
+
+TEST_F(Root, DeviceListsCompleteInAnyOrder) {
+    reachDeviceLists();
+    ASSERT_EQ(platform.httpImpl.openCount(), 4u);
+    EXPECT_NE(platform.httpImpl.findOpen("IRTrans.php?Cmde=getSome&KMembre=12&Pseudo=marie&MDP=&Langue=fr&KSalle=1&KSkin=&KTerminal=5&Type=6&var="), -1);
+    EXPECT_NE(platform.httpImpl.findOpen("&Type=7%2C20%2C21&var="), -1);
+    EXPECT_NE(platform.httpImpl.findOpen("Membre.php?Cmde=fgetMonMateriel&KMembre=12"), -1);
+    answerDeviceLists({"fgetMonMateriel", "Type=26", "Type=6"});
+    EXPECT_EQ(state(), "ChargementEmetteur");
+    EXPECT_FALSE(root().clipAccueil);
+    answerDeviceLists({"Type=7"});
+    EXPECT_EQ(state(), "AffichageModules");
+    EXPECT_TRUE(root().clipAccueil && root().clipTimerMessages && root().clipSequencesAV && root().clipSequencesDOM);
+    EXPECT_TRUE(root().clipFondBandeauH && root().clipLogoQOR);
+    EXPECT_FALSE(root().clipDomotique->visible());
+    EXPECT_FALSE(root().clipTelcoIndiv->visible());
+    EXPECT_EQ(app.globals.ModuleCourant.get(), root().clipAccueil.get());
+    EXPECT_EQ(root().clipAccueil->y(), 106);
+    ASSERT_TRUE(app.globals.monMateriel);
+}
+
+TEST_F(Root, LocalModeReadsTheDeviceListsFromFiles) {
+    storeStartFiles(true);
+    for (const char* f : {"irtrans.xml", "globalc.xml", "hue.xml", "monMateriel.xml"}) platform.storageImpl.write(f, "<L/>");
+    app.start();
+    platform.loopImpl.runPending();
+    root().gotoEtat("ChargementEmetteur");
+    platform.loopImpl.runPending();
+    EXPECT_EQ(state(), "AffichageModules");
+    EXPECT_EQ(platform.httpImpl.count(), 0u);
+}
+
+TEST_F(Root, AFailedDeviceListShowsTheNetworkMessageThenSignIn) {
+    reachDeviceLists();
+    answerDeviceLists({"Type=6", "Type=26", "fgetMonMateriel"});
+    ASSERT_TRUE(platform.httpImpl.fail("Type=7"));
+    EXPECT_TRUE(root().MessageUtilisateur->estAffiche());
+    EXPECT_EQ(root().MessageUtilisateur->Message(), "Réseau absent");
+    EXPECT_EQ(state(), "ChargementEmetteur");
+    platform.loopImpl.advance(5000);
+    EXPECT_EQ(state(), "Connexion");
+    EXPECT_NE(platform.httpImpl.findOpen("http://service/app/msg.xml"), -1);
+}
+
+TEST_F(Root, SignInStateFetchesTheCatalogueAndRemovesTopLevelScreens) {
+    reachDeviceLists();
+    answerDeviceLists({"Type=6", "Type=7", "Type=26", "fgetMonMateriel"});
+    ASSERT_TRUE(root().clipAccueil);
+    root().gotoEtat("Connexion");
+    EXPECT_FALSE(root().clipAccueil);
+    EXPECT_FALSE(root().clipTimerMessages);
+    EXPECT_FALSE(root().clipFondBandeauH);
+    EXPECT_FALSE(root().clipConnexion->visible());
+    ASSERT_EQ(platform.httpImpl.request(platform.httpImpl.count() - 1).url, "http://service/app/msg.xml");
+    platform.httpImpl.answer(platform.httpImpl.count() - 1, Catalogue);
+    EXPECT_TRUE(root().clipConnexion->visible());
+    EXPECT_EQ(log.back(), "clipConnexion.initEcranConnexion");
+    EXPECT_TRUE(platform.storageImpl.exists("msg.xml"));
+    EXPECT_TRUE(app.globals.bDemarrage);
+}
+
+TEST_F(Root, CatalogueFailureRetriesAfterTheMessage) {
+    app.start();
+    platform.loopImpl.runPending();
+    root().gotoEtat("Connexion");
+    ASSERT_TRUE(platform.httpImpl.fail("msg.xml"));
+    EXPECT_TRUE(root().MessageUtilisateur->estAffiche());
+    EXPECT_EQ(root().MessageUtilisateur->Message(), "") << "no catalogue is held yet";
+    platform.loopImpl.advance(5000);
+    EXPECT_EQ(state(), "Connexion");
+    EXPECT_NE(platform.httpImpl.findOpen("msg.xml"), -1);
+}
+
+TEST_F(Root, SkinDownloadKeepsPicturesWhenTheVersionIsUnchanged) {
+    struct Case {
+        const char* heldVersion;
+        const char* answerVersion;
+        bool chargerBefore;
+        bool chargerAfter;
+    };
+    for (Case c : {Case{"3", "3", false, false}, Case{"3", "4", false, true}, Case{"3", "3", true, true},
+                   Case{nullptr, "1", false, true}}) {
+        test::TestPlatform p;
+        Application a{p, ApplicationSettings{"http://service/app/"}};
+        a.screenMakers["clipChargement"] = [this](Application&) { return std::make_unique<RecordingScreen>("clipChargement", log); };
+        if (c.heldVersion) {
+            a.globals.skinXML = std::make_shared<pugi::xml_document>();
+            a.globals.skinXML->load_string((std::string("<Skin><Version>") + c.heldVersion + "</Version></Skin>").c_str());
+        }
+        a.globals.bChargerSkin = c.chargerBefore;
+        a.globals.KMembre = "12";
+        a.start();
+        p.loopImpl.runPending();
+        a.root->gotoEtat("ChargementProfil");
+        ASSERT_EQ(p.httpImpl.count(), 1u);
+        EXPECT_EQ(p.httpImpl.request(0).url.substr(0, 75),
+                  "http://service/app/Skin.php?Cmde=getXMLSkin&KMembre=12&Pseudo=&MDP=&KSkin=&");
+        log.clear();
+        p.httpImpl.answer(0, std::string("<Skin><Version>") + c.answerVersion + "</Version></Skin>");
+        EXPECT_EQ(a.globals.bChargerSkin, c.chargerAfter) << c.answerVersion;
+        EXPECT_TRUE(p.storageImpl.exists("skin.xml"));
+        EXPECT_TRUE(a.root->clipChargement->visible());
+        EXPECT_EQ(log, std::vector<std::string>{"clipChargement.getConfig getImages ChargementSkinEnCours"});
+    }
+}
+
+TEST_F(Root, ASkinRefusalStartsOver) {
+    app.globals.fluxMsgXML = std::make_shared<pugi::xml_document>();
+    app.globals.fluxMsgXML->load_string(Catalogue);
+    app.start();
+    platform.loopImpl.runPending();
+    root().gotoEtat("ChargementProfil");
+    platform.httpImpl.answer(0, "<Reponse><Msg>MsgErrSkin</Msg></Reponse>");
+    EXPECT_EQ(root().MessageUtilisateur->Message(), "Skin refusé");
+    EXPECT_FALSE(platform.storageImpl.exists("skin.xml"));
+    platform.loopImpl.advance(5000);
+    EXPECT_EQ(state(), "ChoixLangue") << "Demarrage ran again and found no start files";
+}
+
+TEST_F(Root, RemoteDisplayWithSingleRemoteCreatesItOnceThenReloadsIt) {
+    reachDeviceLists();
+    answerDeviceLists({"Type=6", "Type=7", "Type=26", "fgetMonMateriel"});
+    app.globals.LSalle = "Salon";
+    log.clear();
+    root().gotoEtat("PrepareTelco");
+    EXPECT_EQ(state(), "PrepareTelco");
+    EXPECT_EQ(app.globals.TypeEcran, "AV");
+    ASSERT_TRUE(root().clipTelcoUnique);
+    EXPECT_EQ(app.globals.ModuleCourant.get(), root().clipTelcoUnique.get());
+    EXPECT_EQ(root().clipTelcoUnique->y(), 106);
+    EXPECT_TRUE(root().mcBtnAccueil->visible());
+    EXPECT_EQ(log, (std::vector<std::string>{"clipAccueil.masquer", "clipTimerMessages.setTxtSalle Salon",
+                                              "clipSequencesAV.getExistanceSequences"}));
+    display::Element* first = root().clipTelcoUnique.get();
+    root().gotoAccueil();
+    EXPECT_FALSE(root().mcBtnAccueil->visible());
+    EXPECT_EQ(state(), "AffichageModules");
+    log.clear();
+    root().gotoEtat("PrepareTelco");
+    EXPECT_EQ(root().clipTelcoUnique.get(), first);
+    EXPECT_EQ(log.back(), "clipTelcoUnique.chargeSrcDest");
+}
+
+TEST_F(Root, MultiRemoteIsRebuiltAtEachDisplayAndRemovedAtHome) {
+    platform.storageImpl.write("monTerminal.xml", "<Terminal><MenuAV>1</MenuAV><MenuDom>4</MenuDom></Terminal>");
+    reachDeviceLists();
+    platform.storageImpl.write("monTerminal.xml", "<Terminal><MenuAV>1</MenuAV><MenuDom>4</MenuDom></Terminal>");
+    app.globals.TerminalXML = app.globals.lectureFichier("monTerminal.xml");
+    answerDeviceLists({"Type=6", "Type=7", "Type=26", "fgetMonMateriel"});
+    EXPECT_FALSE(root().clipSequencesDOM) << "MenuDom 4 has no home-automation bar";
+    root().gotoEtat("PrepareTelco");
+    root().gotoEtat("PrepareTelco");
+    int views = 0;
+    for (std::size_t i = 0; i < root().numChildren(); ++i)
+        if (root().childAt(i)->name() == "clipTelecommandes") ++views;
+    EXPECT_EQ(views, 1);
+    EXPECT_FALSE(root().clipTelcoUnique);
+    root().gotoAccueil();
+    EXPECT_FALSE(root().clipTelecommandes);
+    EXPECT_EQ(app.globals.ModuleCourant.get(), root().clipAccueil.get());
+}
+
+TEST_F(Root, GoingHomeRunsItsStepsInOrder) {
+    reachDeviceLists();
+    answerDeviceLists({"Type=6", "Type=7", "Type=26", "fgetMonMateriel"});
+    root().gotoEtat("PrepareTelco");
+    log.clear();
+    app.globals.bRoomLocked = false;
+    root().gotoAccueil();
+    EXPECT_EQ(log, (std::vector<std::string>{"clipSequencesAV.selTitre", "clipSequencesAV.masqueSequences",
+                                              "clipTimerMessages.setTxtSalle ", "clipTelcoUnique.masquer",
+                                              "clipSequencesDOM.deSelTitre", "clipAccueil.afficher"}));
+    EXPECT_EQ(app.globals.KThematique, "");
+    EXPECT_EQ(app.globals.TypeEcran, "");
+    EXPECT_TRUE(root().clipTelcoIndiv) << "made again, hidden";
+}
+
+TEST_F(Root, OrientationIsLockedToLandscape) {
+    app.start();
+    EXPECT_EQ(platform.hostImpl.landscapeLocks, 1);
+    ASSERT_TRUE(platform.hostImpl.orientationListener);
+    platform.hostImpl.orientationListener(true);
+    EXPECT_EQ(platform.hostImpl.landscapeLocks, 2);
+}
+
+TEST_F(Root, MessageBoxStaysAboveScreensCreatedLater) {
+    app.start();
+    platform.loopImpl.runPending();
+    root().MessageUtilisateur->afficherMessage("x");
+    root().gotoEtat("Connexion");
+    EXPECT_EQ(root().childAt(root().numChildren() - 1), root().MessageUtilisateur);
+}
