@@ -1,0 +1,177 @@
+#include "automation/ScriptRunner.h"
+
+#include "platform/display/TextField.h"
+
+#include <sstream>
+
+namespace pupitre {
+
+using namespace display;
+
+ScriptRunner::ScriptRunner(Loop& loop, Stage& stage, Hooks hooks) : loop_(loop), stage_(stage), hooks_(std::move(hooks)) {}
+
+bool ScriptRunner::load(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines_.push_back(line);
+    }
+    return true;
+}
+
+void ScriptRunner::start() {
+    current_ = 0;
+    loop_.post([this] { next(); });
+}
+
+bool ScriptRunner::effectivelyVisible(const Element* element) {
+    for (const Element* e = element; e; e = e->parent())
+        if (!e->visible()) return false;
+    return element != nullptr;
+}
+
+void ScriptRunner::fail(const std::string& message) {
+    if (done_) return;
+    done_ = true;
+    timer_.stop();
+    std::string text = "script line " + std::to_string(current_ + 1) + " (" + lines_[current_] + "): " + message;
+    if (hooks_.finished) hooks_.finished(1, text);
+}
+
+void ScriptRunner::next() {
+    while (!done_ && current_ < lines_.size()) {
+        const std::string& line = lines_[current_];
+        std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') {
+            ++current_;
+            continue;
+        }
+        // A line that waits returns false and calls next() again itself.
+        if (!runLine(line.substr(first))) return;
+        if (done_) return;
+        ++current_;
+    }
+    if (!done_) {
+        done_ = true;
+        if (hooks_.finished) hooks_.finished(0, "");
+    }
+}
+
+Element* ScriptRunner::element(const std::string& path) {
+    Element* e = stage_.find(path);
+    if (!e) fail("no element at path " + path);
+    return e;
+}
+
+Point ScriptRunner::centre(Element* e) const {
+    Rect r = e->globalBounds();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+bool ScriptRunner::runLine(const std::string& line) {
+    std::istringstream in(line);
+    std::string command, path;
+    in >> command;
+    if (command == "quit") {
+        done_ = true;
+        if (hooks_.finished) hooks_.finished(0, "");
+        return false;
+    }
+    if (command == "wait") {
+        int ms = -1;
+        in >> ms;
+        if (ms < 0) {
+            fail("wait needs a number of milliseconds");
+            return false;
+        }
+        timer_ = loop_.singleShot(ms, [this] {
+            ++current_;
+            next();
+        });
+        return false;
+    }
+    in >> path;
+    if (path.empty()) {
+        fail(command + " needs an argument");
+        return false;
+    }
+    if (command == "snapshot" || command == "dump") {
+        auto& hook = command == "snapshot" ? hooks_.snapshot : hooks_.dump;
+        if (!hook || !hook(path)) fail("cannot write " + path);
+        return !done_;
+    }
+    if (command == "until") {
+        bool visible = false;
+        int timeout = UntilDefaultTimeoutMs;
+        std::string word;
+        while (in >> word) {
+            if (word == "visible") visible = true;
+            else timeout = std::atoi(word.c_str());
+        }
+        until(path, visible, timeout);
+        return false;
+    }
+    Element* e = element(path);
+    if (!e) return false;
+    Point p = centre(e);
+    if (command == "tap") {
+        stage_.pointerDown(p);
+        stage_.pointerUp(p);
+    } else if (command == "press") {
+        stage_.pointerDown(p);
+    } else if (command == "release") {
+        stage_.pointerUp(p);
+    } else if (command == "swipe") {
+        std::string direction;
+        in >> direction;
+        double dx = direction == "left" ? -1 : direction == "right" ? 1 : 0;
+        double dy = direction == "up" ? -1 : direction == "down" ? 1 : 0;
+        if (dx == 0 && dy == 0) {
+            fail("swipe needs left, right, up or down");
+            return false;
+        }
+        double distance = Stage::SwipeDistance * 2;
+        stage_.pointerDown(p);
+        stage_.pointerMove({p.x + dx * distance / 2, p.y + dy * distance / 2});
+        stage_.pointerUp({p.x + dx * distance, p.y + dy * distance});
+    } else if (command == "type") {
+        auto* field = dynamic_cast<TextField*>(e);
+        if (!field || !field->editable()) {
+            fail(path + " is not a text input");
+            return false;
+        }
+        std::string text;
+        std::getline(in >> std::ws, text);
+        // Typing replaces what the input held.
+        stage_.setFocus(field);
+        while (!field->textContent().empty()) stage_.keyBackspace();
+        stage_.typeText(text);
+    } else {
+        fail("unknown command " + command);
+        return false;
+    }
+    return true;
+}
+
+void ScriptRunner::until(const std::string& path, bool visible, int timeoutMs) {
+    auto deadline = loop_.nowMs() + timeoutMs;
+    auto check = [this, path, visible, deadline]() {
+        Element* e = stage_.find(path);
+        if (e && (!visible || effectivelyVisible(e))) {
+            timer_.stop();
+            ++current_;
+            next();
+            return true;
+        }
+        if (loop_.nowMs() >= deadline) {
+            fail(path + (visible ? " not visible" : " not found") + " in time");
+            return true;
+        }
+        return false;
+    };
+    if (check()) return;
+    timer_ = loop_.repeating(UntilPollMs, [check] { check(); });
+}
+
+} // namespace pupitre

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/Loop.h"
+#include "platform/display/Stage.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pupitre {
+
+// Plays an automation script on the stage, one line at a time, on the application's loop:
+//   tap PATH | press PATH | release PATH | swipe PATH left|right|up|down | type PATH TEXT |
+//   wait MS | until PATH [visible] [TIMEOUT_MS] | snapshot FILE | dump FILE | quit
+// Blank lines and lines starting with "#" are skipped. A failed "until", an unknown path or an
+// unknown command ends the script with a message naming the line.
+class ScriptRunner {
+public:
+    struct Hooks {
+        std::function<bool(const std::string& file)> snapshot;
+        std::function<bool(const std::string& file)> dump;
+        std::function<void(int exitCode, const std::string& message)> finished;
+    };
+
+    static constexpr int UntilDefaultTimeoutMs = 15000;
+    static constexpr int UntilPollMs = 20;
+
+    ScriptRunner(Loop& loop, display::Stage& stage, Hooks hooks);
+    bool load(const std::string& text);
+    void start();
+
+    // Whether an element and every one of its ancestors is visible.
+    static bool effectivelyVisible(const display::Element* element);
+
+private:
+    void next();
+    void fail(const std::string& message);
+    bool runLine(const std::string& line);
+    display::Element* element(const std::string& path);
+    display::Point centre(display::Element* e) const;
+    void until(const std::string& path, bool visible, int timeoutMs);
+
+    Loop& loop_;
+    display::Stage& stage_;
+    Hooks hooks_;
+    std::vector<std::string> lines_;
+    std::size_t current_ = 0;
+    Timer timer_;
+    bool done_ = false;
+};
+
+} // namespace pupitre

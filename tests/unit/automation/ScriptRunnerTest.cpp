@@ -1,0 +1,73 @@
+#include "TestPlatform.h"
+#include "automation/ScriptRunner.h"
+#include "platform/display/RectElement.h"
+#include "platform/display/TextField.h"
+
+#include <gtest/gtest.h>
+
+using namespace pupitre;
+using namespace pupitre::display;
+
+class Script : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* screen = stage.add<Element>("screen");
+        button = screen->add<RectElement>("button", Rect{0, 0, 100, 40}, Color{0xFFFFFF});
+        button->setPosition(200, 100);
+        button->on(EventType::Press, [this](Event&) { events.push_back("press"); });
+        button->on(EventType::Release, [this](Event&) { events.push_back("release"); });
+        button->on(EventType::Swipe, [this](Event& e) { events.push_back("swipe " + std::to_string(e.offsetX)); });
+        input = screen->add<TextField>("input");
+        input->setEditable(true);
+        input->setTextContent("old");
+        input->setPosition(0, 300);
+    }
+    int run(const std::string& text) {
+        ScriptRunner runner(platform.loopImpl, stage,
+                            {[this](const std::string& f) { files.push_back("snapshot " + f); return true; },
+                             [this](const std::string& f) { files.push_back("dump " + f); return true; },
+                             [this](int code, const std::string& m) {
+                                 exitCode = code;
+                                 message = m;
+                             }});
+        runner.load(text);
+        runner.start();
+        for (int i = 0; i < 200 && exitCode < 0; ++i) platform.loopImpl.advance(100);
+        return exitCode;
+    }
+    test::TestPlatform platform;
+    Stage stage;
+    RectElement* button;
+    TextField* input;
+    std::vector<std::string> events, files;
+    int exitCode = -1;
+    std::string message;
+};
+
+TEST_F(Script, DrivesTheStageLineByLine) {
+    EXPECT_EQ(run("# a tour\ntap screen/button\n\nswipe screen/button right\ntype screen/input new text\n"
+                  "snapshot a.png\ndump a.json\nquit\ntap screen/missing\n"),
+              0);
+    EXPECT_EQ(events, (std::vector<std::string>{"press", "release", "press", "swipe 1"}));
+    EXPECT_EQ(input->textContent(), "new text");
+    EXPECT_EQ(files, (std::vector<std::string>{"snapshot a.png", "dump a.json"}));
+}
+
+TEST_F(Script, UntilWaitsForAnElementToAppear) {
+    auto later = platform.loopImpl.singleShot(1500, [this] { stage.add<Element>("late"); });
+    EXPECT_EQ(run("until late 5000\ntap screen/button\n"), 0);
+    EXPECT_EQ(events.size(), 2u);
+}
+
+TEST_F(Script, FailuresNameTheLine) {
+    EXPECT_EQ(run("wait 10\ntap screen/nothing\n"), 1);
+    EXPECT_NE(message.find("script line 2 (tap screen/nothing)"), std::string::npos) << message;
+    exitCode = -1;
+    button->setVisible(false);
+    EXPECT_EQ(run("until screen/button visible 300\n"), 1);
+    EXPECT_NE(message.find("line 1"), std::string::npos);
+    EXPECT_NE(message.find("not visible"), std::string::npos);
+    exitCode = -1;
+    EXPECT_EQ(run("jump screen/button\n"), 1);
+    EXPECT_NE(message.find("unknown command"), std::string::npos);
+}
