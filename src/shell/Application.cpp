@@ -1,5 +1,11 @@
 #include "shell/Application.h"
 
+#include "service/mcChargement.h"
+#include "service/mcChoixSalle.h"
+#include "service/mcChoixTerminal.h"
+#include "service/mcConnexion.h"
+#include "service/mcLangue.h"
+#include "service/mcMode.h"
 #include "shell/PlaceholderScreen.h"
 #include "shell/mcRacine.h"
 
@@ -16,7 +22,19 @@ Application::~Application() {
     stage.removeAllChildren();
 }
 
-void Application::registerScreens() {}
+template <class Screen>
+static Application::ScreenMaker maker() {
+    return [](Application& app) { return std::make_unique<Screen>(app); };
+}
+
+void Application::registerScreens() {
+    screenMakers["clipLangue"] = maker<mcLangue>();
+    screenMakers["clipConnexion"] = maker<mcConnexion>();
+    screenMakers["clipChoixTerminal"] = maker<mcChoixTerminal>();
+    screenMakers["clipChargement"] = maker<mcChargement>();
+    screenMakers["clipMode"] = maker<mcMode>();
+    screenMakers["clipChoixSalle"] = maker<mcChoixSalle>();
+}
 
 std::unique_ptr<display::Element> Application::makeScreen(const std::string& field) {
     auto maker = screenMakers.find(field);

@@ -90,14 +90,14 @@ void mcRacine::placeStateScreen(const std::string& state) {
     if (state == "ChoixLangue") place(clipLangue, "clipLangue");
     else if (state == "Connexion") place(clipConnexion, "clipConnexion")->setVisible(false);
     else if (state == "ChoixTerminal") {
-        TxtChoixTerminal = heading("TxtChoixTerminal");
         place(clipChoixTerminal, "clipChoixTerminal");
+        TxtChoixTerminal = heading("TxtChoixTerminal");
     } else if (state == "ChargementProfil" || state == "ChargementBDD")
         place(clipChargement, "clipChargement")->setVisible(false);
     else if (state == "ChoixMode") place(clipMode, "clipMode");
     else if (state == "ChoixSalle") {
-        TxtChoixSalle = heading("TxtChoixSalle");
         place(clipChoixSalle, "clipChoixSalle");
+        TxtChoixSalle = heading("TxtChoixSalle");
     }
 }
 

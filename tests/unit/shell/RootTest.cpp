@@ -36,6 +36,8 @@ struct RecordingScreen : FrontScreen, SignInView, DownloadView, SingleRemoteView
 class Root : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The root alone: the set-up screens are placeholders or recorders here.
+        for (const char* field : {"clipLangue", "clipChoixTerminal", "clipMode", "clipChoixSalle"}) app.screenMakers.erase(field);
         for (const char* field : {"clipConnexion", "clipChargement", "clipTelcoUnique", "clipSequencesAV",
                                   "clipTimerMessages", "clipSequencesDOM", "clipAccueil", "clipTelecommandes"})
             app.screenMakers[field] = [this, field](Application&) { return std::make_unique<RecordingScreen>(field, log); };

@@ -1,0 +1,73 @@
+#include "service/ConfigDownload.h"
+
+#include "service/DownloadTarget.h"
+#include "shell/Application.h"
+#include "shell/mcMessage.h"
+#include "shell/mcRacine.h"
+#include "shell/specificDevice.h"
+
+namespace pupitre {
+
+ConfigDownload::ConfigDownload(Application& app, Listener listener) : app_(app), listener_(std::move(listener)) {}
+
+void ConfigDownload::start(const std::string& command) {
+    iNbFichierTraite = 0;
+    ServiceRequests::Request request{"CfgLocale.php", command, {{"PF", specificDevice::strPlateForme}, {"GetImg", "0"}}};
+    request.base = ServiceRequests::Base::SiteDistant;
+    app_.requests.send(request, alive_.wrap([this](const ServiceAnswer& answer) { listeRecue(answer); }));
+}
+
+void ConfigDownload::listeRecue(const ServiceAnswer& answer) {
+    mcRacine& root = *app_.root;
+    if (!answer.ok) {
+        root.ioErrorHandlerInternet();
+        return;
+    }
+    if (answer.hasMsg()) {
+        root.MessageUtilisateur->afficherMessage(app_.globals.getMsg(answer.msgKey()), false, "Connexion");
+        return;
+    }
+    maCfg = answer.document;
+    pugi::xml_node list = maCfg->document_element();
+    if (!app_.globals.bChargerSkin)
+        while (pugi::xml_node skin = list.find_child_by_attribute("fichier", "tp", "imgskin")) list.remove_child(skin);
+    iNbFichier = int(std::distance(list.children("fichier").begin(), list.children("fichier").end()));
+    if (listener_.progress) listener_.progress(0, iNbFichier);
+    courant_ = pugi::xml_node();
+    suivant();
+}
+
+void ConfigDownload::suivant() {
+    courant_ = courant_ ? courant_.next_sibling("fichier") : maCfg->document_element().child("fichier");
+    if (!courant_) {
+        if (listener_.finished) listener_.finished();
+        return;
+    }
+    fichierCourant = courant_.text().get();
+    cibleCourante = courant_.attribute("trg").value();
+    typeCourant = courant_.attribute("tp").value();
+    std::string source = courant_.attribute("src").value();
+    bool picture = typeCourant.rfind("img", 0) == 0;
+    bool stored = picture || typeCourant == "xml";
+    auto local = DownloadTarget::localPath(fichierCourant, cibleCourante);
+    // An entry that would ask another part of the service or land outside the storage is
+    // counted and skipped.
+    if (!DownloadTarget::safeSource(source) || (stored && !local)) {
+        app_.platform.loop().post(alive_.wrap([this] { fichierRecu("", false, ""); }));
+        return;
+    }
+    std::string path = stored ? *local : "";
+    app_.requests.getFile(source + fichierCourant, picture, alive_.wrap([this, path](const HttpResult& result) {
+        fichierRecu(path, result.ok, result.body);
+    }));
+}
+
+void ConfigDownload::fichierRecu(const std::string& localPath, bool ok, const std::string& body) {
+    if (ok && !localPath.empty() && !app_.platform.storage().write(localPath, body))
+        app_.globals.ecritureLogs("download: cannot write " + localPath);
+    ++iNbFichierTraite;
+    if (listener_.progress) listener_.progress(iNbFichierTraite, iNbFichier);
+    suivant();
+}
+
+} // namespace pupitre

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/display/Element.h"
+
+#include <functional>
+#include <string>
+
+namespace pupitre {
+
+namespace display {
+class TextField;
+}
+
+// The button of the set-up screens (drawn before any skin exists): an outlined rounded box
+// with one caption zone `Txt1`. A press dims it (half opacity), a release acts.
+class OutlinedButton : public display::Element {
+public:
+    static constexpr double Width = 320;
+    static constexpr double Height = 68;
+
+    OutlinedButton(std::string name, std::string caption, std::function<void()> onRelease = nullptr);
+
+    void setCaption(const std::string& caption);
+    std::string caption() const;
+    void setOnRelease(std::function<void()> onRelease) { onRelease_ = std::move(onRelease); }
+
+private:
+    display::TextField* Txt1_;
+    std::function<void()> onRelease_;
+};
+
+} // namespace pupitre

@@ -1,0 +1,63 @@
+#include "service/mcChargement.h"
+
+#include "platform/display/RectElement.h"
+#include "platform/display/TextField.h"
+#include "shell/Application.h"
+#include "shell/mcRacine.h"
+#include "shell/specificDevice.h"
+
+namespace pupitre {
+
+using namespace display;
+
+namespace {
+constexpr double BarWidth = 760, BarHeight = 22, BarY = 400;
+}
+
+mcChargement::mcChargement(Application& app)
+    : SetupScreen("clipChargement", app),
+      download(app, {[this](int processed, int total) { setProgress(processed, total); }, [this] { finish(); }}) {
+    TxtChargementEnCours = add<TextField>("TxtChargementEnCours");
+    TextFormat format;
+    format.size = 26;
+    format.color = 0xFFFFFF;
+    format.align = Align::Center;
+    TxtChargementEnCours->setFormat(format);
+    TxtChargementEnCours->setSize(specificDevice::iWidthDevice, 40);
+    TxtChargementEnCours->setPosition(0, 320);
+    double x = (specificDevice::iWidthDevice - BarWidth) / 2;
+    auto* bar = add<Element>("aPb");
+    bar->setPosition(x, BarY);
+    bar->add<RectElement>("mcFondBarre", Rect{0, 0, BarWidth, BarHeight}, Color{0x2A3442}, Color{0x5AA9FF}, 2, 11);
+    barFill_ = bar->add<RectElement>("mcBarre", Rect{0, 0, 0, BarHeight}, Color{0x5AA9FF}, std::nullopt, 1, 11);
+}
+
+void mcChargement::getConfig(const std::string& command, const std::string& captionKey) {
+    TxtChargementEnCours->setTextContent(app_.globals.getMsg(captionKey));
+    download.start(command);
+}
+
+void mcChargement::setProgress(int processed, int total) {
+    value_ = processed;
+    maximum_ = total;
+    double fraction = total > 0 ? double(processed) / total : 0;
+    barFill_->setRect({0, 0, BarWidth * fraction, BarHeight});
+}
+
+void mcChargement::finish() {
+    mcRacine& root = *app_.root;
+    if (root.etatCourant() == "ChargementProfil") {
+        root.gotoEtat("ChoixMode");
+        return;
+    }
+    // The service may now remove the files it prepared; its answer is not awaited.
+    ServiceRequests::Request done{"CfgLocale.php", "supprFichiersCfg"};
+    done.base = ServiceRequests::Base::SiteDistant;
+    app_.requests.send(done, [](const ServiceAnswer&) {});
+    Globals& g = app_.globals;
+    g.CfgLocale = "1";
+    g.siteURL = g.siteLocal;
+    root.gotoEtat("ChoixSalle");
+}
+
+} // namespace pupitre

@@ -1,0 +1,54 @@
+#include "service/mcChoixSalle.h"
+
+#include "service/OutlinedButton.h"
+#include "shell/Application.h"
+#include "shell/mcRacine.h"
+#include "shell/specificDevice.h"
+
+namespace pupitre {
+
+mcChoixSalle::mcChoixSalle(Application& app) : SetupScreen("clipChoixSalle", app) {
+    BtnMultiRoom = add<OutlinedButton>("BtnMultiRoom", app.globals.getMsg("fTxtModeMultiRoom"), [this] { choixMultiRoom(); });
+    BtnMultiRoom->setPosition((specificDevice::iWidthDevice - OutlinedButton::Width) / 2, 140);
+    BtnMultiRoom->setVisible(false);
+    ServiceRequests::Request request{"Salle.php", "fgetAll"};
+    request.localFile = "salle.xml";
+    app.requests.send(request, alive_.wrap([this](const ServiceAnswer& answer) { sallesRecues(answer); }));
+}
+
+void mcChoixSalle::sallesRecues(const ServiceAnswer& answer) {
+    if (!answer.ok) {
+        app_.root->ioErrorHandlerInternet();
+        return;
+    }
+    app_.globals.ListeSalles = answer.document;
+    std::vector<pugi::xml_node> rooms;
+    for (pugi::xml_node room : answer.root().children("Salle")) rooms.push_back(room);
+    if (rooms.size() <= 1) {
+        app_.globals.bRoomLocked = true;
+        app_.root->gotoEtat("ChargementEmetteur");
+        return;
+    }
+    BtnMultiRoom->setVisible(true);
+    std::vector<display::Element*> buttons;
+    for (pugi::xml_node room : rooms) {
+        std::string key = room.child_value("KElement"), label = room.child_value("LElement");
+        buttons.push_back(add<OutlinedButton>("Salle_" + key, label, [this, key, label] { LockOnRoom(key, label); }));
+    }
+    layoutInRows(buttons, 140 + OutlinedButton::Height + 2 * Gap);
+}
+
+void mcChoixSalle::LockOnRoom(const std::string& key, const std::string& label) {
+    Globals& g = app_.globals;
+    g.bRoomLocked = true;
+    g.KSalle = key;
+    g.LSalle = label;
+    app_.root->gotoEtat("ChargementEmetteur");
+}
+
+void mcChoixSalle::choixMultiRoom() {
+    app_.globals.bRoomLocked = false;
+    app_.root->gotoEtat("ChargementEmetteur");
+}
+
+} // namespace pupitre

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/Alive.h"
+#include "service/SetupScreen.h"
+
+namespace pupitre {
+
+class OutlinedButton;
+struct ServiceAnswer;
+
+// The room screen: lock the terminal onto one room, or leave all rooms open.
+class mcChoixSalle : public SetupScreen {
+public:
+    explicit mcChoixSalle(Application& app);
+
+    void LockOnRoom(const std::string& key, const std::string& label);
+    void choixMultiRoom();
+
+    OutlinedButton* BtnMultiRoom;
+
+private:
+    void sallesRecues(const ServiceAnswer& answer);
+    Alive alive_;
+};
+
+} // namespace pupitre

@@ -1,0 +1,56 @@
+#include "service/mcChoixTerminal.h"
+
+#include "service/OutlinedButton.h"
+#include "shell/Application.h"
+#include "shell/mcMessage.h"
+#include "shell/mcRacine.h"
+
+namespace pupitre {
+
+mcChoixTerminal::mcChoixTerminal(Application& app) : SetupScreen("clipChoixTerminal", app) {
+    ServiceRequests::Request request{"Terminal.php", "fgetAll", {{"Type", "1"}}};
+    request.base = ServiceRequests::Base::SiteDistant;
+    app.requests.send(request, alive_.wrap([this](const ServiceAnswer& answer) { terminauxRecus(answer); }));
+}
+
+void mcChoixTerminal::terminauxRecus(const ServiceAnswer& answer) {
+    mcRacine& root = *app_.root;
+    if (!answer.ok) {
+        root.ioErrorHandlerInternet();
+        return;
+    }
+    ListeTerminaux = answer.document;
+    std::vector<pugi::xml_node> terminals;
+    for (pugi::xml_node t : answer.root().children("Terminal")) terminals.push_back(t);
+    if (terminals.empty()) {
+        root.MessageUtilisateur->afficherMessage(app_.globals.getMsg("MsgTerminalAbsent"), false, "Connexion");
+        return;
+    }
+    if (terminals.size() == 1) {
+        LockOnDevice(0);
+        return;
+    }
+    std::vector<display::Element*> buttons;
+    for (std::size_t p = 0; p < terminals.size(); ++p)
+        buttons.push_back(add<OutlinedButton>("Terminal_" + std::to_string(p), terminals[p].child_value("LElement"),
+                                              [this, p] { LockOnDevice(p); }));
+    layoutInRows(buttons, 160);
+}
+
+void mcChoixTerminal::LockOnDevice(std::size_t position) {
+    pugi::xml_node chosen;
+    std::size_t p = 0;
+    for (pugi::xml_node t : ListeTerminaux->document_element().children("Terminal"))
+        if (p++ == position) chosen = t;
+    if (!chosen) return;
+    Globals& g = app_.globals;
+    std::string heldSkin = g.curSkin();
+    g.bChargerSkin = heldSkin.empty() || heldSkin != chosen.child_value("KSkin");
+    auto terminal = std::make_shared<pugi::xml_document>();
+    terminal->append_copy(chosen);
+    g.TerminalXML = terminal;
+    g.ecritureFichier("monTerminal.xml", *terminal);
+    app_.root->gotoEtat("ChargementProfil");
+}
+
+} // namespace pupitre

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/Alive.h"
+#include "service/SetupScreen.h"
+#include "shell/Globals.h"
+
+namespace pupitre {
+
+struct ServiceAnswer;
+
+// The terminal screen: which declared tablet this device is.
+class mcChoixTerminal : public SetupScreen {
+public:
+    explicit mcChoixTerminal(Application& app);
+
+    void LockOnDevice(std::size_t position);
+    XmlDocument ListeTerminaux;
+
+private:
+    void terminauxRecus(const ServiceAnswer& answer);
+    Alive alive_;
+};
+
+} // namespace pupitre

@@ -1,0 +1,124 @@
+#include "service/mcConnexion.h"
+
+#include "platform/display/TextField.h"
+#include "service/OutlinedButton.h"
+#include "shell/Application.h"
+#include "shell/mcMessage.h"
+#include "shell/mcRacine.h"
+#include "shell/specificDevice.h"
+
+namespace pupitre {
+
+using namespace display;
+
+namespace {
+constexpr double LabelX = 250, InputX = 560, InputWidth = 470, RowHeight = 40;
+}
+
+mcConnexion::mcConnexion(Application& app) : SetupScreen("clipConnexion", app) {
+    LblKMembre = label("LblKMembre", 150);
+    TxtKMembre = input("TxtKMembre", 150, Align::Right);
+    LblPseudo = label("LblPseudo", 214);
+    TxtPseudo = input("TxtPseudo", 214, Align::Left);
+    LblMDP = label("LblMDP", 278);
+    TxtMDP = input("TxtMDP", 278, Align::Left);
+    TxtMDP->setMasked(true);
+    LblConseil = add<TextField>("LblConseil");
+    TextFormat advice;
+    advice.size = 17;
+    advice.color = 0xB8C2D0;
+    advice.align = Align::Center;
+    LblConseil->setFormat(advice);
+    LblConseil->setMultiline(true);
+    LblConseil->setSize(780, 120);
+    LblConseil->setPosition(250, 352);
+    LblConseil->setPointerTransparent(true);
+    mcConnexion_ = add<OutlinedButton>("mcConnexion", "");
+    mcConnexion_->setPosition((specificDevice::iWidthDevice - OutlinedButton::Width) / 2, 500);
+}
+
+TextField* mcConnexion::label(const std::string& name, double y) {
+    auto* field = add<TextField>(name);
+    TextFormat format;
+    format.size = 22;
+    format.color = 0xFFFFFF;
+    format.align = Align::Right;
+    field->setFormat(format);
+    field->setSize(InputX - LabelX - 20, RowHeight);
+    field->setPosition(LabelX, y + 6);
+    field->setPointerTransparent(true);
+    return field;
+}
+
+TextField* mcConnexion::input(const std::string& name, double y, Align align) {
+    auto* field = add<TextField>(name);
+    TextFormat format;
+    format.font = "Arial";
+    format.size = 20;
+    format.color = 0x000000;
+    format.align = align;
+    field->setFormat(format);
+    field->setSize(InputWidth, RowHeight);
+    field->setPosition(InputX, y);
+    field->setBackground(Color{0xFFFFFF});
+    field->setBorder(Color{0x5AA9FF});
+    field->setEditable(true);
+    field->setMaxLength(64);
+    return field;
+}
+
+void mcConnexion::initEcranConnexion() {
+    Globals& g = app_.globals;
+    LblKMembre->setTextContent(g.getMsg("fTxtKMembre") + " :");
+    LblPseudo->setTextContent(g.getMsg("fTxtPseudo") + " :");
+    LblMDP->setTextContent(g.getMsg("fTxtMDP") + " :");
+    LblConseil->setRichText(specificDevice::getMsg(g, "MsgConseil"));
+    mcConnexion_->setCaption(g.getMsg("fTxtConnexion"));
+    TxtKMembre->setTextContent(g.KMembre);
+    TxtPseudo->setTextContent(g.Pseudo);
+    TxtMDP->setTextContent(g.MDP);
+    mcConnexion_->setOnRelease([this] { connexion(); });
+    offAll(EventType::Release);
+    // A finger lifted anywhere on the screen undims the button.
+    on(EventType::Release, [this](Event&) { mcConnexion_->setAlpha(1); });
+}
+
+void mcConnexion::connexion() {
+    Globals& g = app_.globals;
+    g.KMembre = TxtKMembre->textContent();
+    g.Pseudo = TxtPseudo->textContent();
+    g.MDP = TxtMDP->textContent();
+    ServiceRequests::Request request{"Membre.php", "getInfo"};
+    request.base = ServiceRequests::Base::SiteDistant;
+    request.identity = ServiceRequests::Identity::MemberOnly;
+    std::string typed = g.MDP;
+    app_.requests.send(request, alive_.wrap([this, typed](const ServiceAnswer& answer) { profilRecu(answer, typed); }));
+}
+
+void mcConnexion::profilRecu(const ServiceAnswer& answer, const std::string& typedPassword) {
+    mcRacine& root = *app_.root;
+    if (!answer.ok) {
+        root.ioErrorHandlerInternet();
+        return;
+    }
+    if (answer.hasMsg()) {
+        root.MessageUtilisateur->afficherMessage(app_.globals.getMsg(answer.msgKey()), false, "Connexion");
+        return;
+    }
+    XmlDocument profile = answer.document;
+    Application& app = app_;
+    // The password goes to the protected store, the profile to "profil.xml" without it; then the
+    // profile is read as on a stored start.
+    app.platform.secureStore().put(Globals::PasswordEntry, typedPassword, [&app, profile, typedPassword](bool) {
+        app.globals.ecritureProfil(profile->document_element());
+        auto stored = std::make_shared<pugi::xml_document>();
+        stored->append_copy(profile->document_element()).remove_child("MDP");
+        app.globals.lectureProfil(stored->document_element(), [&app, stored, typedPassword](const ProfileAddresses& a) {
+            app.globals.MDP = typedPassword;
+            app.applyProfileAddresses(a);
+            app.root->gotoEtat("ChoixTerminal");
+        });
+    });
+}
+
+} // namespace pupitre

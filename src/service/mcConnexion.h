@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/Alive.h"
+#include "platform/display/TextFormat.h"
+#include "service/SetupScreen.h"
+#include "shell/RootViews.h"
+
+namespace pupitre {
+
+namespace display {
+class TextField;
+}
+class OutlinedButton;
+struct ServiceAnswer;
+
+// The sign-in screen: member key, user name and password, then the member's profile.
+class mcConnexion : public SetupScreen, public SignInView {
+public:
+    explicit mcConnexion(Application& app);
+
+    void initEcranConnexion() override;
+    void connexion();
+
+    display::TextField* TxtKMembre;
+    display::TextField* TxtPseudo;
+    display::TextField* TxtMDP;
+
+private:
+    display::TextField* label(const std::string& name, double y);
+    display::TextField* input(const std::string& name, double y, display::Align align);
+    void profilRecu(const ServiceAnswer& answer, const std::string& typedPassword);
+
+    display::TextField* LblKMembre;
+    display::TextField* LblPseudo;
+    display::TextField* LblMDP;
+    display::TextField* LblConseil;
+    OutlinedButton* mcConnexion_;
+    Alive alive_;
+};
+
+} // namespace pupitre

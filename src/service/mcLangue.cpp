@@ -1,0 +1,20 @@
+#include "service/mcLangue.h"
+
+#include "service/OutlinedButton.h"
+#include "shell/Application.h"
+#include "shell/mcRacine.h"
+
+namespace pupitre {
+
+mcLangue::mcLangue(Application& app) : SetupScreen("clipLangue", app) {
+    auto* fr = add<OutlinedButton>("mcLangueFR", "FRANCAIS", [this] { choisir("fr"); });
+    auto* en = add<OutlinedButton>("mcLangueEN", "ENGLISH", [this] { choisir("en"); });
+    layoutInRows({fr, en}, 341);
+}
+
+void mcLangue::choisir(const std::string& langue) {
+    app_.globals.curLangue = langue;
+    app_.root->gotoEtat("Connexion");
+}
+
+} // namespace pupitre

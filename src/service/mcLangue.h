@@ -1,0 +1,16 @@
+#pragma once
+
+#include "service/SetupScreen.h"
+
+namespace pupitre {
+
+// The language screen: French or English, before any catalogue exists.
+class mcLangue : public SetupScreen {
+public:
+    explicit mcLangue(Application& app);
+
+private:
+    void choisir(const std::string& langue);
+};
+
+} // namespace pupitre

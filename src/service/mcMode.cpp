@@ -1,0 +1,30 @@
+#include "service/mcMode.h"
+
+#include "service/OutlinedButton.h"
+#include "shell/Application.h"
+#include "shell/mcRacine.h"
+
+namespace pupitre {
+
+mcMode::mcMode(Application& app) : SetupScreen("clipMode", app) {
+    Globals& g = app.globals;
+    auto* online = add<OutlinedButton>("mcModeConnecte", g.getMsg("fTxtModeConnecte"), [this] { choixModeConnecte(); });
+    auto* local =
+        add<OutlinedButton>("mcModeDeconnecte", g.getMsg("fTxtModeDeconnecte"), [this] { choixModeDeconnecte(); });
+    layoutInRows({online, local}, 341);
+}
+
+void mcMode::choixModeConnecte() {
+    Globals& g = app_.globals;
+    g.CfgLocale = "0";
+    g.siteURL = g.siteDistant();
+    app_.root->gotoEtat("ChoixSalle");
+}
+
+void mcMode::choixModeDeconnecte() {
+    Globals& g = app_.globals;
+    g.siteURL = g.siteLocal;
+    app_.root->gotoEtat("ChargementBDD");
+}
+
+} // namespace pupitre

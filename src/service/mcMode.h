@@ -1,0 +1,15 @@
+#pragma once
+
+#include "service/SetupScreen.h"
+
+namespace pupitre {
+
+// The mode screen: work online against the service, or from a local copy of the configuration.
+class mcMode : public SetupScreen {
+public:
+    explicit mcMode(Application& app);
+    void choixModeConnecte();
+    void choixModeDeconnecte();
+};
+
+} // namespace pupitre
