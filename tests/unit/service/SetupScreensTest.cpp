@@ -1,0 +1,169 @@
+#include "SetupFixture.h"
+#include "platform/display/TextField.h"
+#include "service/mcConnexion.h"
+
+using namespace pupitre;
+
+class SetupScreens : public test::SetupTest {};
+
+TEST_F(SetupScreens, LanguageChoiceLeadsToSignIn) {
+    ASSERT_EQ(state(), "ChoixLangue");
+    tap("mcRacine/clipLangue/mcLangueEN");
+    EXPECT_EQ(app.globals.curLangue, "en");
+    EXPECT_EQ(state(), "Connexion");
+    EXPECT_FALSE(root().clipLangue);
+}
+
+TEST_F(SetupScreens, SignInStoresThePasswordOnlyInTheProtectedStore) {
+    tap("mcRacine/clipLangue/mcLangueFR");
+    reply("http://svc/app/msg.xml", test::SetupCatalogue);
+    auto* screen = dynamic_cast<mcConnexion*>(root().clipConnexion.get());
+    ASSERT_TRUE(screen && screen->visible());
+    EXPECT_TRUE(screen->TxtMDP->masked());
+    screen->TxtKMembre->setTextContent("12");
+    screen->TxtPseudo->setTextContent("marie");
+    screen->TxtMDP->setTextContent("p&w=1");
+    tap("mcRacine/clipConnexion/mcConnexion");
+    EXPECT_EQ(lastUrl().substr(0, lastUrl().find("&var=")),
+              "http://svc/app/Membre.php?Cmde=getInfo&KMembre=12&Pseudo=marie&MDP=p%26w%3D1");
+    reply("Membre.php?Cmde=getInfo",
+          "<Membre><KMembre>12</KMembre><Pseudo>marie</Pseudo><MDP>p&amp;w=1</MDP><Langue>fr</Langue></Membre>");
+    EXPECT_EQ(state(), "ChoixTerminal");
+    EXPECT_EQ(platform.secureImpl.secrets[Globals::PasswordEntry], "p&w=1");
+    EXPECT_EQ(app.globals.MDP, "p&w=1");
+    EXPECT_EQ(app.globals.KSalle, "1");
+    for (const auto& [path, bytes] : platform.storageImpl.files())
+        EXPECT_EQ(bytes.find("p&amp;w=1"), std::string::npos) << path;
+    EXPECT_NE(platform.storageImpl.files().at("profil.xml").find("<Pseudo>marie</Pseudo>"), std::string::npos);
+}
+
+TEST_F(SetupScreens, RefusedSignInKeepsWhatWasTyped) {
+    tap("mcRacine/clipLangue/mcLangueFR");
+    reply("msg.xml", test::SetupCatalogue);
+    auto* screen = dynamic_cast<mcConnexion*>(root().clipConnexion.get());
+    screen->TxtKMembre->setTextContent("99");
+    screen->TxtPseudo->setTextContent("qui");
+    tap("mcRacine/clipConnexion/mcConnexion");
+    reply("getInfo", "<Membre><Msg>MsgErrIdentification</Msg></Membre>");
+    EXPECT_EQ(root().MessageUtilisateur->Message(), "Identifiants refusés");
+    platform.loopImpl.advance(5000);
+    EXPECT_EQ(state(), "Connexion");
+    reply("msg.xml", test::SetupCatalogue);
+    screen = dynamic_cast<mcConnexion*>(root().clipConnexion.get());
+    EXPECT_EQ(screen->TxtKMembre->textContent(), "99");
+    EXPECT_EQ(screen->TxtPseudo->textContent(), "qui");
+    EXPECT_EQ(screen->getChildByName("mcConnexion")->alpha(), 1);
+}
+
+TEST_F(SetupScreens, TerminalChoice) {
+    struct Case {
+        std::string terminals;
+        std::string heldSkin; // "" : no terminal held
+        const char* expectedState;
+        bool chargerSkin;
+    } cases[] = {
+        {"<Terminal><KElement>5</KElement><LElement>Salon</LElement><KSkin>2</KSkin></Terminal>", "", "ChargementProfil", true},
+        {"<Terminal><KElement>5</KElement><KSkin>2</KSkin></Terminal>", "2", "ChargementProfil", false},
+        {"<Terminal><KElement>5</KElement><KSkin>3</KSkin></Terminal>", "2", "ChargementProfil", true},
+        {"", "", "ChoixTerminal", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.terminals);
+        app.globals.TerminalXML.reset();
+        if (!c.heldSkin.empty()) {
+            app.globals.TerminalXML = std::make_shared<pugi::xml_document>();
+            app.globals.TerminalXML->load_string(("<Terminal><KSkin>" + c.heldSkin + "</KSkin></Terminal>").c_str());
+        }
+        app.globals.bChargerSkin = !c.chargerSkin;
+        root().gotoEtat("Connexion");
+        root().gotoEtat("ChoixTerminal");
+        EXPECT_NE(lastUrl().find("Terminal.php?Cmde=fgetAll&KMembre="), std::string::npos);
+        EXPECT_NE(lastUrl().find("&Type=1&var="), std::string::npos);
+        reply("Terminal.php", "<Terminaux>" + c.terminals + "</Terminaux>");
+        EXPECT_EQ(state(), c.expectedState);
+        if (c.terminals.empty()) {
+            EXPECT_EQ(root().MessageUtilisateur->Message(), "Aucun terminal");
+            EXPECT_EQ(root().MessageUtilisateur->Etiquette(), "Connexion");
+            continue;
+        }
+        EXPECT_EQ(app.globals.bChargerSkin, c.chargerSkin);
+        EXPECT_NE(platform.storageImpl.files().at("monTerminal.xml").find("<KElement>5</KElement>"), std::string::npos);
+        EXPECT_NE(platform.httpImpl.findOpen("Skin.php?Cmde=getXMLSkin"), -1) << "the skin download starts at once";
+    }
+}
+
+TEST_F(SetupScreens, SeveralTerminalsAreOfferedInRowsOfThree) {
+    root().gotoEtat("ChoixTerminal");
+    std::string terminals;
+    for (int i = 0; i < 4; ++i)
+        terminals += "<Terminal><KElement>" + std::to_string(i + 10) + "</KElement><LElement>T" + std::to_string(i) +
+                     "</LElement><KSkin>1</KSkin></Terminal>";
+    reply("Terminal.php", "<T>" + terminals + "</T>");
+    auto* t0 = at("mcRacine/clipChoixTerminal/Terminal_0");
+    auto* t1 = at("mcRacine/clipChoixTerminal/Terminal_1");
+    auto* t3 = at("mcRacine/clipChoixTerminal/Terminal_3");
+    ASSERT_TRUE(t0 && t1 && t3);
+    EXPECT_EQ(t1->x() - t0->x(), t0->width() + 32);
+    EXPECT_EQ(t3->y() - t0->y(), t0->height() + 32);
+    tap("mcRacine/clipChoixTerminal/Terminal_3");
+    EXPECT_EQ(state(), "ChargementProfil");
+    EXPECT_EQ(app.globals.KTerminal(), "13");
+}
+
+TEST_F(SetupScreens, ModeChoice) {
+    root().gotoEtat("ChoixMode");
+    tap("mcRacine/clipMode/mcModeConnecte");
+    EXPECT_EQ(app.globals.CfgLocale, "0");
+    EXPECT_EQ(app.globals.siteURL, "http://svc/app/");
+    EXPECT_EQ(state(), "ChoixSalle");
+    root().gotoEtat("ChoixMode");
+    tap("mcRacine/clipMode/mcModeDeconnecte");
+    EXPECT_EQ(app.globals.siteURL, app.globals.siteLocal);
+    EXPECT_EQ(state(), "ChargementBDD");
+}
+
+TEST_F(SetupScreens, RoomChoice) {
+    app.globals.KSalle = "1";
+    app.globals.LSalle = "";
+    app.globals.CfgLocale = "0";
+    app.globals.siteURL = "http://svc/app/";
+    root().gotoEtat("ChoixSalle");
+    reply("Salle.php?Cmde=fgetAll",
+          "<Salles><Salle><KElement>1</KElement><LElement>Salon</LElement></Salle>"
+          "<Salle><KElement>2</KElement><LElement>Cuisine</LElement></Salle></Salles>");
+    EXPECT_TRUE(at("mcRacine/clipChoixSalle/BtnMultiRoom")->visible());
+    tap("mcRacine/clipChoixSalle/Salle_2");
+    EXPECT_TRUE(app.globals.bRoomLocked);
+    EXPECT_EQ(app.globals.KSalle, "2");
+    EXPECT_EQ(app.globals.LSalle, "Cuisine");
+    EXPECT_EQ(state(), "ChargementEmetteur");
+    ASSERT_TRUE(app.globals.ListeSalles);
+
+    app.globals.KSalle = "1";
+    root().gotoEtat("ChoixSalle");
+    reply("Salle.php?Cmde=fgetAll",
+          "<Salles><Salle><KElement>1</KElement></Salle><Salle><KElement>2</KElement></Salle></Salles>");
+    tap("mcRacine/clipChoixSalle/BtnMultiRoom");
+    EXPECT_FALSE(app.globals.bRoomLocked);
+    EXPECT_EQ(app.globals.KSalle, "1") << "the profile's room is the starting room";
+    EXPECT_EQ(state(), "ChargementEmetteur");
+}
+
+TEST_F(SetupScreens, OneRoomLocksAtOnceAndLocalModeReadsTheFile) {
+    app.globals.CfgLocale = "1";
+    platform.storageImpl.write("salle.xml", "<Salles><Salle><KElement>7</KElement></Salle></Salles>");
+    root().gotoEtat("ChoixSalle");
+    platform.loopImpl.runPending();
+    EXPECT_TRUE(app.globals.bRoomLocked);
+    EXPECT_EQ(state(), "ChargementEmetteur");
+    EXPECT_EQ(platform.httpImpl.findOpen("Salle.php"), -1);
+}
+
+TEST_F(SetupScreens, MissingLocalRoomListIsANetworkError) {
+    app.globals.CfgLocale = "1";
+    root().gotoEtat("ChoixSalle");
+    platform.loopImpl.runPending();
+    EXPECT_EQ(root().MessageUtilisateur->Message(), "Pas de réseau");
+    platform.loopImpl.advance(5000);
+    EXPECT_EQ(state(), "Connexion");
+}
