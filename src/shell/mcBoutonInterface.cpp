@@ -1,0 +1,238 @@
+#include "shell/mcBoutonInterface.h"
+
+#include "platform/display/PictureElement.h"
+#include "platform/display/TextField.h"
+#include "shell/Application.h"
+#include "shell/specificDevice.h"
+
+#include <cstdlib>
+
+namespace pupitre {
+
+using namespace display;
+
+namespace {
+
+double number(const char* text) { return text && *text ? std::strtod(text, nullptr) : 0; }
+
+std::string zoneName(int n) { return "Txt" + std::to_string(n); }
+
+Align alignment(const char* code) {
+    int c = std::atoi(code);
+    return c == Globals::alignCenter ? Align::Center : c == Globals::alignRight ? Align::Right : Align::Left;
+}
+
+} // namespace
+
+std::uint32_t mcBoutonInterface::parseColour(const std::string& text) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        return std::uint32_t(std::strtoul(text.c_str() + 2, nullptr, 16));
+    return std::uint32_t(std::strtoul(text.c_str(), nullptr, 10));
+}
+
+mcBoutonInterface::mcBoutonInterface(Application& app) : app_(app) {}
+
+void mcBoutonInterface::chargeSkin(const std::string& skinName, bool selected, bool click,
+                                   FinChargementListener* notify, std::vector<std::string> captions) {
+    setName(skinName);
+    monParent = notify;
+    skin_ = app_.globals.skinXML;
+    attributs_ = pugi::xml_node();
+    if (skin_) {
+        pugi::xml_node platform = skin_->document_element().find_child_by_attribute("PlateForme", "ref",
+                                                                                     specificDevice::strPlateForme);
+        attributs_ = platform.find_child_by_attribute("Skin", "ref", skinName.c_str());
+    }
+    monTexte_.clear();
+    for (int n = 1; texte(n); ++n) {
+        bool shows = std::string(texte(n).attribute("font").value()) != "none";
+        monTexte_.push_back(shows && std::size_t(n) <= captions.size() ? captions[n - 1] : "");
+    }
+    selected_ = selected;
+    click_ = click;
+    raffraichirSkin(skinName, false);
+}
+
+pugi::xml_node mcBoutonInterface::texte(int zone) const {
+    return attributs_.child(("texte" + std::to_string(zone)).c_str());
+}
+
+double mcBoutonInterface::getWidth(double scale) const {
+    return number(attributs_.child("dimension").attribute("largeur").value()) * scale;
+}
+double mcBoutonInterface::getHeight(double scale) const {
+    return number(attributs_.child("dimension").attribute("hauteur").value()) * scale;
+}
+double mcBoutonInterface::getPadH() const { return number(attributs_.child("marge").attribute("PadH").value()); }
+double mcBoutonInterface::getPadD() const { return number(attributs_.child("marge").attribute("PadD").value()); }
+double mcBoutonInterface::getPadB() const { return number(attributs_.child("marge").attribute("PadB").value()); }
+double mcBoutonInterface::getPadG() const { return number(attributs_.child("marge").attribute("PadG").value()); }
+
+void mcBoutonInterface::raffraichirSkin(const std::string& skinName, bool) {
+    std::string variant;
+    pugi::xml_node dimension = attributs_.child("dimension");
+    std::string perso = dimension.attribute("perso").value();
+    if (!perso.empty()) {
+        if (!fondPerso_) fondPerso_ = static_cast<PictureElement*>(addChildAt(std::make_unique<PictureElement>("mcFondPerso"), 0));
+        Globals& g = app_.globals;
+        bool av = std::string(dimension.attribute("activiteAV").value()) == "1" && g.TypeEcran == "AV";
+        std::string background;
+        if (g.FondPersoActivite == "1" && av)
+            background = perso + "_" + g.KThematique;
+        else if (g.FondPersoActivite == "2" && av)
+            background = perso + "_" + g.KThematique + "_" + std::to_string(PageCourante);
+        else if (g.ActiverFondPerso() == "1")
+            background = perso;
+        if (background.empty()) {
+            fondPerso_->setVisible(false);
+        } else {
+            variant = g.MasquerContour() ? "Vierge" : "Perso";
+            std::string path = g.getFondPersoRep() + background + ".png";
+            fondPerso_->setSource(path);
+            unsigned generation = ++backgroundGeneration_;
+            app_.platform.pictures().load(path, alive_.wrap([this, generation](const PictureResult& r) {
+                if (generation != backgroundGeneration_) return;
+                if (r.ok) fondPerso_->setPicture(r.picture);
+                fondPerso_->setVisible(r.ok);
+            }));
+        }
+    }
+    if (!image_) {
+        auto index = fondPerso_ ? childIndex(fondPerso_).value_or(0) + 1 : 0;
+        image_ = static_cast<PictureElement*>(addChildAt(std::make_unique<PictureElement>("mcImage"), index));
+    }
+    picturePath_ = suffixeImg ? app_.globals.getBtnActionRep() + skinName + *suffixeImg + ".png"
+                              : app_.globals.getSkinRep() + skinName + variant + ".png";
+    image_->setSource(picturePath_);
+    unsigned generation = ++pictureGeneration_;
+    app_.platform.pictures().load(picturePath_, alive_.wrap([this, generation](const PictureResult& r) {
+        pictureLoaded(r, generation);
+    }));
+}
+
+void mcBoutonInterface::pictureLoaded(const PictureResult& result, unsigned generation) {
+    // A load that a later one has replaced, or a picture that cannot be read, changes nothing.
+    if (generation != pictureGeneration_ || !result.ok) return;
+    image_->setPicture(result.picture);
+    for (int n = 1; n <= zoneCount(); ++n) buildZone(n);
+    if (click_) dispatch(EventType::Release);
+    if (monParent) monParent->finChargement(*this);
+}
+
+TextField* mcBoutonInterface::zone(int n) const { return dynamic_cast<TextField*>(getChildByName(zoneName(n))); }
+
+void mcBoutonInterface::buildZone(int n) {
+    if (TextField* old = zone(n)) old->removeFromParent();
+    auto* field = add<TextField>(zoneName(n), monTexte_[n - 1]);
+    field->setPointerTransparent(true);
+    formatZone(n);
+    if (selected_) texteOn(n);
+}
+
+std::uint32_t mcBoutonInterface::normalColour(int n) const {
+    std::string terminal = app_.globals.TxtColorOff();
+    return terminal == "Dft" ? parseColour(texte(n).attribute("color").value()) : parseColour("0x" + terminal);
+}
+
+std::uint32_t mcBoutonInterface::selectedColour(int n) const {
+    std::string terminal = app_.globals.TxtColorOn();
+    return terminal == "Dft" ? parseColour(texte(n).attribute("colorON").value()) : parseColour("0x" + terminal);
+}
+
+void mcBoutonInterface::formatZone(int n) {
+    TextField* field = zone(n);
+    if (!field) return;
+    pugi::xml_node t = texte(n);
+    double size = number(t.attribute("size").value());
+    TextFormat format;
+    format.font = t.attribute("font").value();
+    format.size = size;
+    format.color = normalColour(n);
+    format.align = alignment(t.attribute("alignH").value());
+    format.letterSpacing = number(t.attribute("interlettr").value());
+    field->setFormat(format);
+    double zoneHeight = size * 1.3;
+    field->setSize(getWidth(), zoneHeight);
+    std::string alignV = t.attribute("alignV").value();
+    double top = alignV == "T" ? 0 : alignV == "B" ? getHeight() - zoneHeight : (getHeight() - zoneHeight) / 2;
+    field->setPosition(number(t.attribute("offsetH").value()), top + number(t.attribute("offsetV").value()));
+    field->setVisible(true);
+}
+
+void mcBoutonInterface::texteOn(int n) {
+    TextField* field = zone(n);
+    if (!field || field->textContent().empty()) return;
+    TextFormat format = field->format();
+    format.color = selectedColour(n);
+    field->setFormat(format);
+}
+
+void mcBoutonInterface::texteOff(int n) {
+    TextField* field = zone(n);
+    if (!field || field->textContent().empty()) return;
+    TextFormat format = field->format();
+    format.color = normalColour(n);
+    field->setFormat(format);
+}
+
+void mcBoutonInterface::texteAllOn() {
+    for (int n = 1; n <= zoneCount(); ++n)
+        if (TextField* field = zone(n)) {
+            TextFormat format = field->format();
+            format.color = selectedColour(n);
+            field->setFormat(format);
+        }
+}
+
+void mcBoutonInterface::texteAllOff() {
+    for (int n = 1; n <= zoneCount(); ++n)
+        if (TextField* field = zone(n)) {
+            TextFormat format = field->format();
+            format.color = normalColour(n);
+            field->setFormat(format);
+        }
+}
+
+std::string mcBoutonInterface::getTexte(int n) const {
+    TextField* field = zone(n);
+    return field ? field->textContent() : "";
+}
+
+void mcBoutonInterface::setTexte(int n, const std::string& text) {
+    TextField* field = zone(n);
+    if (!field) return;
+    monTexte_[n - 1] = text;
+    field->setTextContent(text);
+    formatZone(n);
+}
+
+void mcBoutonInterface::setTextes(const std::vector<std::string>& texts) {
+    for (std::size_t i = 0; i < texts.size(); ++i) setTexte(int(i + 1), texts[i]);
+}
+
+void mcBoutonInterface::setFormat(int n, const std::string& font, const std::string& colour, const std::string& size,
+                                  const std::string& alignH, const std::string& alignV, const std::string& offsetV,
+                                  const std::string& interlettr) {
+    TextField* field = zone(n);
+    if (!field || field->textContent().empty()) return;
+    // The entry is the shared one of the skin description: later elements of this skin name
+    // start from the overridden values until the description is reloaded.
+    pugi::xml_node t = texte(n);
+    auto set = [&](const char* attribute, const std::string& value) {
+        if (value.empty()) return;
+        pugi::xml_attribute a = t.attribute(attribute);
+        if (!a) a = t.append_attribute(attribute);
+        a.set_value(value.c_str());
+    };
+    std::string terminal = app_.globals.TxtColorOff();
+    set("font", font);
+    set("color", !colour.empty() && terminal != "Dft" ? "0x" + terminal : colour);
+    set("size", size);
+    set("alignH", alignH);
+    set("alignV", alignV);
+    set("offsetV", offsetV);
+    set("interlettr", interlettr);
+    formatZone(n);
+}
+
+} // namespace pupitre

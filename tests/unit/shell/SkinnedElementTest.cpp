@@ -1,0 +1,214 @@
+#include "TestPlatform.h"
+#include "platform/display/PictureElement.h"
+#include "platform/display/TextField.h"
+#include "shell/Application.h"
+#include "shell/mcBoutonInterface.h"
+
+#include <gtest/gtest.h>
+
+using namespace pupitre;
+
+namespace {
+
+const char* Skin = R"(<Skins><Version>2</Version>
+<PlateForme ref="iOS"><Skin ref="mcBtnSalle"><dimension largeur="999" hauteur="999"/></Skin></PlateForme>
+<PlateForme ref="Android">
+  <Skin ref="mcBtnSalle"><dimension largeur="200" hauteur="60"/><marge PadH="4" PadD="5" PadB="6" PadG="7"/>
+    <texte1 font="none" color="16777215" colorON="0xFF0000" size="20" alignH="1" alignV="C" offsetH="0" offsetV="0" interlettr="0"/>
+    <texte2 font="Arial" color="0x00FF00" colorON="0x0000FF" size="20" alignH="2" alignV="B" offsetH="5" offsetV="3" interlettr="1"/>
+  </Skin>
+  <Skin ref="mcFondTU"><dimension largeur="1268" hauteur="600" perso="fondTU" activiteAV="1"/>
+    <texte1 font="Arial" color="0" colorON="1" size="10" alignH="0" alignV="T"/></Skin>
+</PlateForme></Skins>)";
+
+struct Recorder : FinChargementListener {
+    void finChargement(mcBoutonInterface& e) override { loaded.push_back(e.name()); }
+    std::vector<std::string> loaded;
+};
+
+} // namespace
+
+class SkinnedElement : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.globals.skinXML = std::make_shared<pugi::xml_document>();
+        app.globals.skinXML->load_string(Skin);
+        for (const char* p : {"img/skins/mcBtnSalle.png", "img/skins/mcFondTU.png", "img/skins/mcFondTUPerso.png",
+                              "img/skins/mcFondTUVierge.png", "img/skins/fondperso/fondTU.png",
+                              "img/skins/fondperso/fondTU_12.png", "img/skins/fondperso/fondTU_12_3.png",
+                              "img/mcBtnActivite_7.png"})
+            platform.storageImpl.write(p, test::FakePictures::encode(200, 60));
+    }
+    void terminal(const std::string& children) {
+        app.globals.TerminalXML = std::make_shared<pugi::xml_document>();
+        app.globals.TerminalXML->load_string(("<Terminal>" + children + "</Terminal>").c_str());
+    }
+    mcBoutonInterface* make(const std::string& name, std::vector<std::string> captions = {"A", "B"}, bool selected = false,
+                            bool click = false) {
+        auto* e = app.stage.add<mcBoutonInterface>(app);
+        e->chargeSkin(name, selected, click, &recorder, captions);
+        platform.loopImpl.runPending();
+        return e;
+    }
+    std::uint32_t colour(mcBoutonInterface* e, int zone) { return e->zone(zone)->format().color; }
+
+    test::TestPlatform platform;
+    Application app{platform};
+    Recorder recorder;
+};
+
+TEST_F(SkinnedElement, EntryCaptionsAndNotification) {
+    auto* e = make("mcBtnSalle");
+    EXPECT_EQ(e->name(), "mcBtnSalle");
+    EXPECT_EQ(e->getWidth(), 200);
+    EXPECT_EQ(e->getHeight(1.5), 90);
+    EXPECT_EQ(e->getPadH() + e->getPadD() + e->getPadB() + e->getPadG(), 22);
+    EXPECT_EQ(e->getTexte(1), "") << "font none never shows a caption";
+    EXPECT_EQ(e->getTexte(2), "B");
+    auto* z2 = e->zone(2);
+    EXPECT_EQ(z2->format().color, 0x00FF00u);
+    EXPECT_EQ(z2->format().align, display::Align::Right);
+    EXPECT_EQ(z2->fieldWidth(), 200);
+    EXPECT_DOUBLE_EQ(z2->fieldHeight(), 26);
+    EXPECT_DOUBLE_EQ(z2->y(), 60 - 26 + 3) << "bottom, then moved down by offsetV";
+    EXPECT_EQ(z2->x(), 5);
+    EXPECT_DOUBLE_EQ(e->zone(1)->y(), (60 - 26) / 2.0);
+    EXPECT_EQ(recorder.loaded, std::vector<std::string>{"mcBtnSalle"});
+    EXPECT_EQ(e->picturePath(), "img/skins/mcBtnSalle.png");
+}
+
+TEST_F(SkinnedElement, NoEntryGivesAnEmptyElementWhosePictureIsStillLookedFor) {
+    auto* e = make("mcInconnu");
+    EXPECT_EQ(e->getWidth(), 0);
+    EXPECT_EQ(e->zoneCount(), 0);
+    EXPECT_EQ(platform.picturesImpl.loads.back(), "img/skins/mcInconnu.png");
+}
+
+TEST_F(SkinnedElement, APictureThatFailsBuildsNoCaptionsNotifiesNobodyAndSendsNoClick) {
+    platform.storageImpl.remove("img/skins/mcBtnSalle.png");
+    int releases = 0;
+    auto* e = app.stage.add<mcBoutonInterface>(app);
+    e->on(display::EventType::Release, [&](display::Event&) { ++releases; });
+    e->chargeSkin("mcBtnSalle", false, true, &recorder, {"A", "B"});
+    platform.loopImpl.runPending();
+    EXPECT_FALSE(e->zone(2));
+    EXPECT_TRUE(recorder.loaded.empty());
+    EXPECT_EQ(releases, 0);
+}
+
+TEST_F(SkinnedElement, ClickFlagSendsAReleaseAfterEachLoad) {
+    int releases = 0;
+    auto* e = app.stage.add<mcBoutonInterface>(app);
+    e->on(display::EventType::Release, [&](display::Event& ev) {
+        EXPECT_EQ(ev.target, e);
+        ++releases;
+    });
+    e->chargeSkin("mcBtnSalle", false, true, nullptr, {"A"});
+    EXPECT_EQ(releases, 0) << "only once the picture has loaded";
+    platform.loopImpl.runPending();
+    EXPECT_EQ(releases, 1);
+    e->raffraichirSkin("mcBtnSalle");
+    platform.loopImpl.runPending();
+    EXPECT_EQ(releases, 2);
+}
+
+TEST_F(SkinnedElement, ReloadingLeavesOneZonePerNumber) {
+    auto* e = make("mcBtnSalle");
+    e->raffraichirSkin("mcBtnSalle");
+    e->raffraichirSkin("mcBtnSalle");
+    platform.loopImpl.runPending();
+    int zones = 0;
+    for (std::size_t i = 0; i < e->numChildren(); ++i)
+        if (e->childAt(i)->name() == "Txt2") ++zones;
+    EXPECT_EQ(zones, 1);
+}
+
+TEST_F(SkinnedElement, PersonalBackgroundRules) {
+    struct Case {
+        std::string terminalSettings, fondPersoActivite, typeEcran;
+        int page;
+        const char* background; // nullptr: hidden
+        const char* picture;
+    } cases[] = {
+        {"<ActiverPersoSkin>1</ActiverPersoSkin><MasquerContour>1</MasquerContour>", "", "", 0,
+         "img/skins/fondperso/fondTU.png", "img/skins/mcFondTUVierge.png"},
+        {"<ActiverPersoSkin>1</ActiverPersoSkin>", "", "", 0, "img/skins/fondperso/fondTU.png",
+         "img/skins/mcFondTUPerso.png"},
+        {"", "1", "AV", 0, "img/skins/fondperso/fondTU_12.png", "img/skins/mcFondTUPerso.png"},
+        {"", "2", "AV", 3, "img/skins/fondperso/fondTU_12_3.png", "img/skins/mcFondTUPerso.png"},
+        {"", "2", "DOM", 3, nullptr, "img/skins/mcFondTU.png"},
+        {"", "", "AV", 0, nullptr, "img/skins/mcFondTU.png"},
+    };
+    app.globals.KThematique = "12";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.terminalSettings + " " + c.fondPersoActivite + " " + c.typeEcran);
+        terminal(c.terminalSettings);
+        app.globals.FondPersoActivite = c.fondPersoActivite;
+        app.globals.TypeEcran = c.typeEcran;
+        auto* e = app.stage.add<mcBoutonInterface>(app);
+        e->PageCourante = c.page;
+        e->chargeSkin("mcFondTU", false, false, nullptr, {"x"});
+        platform.loopImpl.runPending();
+        auto* background = dynamic_cast<display::PictureElement*>(e->getChildByName("mcFondPerso"));
+        ASSERT_TRUE(background);
+        EXPECT_EQ(background->visible(), c.background != nullptr);
+        if (c.background) EXPECT_EQ(background->source(), c.background);
+        EXPECT_EQ(e->picturePath(), c.picture);
+        EXPECT_LT(*e->childIndex(background), *e->childIndex(e->getChildByName("mcImage")));
+    }
+    // Without "perso" in the entry neither applies.
+    terminal("<ActiverPersoSkin>1</ActiverPersoSkin>");
+    auto* plain = make("mcBtnSalle");
+    EXPECT_FALSE(plain->getChildByName("mcFondPerso"));
+    EXPECT_EQ(plain->picturePath(), "img/skins/mcBtnSalle.png");
+}
+
+TEST_F(SkinnedElement, PersonalisedPictureReplacesTheSkinPicture) {
+    auto* e = app.stage.add<mcBoutonInterface>(app);
+    e->suffixeImg = "_7";
+    e->chargeSkin("mcBtnActivite");
+    EXPECT_EQ(e->picturePath(), "img/mcBtnActivite_7.png");
+}
+
+TEST_F(SkinnedElement, CaptionColours) {
+    auto* e = make("mcBtnSalle", {"A", "B"}, true);
+    EXPECT_EQ(colour(e, 2), 0x0000FFu) << "selected at creation";
+    e->texteOff(2);
+    EXPECT_EQ(colour(e, 2), 0x00FF00u);
+    e->texteOn(2);
+    e->setTexte(2, "C");
+    EXPECT_EQ(e->getTexte(2), "C");
+    EXPECT_EQ(colour(e, 2), 0x00FF00u) << "a new text returns to the normal colour";
+    e->texteOn(1);
+    EXPECT_EQ(colour(e, 1), 16777215u) << "an empty caption keeps its colour on texteOn";
+    e->texteAllOn();
+    EXPECT_EQ(colour(e, 1), 0xFF0000u);
+
+    terminal("<TxtColorON>123456</TxtColorON><TxtColorOFF>ABCDEF</TxtColorOFF>");
+    auto* t = make("mcBtnSalle", {"A", "B"}, true);
+    EXPECT_EQ(colour(t, 2), 0x123456u);
+    t->texteOff(2);
+    EXPECT_EQ(colour(t, 2), 0xABCDEFu);
+}
+
+TEST_F(SkinnedElement, SetFormatWritesIntoTheSharedEntry) {
+    auto* e = make("mcBtnSalle");
+    e->setFormat(2, "", "", "30", "0", "", "", "");
+    e->setFormat(2, "", "", "", "", "", "10", "");
+    EXPECT_EQ(e->zone(2)->x(), 5) << "offsetH kept";
+    EXPECT_EQ(e->zone(2)->format().size, 30);
+    EXPECT_DOUBLE_EQ(e->zone(2)->y(), 60 - 39 + 10);
+    auto* later = make("mcBtnSalle");
+    EXPECT_EQ(later->zone(2)->format().size, 30) << "later elements of the same skin start from the override";
+    e->setFormat(1, "", "", "99", "", "", "", "");
+    EXPECT_EQ(e->zone(1)->format().size, 20) << "an empty caption is not reformatted";
+}
+
+TEST_F(SkinnedElement, ChangesToZonesNotBuiltChangeNothing) {
+    platform.storageImpl.remove("img/skins/mcBtnSalle.png");
+    auto* e = make("mcBtnSalle");
+    e->setTexte(2, "x");
+    e->texteOn(2);
+    e->setFormat(2, "Arial", "1", "1", "1", "T", "1", "1");
+    EXPECT_EQ(e->getTexte(2), "");
+}
