@@ -1,5 +1,6 @@
 #include "shell/Application.h"
 
+#include "remote/RemoteScreens.h"
 #include "service/mcChargement.h"
 #include "service/mcChoixSalle.h"
 #include "service/mcChoixTerminal.h"
@@ -34,6 +35,7 @@ void Application::registerScreens() {
     screenMakers["clipChargement"] = maker<mcChargement>();
     screenMakers["clipMode"] = maker<mcMode>();
     screenMakers["clipChoixSalle"] = maker<mcChoixSalle>();
+    registerRemoteScreens(*this);
 }
 
 std::unique_ptr<display::Element> Application::makeScreen(const std::string& field) {

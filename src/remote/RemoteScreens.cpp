@@ -1,0 +1,9 @@
+#include "remote/RemoteScreens.h"
+
+#include "shell/Application.h"
+
+namespace pupitre {
+
+void registerRemoteScreens(Application&) {}
+
+} // namespace pupitre
