@@ -1,0 +1,90 @@
+#include "DeviceSettings.h"
+
+#include "ConfigFields.h"
+
+#include <QMetaEnum>
+#include <QtHttpServer/QHttpServerResponder>
+
+namespace pupitre::homesim {
+
+namespace {
+
+constexpr quint16 globalCacheCommandPort = 4998;
+
+bool isKnownHttpStatus(long long status) {
+    auto statuses = QMetaEnum::fromType<QHttpServerResponder::StatusCode>();
+    return statuses.valueToKey(int(status)) != nullptr;
+}
+
+std::optional<Faults> readFaults(const nlohmann::json& config, const std::string& where,
+                                 std::string& error) {
+    Faults faults;
+    if (!config.contains("faults")) return faults;
+    ConfigFields fields(config["faults"], where + " \"faults\"");
+    std::string refuse = "none";
+    long long closeAfter = -1;
+    long long delay = 0;
+    long long status = 0;
+    fields.text("refuse", refuse)
+        .integer("closeAfterBytes", 0, 1LL << 40, closeAfter)
+        .integer("delayMs", 0, 600000, delay)
+        .integer("httpStatus", 0, 599, status);
+    if (refuse == "closed-port")
+        faults.refusal = Faults::Refusal::ClosedPort;
+    else if (refuse == "accept-and-close")
+        faults.refusal = Faults::Refusal::AcceptAndClose;
+    else if (refuse != "none")
+        fields.fail("\"refuse\" must be \"none\", \"closed-port\" or \"accept-and-close\"");
+    if (status != 0 && !isKnownHttpStatus(status)) fields.fail("\"httpStatus\" is not an HTTP status");
+    if (!fields.ok()) {
+        error = fields.error();
+        return std::nullopt;
+    }
+    if (closeAfter >= 0) faults.closeAfterBytes = closeAfter;
+    faults.delayMs = int(delay);
+    faults.httpStatus = int(status);
+    return faults;
+}
+
+} // namespace
+
+quint16 DeviceSettings::defaultPort(const std::string& kind) {
+    return kind == "globalcache" ? globalCacheCommandPort : 0;
+}
+
+std::optional<QHostAddress> DeviceSettings::loopbackAddress(const std::string& text) {
+    QHostAddress address;
+    if (!address.setAddress(QString::fromStdString(text))) return std::nullopt;
+    if (address.protocol() != QAbstractSocket::IPv4Protocol || !address.isLoopback())
+        return std::nullopt;
+    return address;
+}
+
+std::optional<DeviceSettings> DeviceSettings::read(const std::string& name,
+                                                   const nlohmann::json& config,
+                                                   std::string& error) {
+    std::string where = "device \"" + name + "\"";
+    DeviceSettings settings;
+    settings.name = name;
+    settings.config = config;
+    ConfigFields fields(config, where);
+    std::string host = "127.0.0.1";
+    fields.text("kind", settings.kind).text("host", host);
+    if (fields.ok() && settings.kind.empty()) fields.fail("\"kind\" is missing");
+    long long port = defaultPort(settings.kind);
+    fields.integer("port", 0, 65535, port);
+    std::optional<QHostAddress> address = loopbackAddress(host);
+    if (!address) fields.fail("\"host\" must be an IPv4 loopback address (127.x.y.z)");
+    if (!fields.ok()) {
+        error = fields.error();
+        return std::nullopt;
+    }
+    std::optional<Faults> faults = readFaults(config, where, error);
+    if (!faults) return std::nullopt;
+    settings.host = *address;
+    settings.port = quint16(port);
+    settings.faults = *faults;
+    return settings;
+}
+
+} // namespace pupitre::homesim

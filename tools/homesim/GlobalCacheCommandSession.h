@@ -1,0 +1,33 @@
+#pragma once
+
+#include "StreamSession.h"
+#include "framing/LineSplitter.h"
+
+#include <QTimer>
+
+#include <string>
+
+namespace pupitre::homesim {
+
+// The command port (4998) of a Global Caché unit: logs each line with its end-of-line bytes and
+// answers the IR learner commands ("get_IRL", "stop_IRL") when the unit has them.
+class GlobalCacheCommandSession : public StreamSession {
+public:
+    GlobalCacheCommandSession(StreamConnection& connection, bool hasLearnerCommands);
+    void received(const QByteArray& bytes) override;
+    // Whether this client has turned the learner on (learned codes are sent to it).
+    bool learning() const { return learning_; }
+
+    // A line without an end of line is logged once the client has been quiet this long.
+    static constexpr int quietMs = 100;
+
+private:
+    void handleLine(const std::string& line);
+
+    LineSplitter lines_;
+    QTimer quiet_;
+    bool hasLearnerCommands_;
+    bool learning_ = false;
+};
+
+} // namespace pupitre::homesim
