@@ -1,0 +1,309 @@
+#include "engine/Emetteur.h"
+
+#include "engine/CommandRecord.h"
+#include "engine/PressedCommand.h"
+#include "engine/drivers/Driver.h"
+#include "engine/drivers/DriverTable.h"
+#include "engine/drivers/SpecialCommands.h"
+
+#include <algorithm>
+
+namespace pupitre {
+
+using F = CommandRecord;
+
+Emetteur::Emetteur(Platform& platform, Globals& globals)
+    : monSocketGCIR(platform.createTcpConnection(), "", GlobalCacheIRPort, "2", false),
+      monSocketGCRS232(platform.createTcpConnection()),
+      monSocketEthernet(platform.createTcpConnection()),
+      monSocketUSBUIRT(platform.createTcpConnection()),
+      monSocketOWN(platform.createTcpConnection()),
+      platform_(platform),
+      globals_(globals),
+      trace_(platform.loop(), [&globals](const std::string& line) { globals.ecritureLogs(line); }),
+      drivers_(DriverTable::make()) {
+    monSocketGCIR.fileStream = &trace_;
+    monSocketGCRS232.fileStream = &trace_;
+}
+
+Emetteur::~Emetteur() = default;
+
+void Emetteur::applyProfileAddresses(const ProfileAddresses& a) {
+    ZIBASEIP = a.ZIBASEIP;
+    USBUIRT_IP = a.USBUIRT_IP;
+    USBUIRT_Port = a.USBUIRT_Port;
+    EvntGhstIP = a.EvntGhstIP;
+    EvntGhstPort = a.EvntGhstPort;
+    monSocketOWN.curHost = a.ServeurOWNIP;
+    monSocketOWN.curPort = std::uint16_t(std::clamp(a.ServeurOWNPort, 0, 65535));
+    monSocketOWN.curCR = "";
+}
+
+// Walks.
+
+void Emetteur::beginWalk() {
+    // Whatever a former walk still waits for (its pause, the answer of its step) is dropped.
+    iPause_.stop();
+    ++stepToken_;
+    stepOpen_ = false;
+}
+
+void Emetteur::traiteSequence() {
+    for (Socket4GC* gc : {&monSocketGCIR, &monSocketGCRS232}) {
+        gc->bTrace = bTrace;
+        gc->bTraceFile = bTraceFile;
+    }
+    writeTrace("Début de la séquence");
+    writeTrace("AppuiDomPrems=" + AppuiDomPrems);
+    beginWalk();
+    bool avEmpty = maSequenceAV.empty();
+    bool domEmpty = maSequenceDOM.empty();
+    if (AppuiDomPrems == "0") {
+        if (avEmpty) initSequenceDOM(true);
+        else if (domEmpty) initSequenceAV(true);
+        else initSequenceAV(false);
+    } else if (AppuiDomPrems == "1") {
+        if (domEmpty) initSequenceAV(true);
+        else if (avEmpty) initSequenceDOM(true);
+        else initSequenceDOM(false);
+    } else {
+        EffetUp();
+    }
+}
+
+void Emetteur::initSequenceAV(bool bSeuleSeqAV) {
+    writeTrace(std::string("initSequenceAV avec bSeuleSeqAV=") + (bSeuleSeqAV ? "true" : "false"));
+    startSequence(maSequenceAV, "1", bSeuleSeqAV);
+}
+
+void Emetteur::initSequenceDOM(bool bSeuleSeqDOM) {
+    writeTrace(std::string("initSequenceDOM avec bSeuleSeqDOM=") + (bSeuleSeqDOM ? "true" : "false"));
+    startSequence(maSequenceDOM, "2", bSeuleSeqDOM);
+}
+
+void Emetteur::startSequence(const Sequence& sequence, const char* typeModule, bool last) {
+    beginWalk();
+    bFinSequence_ = last;
+    if (sequence.absent()) {
+        EffetUp();
+        return;
+    }
+    strTypeModule_ = typeModule;
+    maSequence_ = sequence;
+    iNbCommande_ = maSequence_.size();
+    iCptCommande_ = -1;
+    if (iNbCommande_ > 0) prepareEnvoiCommande();
+    else EffetUp();
+}
+
+void Emetteur::prepareEnvoiCommande() {
+    writeTrace("Fin de la pause");
+    iPause_.stop();
+    if (iCptCommande_ + 1 < int(iNbCommande_)) {
+        ++iCptCommande_;
+        detailOwner_ = maSequence_;
+        detail_ = maSequence_.step(std::size_t(iCptCommande_));
+        oneStep();
+    } else if (bFinSequence_) {
+        writeTrace("Fin de séquence");
+        iCptCommande_ = -1;
+        EffetUp();
+    } else {
+        writeTrace("Séquence suivante");
+        if (AppuiDomPrems == "0") initSequenceDOM(true);
+        else initSequenceAV(true);
+    }
+}
+
+void Emetteur::oneStep() {
+    configureEmetteur();
+    envoiCommande();
+}
+
+void Emetteur::AV_Commande() {
+    strTypeModule_ = "1";
+    beginWalk();
+    iCptCommande_ = -1;
+    detailOwner_ = maSequenceAV;
+    detail_ = maSequenceAV.element();
+    oneStep();
+}
+
+// Steps.
+
+Driver* Emetteur::driverFor(const std::string& code) const {
+    auto it = drivers_.find(code);
+    return it == drivers_.end() ? nullptr : it->second.get();
+}
+
+void Emetteur::configureEmetteur() {
+    if (Driver* driver = driverFor(F::field(detail_, "PltPr"))) driver->configure(*this, detail_);
+}
+
+StepEnd Emetteur::openStep() {
+    std::uint64_t token = ++stepToken_;
+    stepOpen_ = true;
+    return StepEnd(alive_.wrap([this, token] {
+        // Only the step that is still current ends, and only once.
+        if (token != stepToken_ || !stepOpen_) return;
+        stepOpen_ = false;
+        finEnvoiCommande(true);
+    }));
+}
+
+void Emetteur::envoiCommande() {
+    StepEnd end = openStep();
+    pugi::xml_node record = detail_;
+    if (stateMemorySkips(record)) {
+        stepOpen_ = false;
+        finEnvoiCommande(false);
+        return;
+    }
+    if (SpecialCommands::handle(*this, record, end)) return;
+    if (Driver* driver = driverFor(F::field(record, "PltPr"))) driver->send(*this, record, end);
+    else end();
+}
+
+void Emetteur::finEnvoiCommande(bool envoye) {
+    if (iCptCommande_ == -1) return;
+    int ms = 0;
+    if (envoye) {
+        std::string ps = F::field(detail_, "Ps");
+        writeTrace("Début de la pause de " + ps);
+        ms = int(std::clamp(F::numberOrZero(ps), 0.0, 2147483647.0));
+    }
+    iPause_ = platform_.loop().singleShot(ms, [this] { prepareEnvoiCommande(); });
+}
+
+// State memory.
+
+pugi::xml_node Emetteur::findLnEtt(const std::string& KMtrl, const std::string& id) const {
+    if (!globals_.monMateriel) return {};
+    pugi::xml_node root = globals_.monMateriel->document_element();
+    pugi::xml_node salle = root.find_child_by_attribute("Salle", "KSll", globals_.KSalle.c_str());
+    pugi::xml_node mtrl = salle.find_child_by_attribute("Mtrl", "KMtrl", KMtrl.c_str());
+    return mtrl.find_child_by_attribute("LnEtt", "Id", id.c_str());
+}
+
+bool Emetteur::stateMemorySkips(pugi::xml_node record) {
+    if (F::field(record, "EttMmrs") != "1") return false;
+    double linked = F::numberOrZero(F::field(record, "Lnnff"));
+    if (!(linked > 0)) return false;
+    std::string key = F::field(record, F::field(record, "Vnc") == "1" ? "BsSr" : "Kctn");
+    double own = F::numberOrZero(key);
+    std::string id = F::formatNumber(std::max(own, linked)) + "-" + F::formatNumber(std::min(own, linked));
+    pugi::xml_node lnEtt = findLnEtt(F::field(record, "KMtrl"), id);
+    if (!lnEtt) return false;
+    if (key == lnEtt.text().get()) {
+        writeTrace("Memorisation état");
+        return true;
+    }
+    lnEtt.text().set(key.c_str());
+    return false;
+}
+
+// Press feedback.
+
+void Emetteur::EffetDown() {
+    bActionEnCours = true;
+    if (display::Element* element = globals_.mcCurAction.get()) element->setAlpha(0.5);
+    iCptCommande_ = -1;
+    ++stepToken_;
+    stepOpen_ = false;
+}
+
+void Emetteur::EffetUp() {
+    if (display::Element* element = globals_.mcCurAction.get()) {
+        if (auto* pressed = dynamic_cast<PressedCommand*>(element)) {
+            pugi::xml_node record = pressed->Commande();
+            bool coupled = F::field(record, "AppNTpDm") == "2";
+            if (coupled && (F::field(record, "App2TpDm") == "1" || pressed->nbPressed() >= 2)) pressed->setNbPressed(0);
+        }
+        element->setAlpha(1);
+    }
+    bActionEnCours = false;
+}
+
+// Device lists.
+
+void Emetteur::lookUp(const XmlDocument& list, const std::string& key) {
+    propEmetteur_.reset();
+    if (!list) return;
+    for (pugi::xml_node unit : list->document_element().children("IRT")) {
+        if (key == unit.child("KIRTrans").text().get()) {
+            propEmetteur_.append_copy(unit);
+            return;
+        }
+    }
+}
+
+std::string Emetteur::getLibellePilotePar(const std::string& code) {
+    static const std::map<std::string, std::string> labels = {
+        {PiloteParURL, "HTTP"},
+        {PiloteParEthernet, "RS232 via Ethernet"},
+        {PiloteParIRTrans, "IRTrans"},
+        {PiloteParGCIR, "Global Caché: IR"},
+        {PiloteParGCRS232, "Global Caché: RS232"},
+        {PiloteParGCCC, "Global Caché: CC"},
+    };
+    auto it = labels.find(code);
+    return it == labels.end() ? std::string() : it->second;
+}
+
+// Learning.
+
+void Emetteur::demarreApprentissageGC(const std::string& KMdlIR, telnetListener listener) {
+    getGlobalC(KMdlIR);
+    monSocketGCIR.setCurHost(F::field(PropEmetteur(), "AdresseIPDirecte"));
+    monSocketGCIR.setCurModeApprentissage(true);
+    monSocketGCIR.setCurEcouteur(std::move(listener));
+    monSocketGCIR.setCurPort(GlobalCacheIRPort);
+    if (estGcSsType_GC100()) {
+        // The GC-100's learner speaks on port 4999 on its own; nothing is written.
+        monSocketGCIR.setCurCR("");
+        monSocketGCIR.setCurPort(GlobalCacheIRPort + 1);
+        monSocketGCIR.clearResponse();
+        monSocketGCIR.startConnexion();
+    } else {
+        monSocketGCIR.setCurCR("2");
+        monSocketGCIR.sendCommande("get_IRL");
+    }
+}
+
+void Emetteur::arreteApprentissage() {
+    if (!estGcSsType_GC100()) monSocketGCIR.sendCommande("stop_IRL");
+    monSocketGCIR.stopConnexion();
+}
+
+bool Emetteur::estGcSsType_GC100() const { return F::field(PropEmetteur(), "SsType") == GcSsType_GC100; }
+
+// Trace.
+
+void Emetteur::writeTrace(const std::string& text) { trace_.write(text, bTrace, bTraceFile); }
+
+// Background work.
+
+void Emetteur::runLater(int ms, std::function<void()> fn) {
+    laterTimers_.remove_if([](const Timer& t) { return !t.active(); });
+    ++backgroundWork_;
+    laterTimers_.push_back(platform_.loop().singleShot(ms, [this, fn = std::move(fn)] {
+        --backgroundWork_;
+        fn();
+    }));
+}
+
+void Emetteur::sendUnawaited(HttpRequest request) {
+    ++backgroundWork_;
+    platform_.http().send(std::move(request), alive_.wrap([this](const HttpResult&) { --backgroundWork_; }));
+}
+
+bool Emetteur::idle() const {
+    if (stepOpen_ || iPause_.active() || backgroundWork_ > 0) return false;
+    for (const telnetSocket* c : {static_cast<const telnetSocket*>(&monSocketGCIR),
+                                  static_cast<const telnetSocket*>(&monSocketGCRS232), &monSocketEthernet,
+                                  &monSocketUSBUIRT})
+        if (!c->pendingCommand().empty()) return false;
+    return monSocketOWN.pendingCommand().empty();
+}
+
+} // namespace pupitre

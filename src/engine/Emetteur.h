@@ -1,0 +1,215 @@
+#pragma once
+
+#include "engine/Sequence.h"
+#include "engine/StepEnd.h"
+#include "engine/TraceWriter.h"
+#include "engine/connections/Socket4GC.h"
+#include "engine/connections/ownSocket.h"
+#include "engine/connections/telnetSocket.h"
+#include "platform/Alive.h"
+#include "platform/Http.h"
+#include "platform/Platform.h"
+#include "platform/Timer.h"
+#include "shell/Globals.h"
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace pupitre {
+
+class Driver;
+
+#ifndef PUPITRE_TRACE
+#define PUPITRE_TRACE 0
+#endif
+#ifndef PUPITRE_TRACE_FILE
+#define PUPITRE_TRACE_FILE 0
+#endif
+
+// The command engine (`emetteur`): turns command records into traffic for the devices of the
+// home. One instance lives in the application object for the whole run.
+//
+// A press, as the callers run it:
+//   if (engine.bActionEnCours) return;          // one press at a time
+//   globals.mcCurAction = element;
+//   engine.EffetDown();                         // busy, element dimmed
+//   // either a walk of one or two sequences, which ends the press itself (EffetUp):
+//   engine.maSequenceAV = Sequence(action.child("Sequences"));
+//   engine.maSequenceDOM = Sequence();
+//   engine.AppuiDomPrems = "0";
+//   engine.traiteSequence();
+//   // or a home-automation sequence alone:
+//   engine.maSequenceAV = Sequence();
+//   engine.maSequenceDOM = Sequence(grpCmd);
+//   engine.initSequenceDOM(true);
+//   // or a single command record, whose press the caller ends (EffetUp on release):
+//   engine.maSequenceAV = Sequence(record);
+//   engine.maSequenceDOM = Sequence();
+//   engine.AV_Commande();                       // envoiCommande() sends it again (repeat)
+//
+// The engine creates its five TCP connections at construction, in this order:
+// monSocketGCIR, monSocketGCRS232, monSocketEthernet, monSocketUSBUIRT, monSocketOWN.
+class Emetteur {
+public:
+    // Driver codes (`PltPr`).
+    static constexpr const char* PiloteParUSBUIRT = "0";
+    static constexpr const char* PiloteParCOM1 = "1";
+    static constexpr const char* PiloteParCOM2 = "2";
+    static constexpr const char* PiloteParURL = "3";
+    static constexpr const char* PiloteParEthernet = "4";
+    static constexpr const char* PiloteParIRTrans = "6";
+    static constexpr const char* PiloteParGCIR = "7";
+    static constexpr const char* PiloteParZB_X2D433 = "8";
+    static constexpr const char* PiloteParZB_X2D868 = "9";
+    static constexpr const char* PiloteParZB_VISONIC433 = "10";
+    static constexpr const char* PiloteParZB_CHACONV2 = "11";
+    static constexpr const char* PiloteParZB_CHACONV1 = "12";
+    static constexpr const char* PiloteParZB_X10 = "13";
+    static constexpr const char* PiloteParZB_ZWAVE = "14";
+    static constexpr const char* PiloteParOWN = "17";
+    static constexpr const char* PiloteParGCRS232 = "20";
+    static constexpr const char* PiloteParGCCC = "21";
+    static constexpr const char* PiloteParURL_JEEDOM = "25";
+    static constexpr const char* PiloteParURL_HUE = "26";
+    static constexpr const char* PiloteParEvntGhst = "28";
+    static constexpr const char* PiloteParZB_X2D868shttr = "30";
+
+    // TCP port of a Global Caché unit's command port.
+    static constexpr std::uint16_t GlobalCacheIRPort = 4998;
+    // Sub-type of a GC-100 unit.
+    static constexpr const char* GcSsType_GC100 = "2";
+    // A "sendir" prefix with a one-digit module and connector, or one CR or LF (ECMAScript
+    // syntax); callers remove its first match, ignoring case, from a code.
+    static constexpr const char* regexGCsendir = "sendir,[0-9]:[0-9],|[\\r\\n]";
+
+    Emetteur(Platform& platform, Globals& globals);
+    ~Emetteur();
+    Emetteur(const Emetteur&) = delete;
+    Emetteur& operator=(const Emetteur&) = delete;
+
+    // Written by callers before they start a walk.
+    Sequence maSequenceAV;
+    Sequence maSequenceDOM;
+    // "0": the audio-video sequence first; "1": the home-automation sequence first.
+    std::string AppuiDomPrems = "0";
+    // A press is being served; callers start nothing while it is true.
+    bool bActionEnCours = false;
+
+    // Device lists (root element not read; `IRT` children), filled at start-up.
+    XmlDocument ListeIRTrans, ListeGlobalC, ListeHUE;
+
+    // Addresses from the profile.
+    std::string ZIBASEIP, USBUIRT_IP, EvntGhstIP;
+    int USBUIRT_Port = 0;
+    int EvntGhstPort = 0;
+    // What reading a profile gives the engine: the addresses above and the OpenWebNet
+    // connection's host and port (its end-of-line becomes "").
+    void applyProfileAddresses(const ProfileAddresses& addresses);
+
+    // Diagnostic trace switches; the build settings PUPITRE_TRACE / PUPITRE_TRACE_FILE.
+    bool bTrace = PUPITRE_TRACE;
+    bool bTraceFile = PUPITRE_TRACE_FILE;
+
+    // Starts the walk of a press with maSequenceAV / maSequenceDOM in the order of AppuiDomPrems.
+    void traiteSequence();
+    // Starts walking one sequence; the flag tells it is the last sequence of the press.
+    void initSequenceAV(bool bSeuleSeqAV);
+    void initSequenceDOM(bool bSeuleSeqDOM);
+    // Sends the command record held in maSequenceAV outside any walk.
+    void AV_Commande();
+    // Sends the current command record (again), after the state memory.
+    void envoiCommande();
+    // Ends the current step: in a walk, the pause follows (after a skip: a pause of 0 ms).
+    void finEnvoiCommande(bool envoye);
+    void EffetDown();
+    void EffetUp();
+    static std::string getLibellePilotePar(const std::string& code);
+    void writeTrace(const std::string& text);
+
+    // Global Caché IR learning: learned codes reach the listener as telnetEvents.
+    void demarreApprentissageGC(const std::string& KMdlIR, telnetListener listener);
+    void arreteApprentissage();
+    bool estGcSsType_GC100() const;
+
+    Socket4GC monSocketGCIR;
+    Socket4GC monSocketGCRS232;
+    telnetSocket monSocketEthernet;
+    telnetSocket monSocketUSBUIRT;
+    ownSocket monSocketOWN;
+
+    // IRTrans remote name of the current step (set when the driver is prepared).
+    std::string remote;
+
+    // What the drivers use.
+    Platform& platform() { return platform_; }
+    Globals& globals() { return globals_; }
+    TraceWriter& traceWriter() { return trace_; }
+    // "1" while an audio-video sequence or single command is sent, "2" for a home-automation one.
+    const std::string& strTypeModule() const { return strTypeModule_; }
+    // The current device record; every field reads as "" when no unit matched.
+    pugi::xml_node PropEmetteur() const { return propEmetteur_.first_child(); }
+    void getIRTrans(const std::string& key) { lookUp(ListeIRTrans, key); }
+    void getGlobalC(const std::string& key) { lookUp(ListeGlobalC, key); }
+    void getHUE(const std::string& key) { lookUp(ListeHUE, key); }
+    // Wraps a callback so that it does nothing once the engine is gone.
+    template <class F>
+    auto guarded(F fn) const {
+        return alive_.wrap(std::move(fn));
+    }
+    // Work that runs beside the walk and that no step waits for: relay pulse ends, requests
+    // whose answer is ignored.
+    void runLater(int ms, std::function<void()> fn);
+    void sendUnawaited(HttpRequest request);
+
+    // Observation (tools and tests).
+    int iCptCommande() const { return iCptCommande_; }
+    pugi::xml_node maSequenceDetail() const { return detail_; }
+    bool pausePending() const { return iPause_.active(); }
+    // A step is under way (sent, not ended yet).
+    bool stepUnderWay() const { return stepOpen_; }
+    std::size_t backgroundWork() const { return backgroundWork_; }
+    // Nothing left to do: no step or pause, no background work, no command waiting on a
+    // connection.
+    bool idle() const;
+
+private:
+    void beginWalk();
+    void prepareEnvoiCommande();
+    void oneStep();
+    void configureEmetteur();
+    bool stateMemorySkips(pugi::xml_node record);
+    pugi::xml_node findLnEtt(const std::string& KMtrl, const std::string& id) const;
+    StepEnd openStep();
+    Driver* driverFor(const std::string& code) const;
+    void lookUp(const XmlDocument& list, const std::string& key);
+    void startSequence(const Sequence& sequence, const char* typeModule, bool last);
+
+    Platform& platform_;
+    Globals& globals_;
+    TraceWriter trace_;
+
+    Sequence maSequence_;
+    Sequence detailOwner_;
+    pugi::xml_node detail_;
+    std::size_t iNbCommande_ = 0;
+    int iCptCommande_ = -1;
+    bool bFinSequence_ = false;
+    std::string strTypeModule_ = "1";
+    Timer iPause_;
+    pugi::xml_document propEmetteur_;
+
+    std::uint64_t stepToken_ = 0;
+    bool stepOpen_ = false;
+    std::size_t backgroundWork_ = 0;
+    std::list<Timer> laterTimers_;
+    std::map<std::string, std::shared_ptr<Driver>> drivers_;
+    Alive alive_;
+};
+
+} // namespace pupitre

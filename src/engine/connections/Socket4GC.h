@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/TraceWriter.h"
+#include "engine/connections/telnetSocket.h"
+
+namespace pupitre {
+
+// The connection to a Global Caché unit: its command port (infrared "sendir", relay "setstate",
+// the learner's "get_IRL" / "stop_IRL") or one of its serial ports. Sending is that of
+// telnetSocket, with traces. In learning mode it collects what the unit's IR learner sends and
+// hands each learned code to the listener.
+class Socket4GC : public telnetSocket {
+public:
+    explicit Socket4GC(std::unique_ptr<TcpConnection> tcp, std::string host = {}, std::uint16_t port = 0,
+                       std::string endOfLineMode = {}, bool learning = false);
+
+    using telnetSocket::setConnexionProp;
+    void setConnexionProp(const std::string& host, std::uint16_t port, const std::string& endOfLineMode);
+
+    bool curModeApprentissage() const { return learning_; }
+    void setCurModeApprentissage(bool on) { learning_ = on; }
+    // Receives learned codes.
+    void setCurEcouteur(telnetListener listener) { listener_ = std::move(listener); }
+    void stopConnexion() { fermer(); }
+    // The learning text received and not yet handled.
+    const std::string& response() const { return response_; }
+    void clearResponse() { response_.clear(); }
+
+    bool bTrace = false;
+    bool bTraceFile = false;
+    TraceWriter* fileStream = nullptr;
+
+protected:
+    void trace(const std::string& text) override;
+    void received(const std::string& bytes) override;
+    void beforeWrite() override { response_.clear(); }
+
+private:
+    void learnerText(const std::string& bytes);
+
+    bool learning_;
+    telnetListener listener_;
+    std::string response_;
+};
+
+} // namespace pupitre

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/connections/telnetEvent.h"
+#include "platform/TcpConnection.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace pupitre {
+
+// A telnet-style TCP client connection that writes command lines: to a serial-over-Ethernet
+// adapter or to the network bridge of a USB-UIRT. It connects on demand, keeps one command
+// waiting while it connects (a later one replaces it), writes each command followed by its
+// end-of-line characters or inside an ISCP frame, and stays open for the next command.
+// Failures are silent. Data received from the peer is ignored.
+class telnetSocket {
+public:
+    explicit telnetSocket(std::unique_ptr<TcpConnection> tcp, std::string host = {}, std::uint16_t port = 0,
+                          std::string endOfLineMode = {});
+    virtual ~telnetSocket();
+    telnetSocket(const telnetSocket&) = delete;
+    telnetSocket& operator=(const telnetSocket&) = delete;
+
+    // Changing the host or the port of an open (or opening) connection closes it first; the
+    // next command opens it to the new address.
+    const std::string& curHost() const { return host_; }
+    void setCurHost(const std::string& host);
+    std::uint16_t curPort() const { return port_; }
+    void setCurPort(std::uint16_t port);
+    // The end-of-line characters of the current mode.
+    std::string curCR();
+    const std::string& endOfLineMode() const { return endOfLineMode_; }
+    void setCurCR(const std::string& mode) { endOfLineMode_ = mode; }
+    // Text framing (true) or ISCP frames (false).
+    bool modeASCII();
+    void setModeASCII(bool textFraming) { textFraming_ = textFraming; }
+    bool textFraming() const { return textFraming_; }
+
+    void setConnexionProp(const std::string& host, std::uint16_t port, const std::string& endOfLineMode,
+                          bool textFraming);
+    // Starts connecting when there is a host and a port and no connection is open or opening.
+    void startConnexion();
+    // Writes the command now when connected, otherwise keeps it waiting and connects.
+    void sendCommande(const std::string& text);
+    // Closes on purpose; the waiting command, if any, is dropped.
+    void fermer();
+
+    const std::string& pendingCommand() const { return pending_; }
+    bool isConnected() const { return tcp_->isConnected(); }
+    TcpConnection::State state() const { return tcp_->state(); }
+
+    // Told of every command written.
+    telnetListener onCommandSent;
+
+protected:
+    virtual void trace(const std::string& text) {}
+    virtual void received(const std::string& bytes) {}
+    virtual void beforeWrite() {}
+    void closeIfOpen();
+
+private:
+    void connectionMade();
+    void writePending();
+
+    std::unique_ptr<TcpConnection> tcp_;
+    std::string host_;
+    std::uint16_t port_;
+    std::string endOfLineMode_;
+    bool textFraming_ = true;
+    std::string pending_;
+};
+
+} // namespace pupitre

@@ -1,0 +1,67 @@
+#include "engine/drivers/BrightnessAdjustment.h"
+
+#include "engine/CommandRecord.h"
+#include "engine/Emetteur.h"
+#include "engine/drivers/AwaitedRequest.h"
+
+#include <nlohmann/json.hpp>
+
+namespace pupitre {
+
+using F = CommandRecord;
+
+bool BrightnessAdjustment::marks(const std::string& text) { return F::contains(text, Bright) || F::contains(text, Dim); }
+
+std::string BrightnessAdjustment::substitute(const std::string& text, double value, double brightStep,
+                                             double dimStep) {
+    std::string raised = F::formatNumber(value + brightStep);
+    std::string lowered = F::formatNumber(value - dimStep);
+    return F::replaceFirst(F::replaceFirst(text, Bright, raised), Dim, lowered);
+}
+
+std::optional<double> BrightnessAdjustment::read(const std::string& body, Reading reading) {
+    if (reading == Reading::Number) return F::number(body);
+    auto json = nlohmann::json::parse(body, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return std::nullopt;
+    auto state = json.find("state");
+    if (state == json.end() || !state->is_object()) return std::nullopt;
+    auto bri = state->find("bri");
+    if (bri == state->end() || !bri->is_number()) return std::nullopt;
+    return bri->get<double>();
+}
+
+void BrightnessAdjustment::run(Emetteur& engine, HttpRequest state, HttpRequest command, Where where,
+                               Reading reading, pugi::xml_node record, StepEnd end) {
+    // The amounts are read now, so nothing depends on the record once the answer comes.
+    double brightStep = F::numberOrZero(F::field(record, "URL_PsBrght"));
+    double dimStep = F::numberOrZero(F::field(record, "URL_PsDm"));
+    engine.platform().http().send(
+        std::move(state), engine.guarded([&engine, command = std::move(command), where, reading, brightStep, dimStep,
+                                          end](const HttpResult& result) mutable {
+            if (!result.ok) {
+                AwaitedRequest::traceFailure(engine, result.error);
+                end();
+                return;
+            }
+            std::optional<double> value = read(result.body, reading);
+            if (reading == Reading::HueState) {
+                engine.writeTrace("retourEtatPhilipsHUE");
+                engine.writeTrace(value ? F::formatNumber(*value) : std::string("?"));
+            }
+            if (!value) {
+                engine.writeTrace("retourEtat: no value in the state answer");
+                end();
+                return;
+            }
+            if (where == Where::Url) {
+                command.url = substitute(command.url, *value, brightStep, dimStep);
+            } else {
+                if (reading == Reading::HueState) engine.writeTrace(command.body);
+                command.body = substitute(command.body, *value, brightStep, dimStep);
+                if (reading == Reading::HueState) engine.writeTrace(command.body);
+            }
+            AwaitedRequest::send(engine, std::move(command), end);
+        }));
+}
+
+} // namespace pupitre
