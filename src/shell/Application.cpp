@@ -1,5 +1,6 @@
 #include "shell/Application.h"
 
+#include "engine/Emetteur.h"
 #include "remote/RemoteScreens.h"
 #include "service/mcChargement.h"
 #include "service/mcChoixSalle.h"
@@ -13,7 +14,11 @@
 namespace pupitre {
 
 Application::Application(Platform& platform, ApplicationSettings settings)
-    : platform(platform), globals(platform, settings.serviceBase), requests(platform, globals) {
+    : platform(platform),
+      globals(platform, settings.serviceBase),
+      emetteurHolder(std::make_unique<Emetteur>(platform, globals)),
+      emetteur(*emetteurHolder),
+      requests(platform, globals) {
     globals.siteURL = "";
     registerScreens();
 }
@@ -49,10 +54,13 @@ void Application::start() {
     root->gotoEtat("Demarrage");
 }
 
-void Application::applyProfileAddresses(const ProfileAddresses&) {}
+void Application::applyProfileAddresses(const ProfileAddresses& addresses) { emetteur.applyProfileAddresses(addresses); }
 
 void Application::setDeviceList(const std::string& list, XmlDocument document) {
-    if (list == "monMateriel") globals.monMateriel = std::move(document);
+    if (list == "ListeIRTrans") emetteur.ListeIRTrans = std::move(document);
+    else if (list == "ListeGlobalC") emetteur.ListeGlobalC = std::move(document);
+    else if (list == "ListeHUE") emetteur.ListeHUE = std::move(document);
+    else if (list == "monMateriel") globals.monMateriel = std::move(document);
 }
 
 } // namespace pupitre

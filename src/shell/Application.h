@@ -12,6 +12,7 @@
 
 namespace pupitre {
 
+class Emetteur;
 class mcRacine;
 
 struct ApplicationSettings {
@@ -34,6 +35,8 @@ public:
     Platform& platform;
     display::Stage stage;
     Globals globals;
+    std::unique_ptr<Emetteur> emetteurHolder;
+    Emetteur& emetteur;
     ServiceRequests requests;
     mcRacine* root = nullptr;
 

@@ -1,4 +1,5 @@
 #include "TestPlatform.h"
+#include "engine/Emetteur.h"
 #include "platform/display/TextField.h"
 #include "shell/Application.h"
 #include "shell/RootViews.h"
@@ -45,7 +46,8 @@ protected:
     void storeStartFiles(bool withRooms) {
         auto& s = platform.storageImpl;
         s.write("msg.xml", Catalogue);
-        s.write("profil.xml", "<Membre><KMembre>12</KMembre><Pseudo>marie</Pseudo><Langue>fr</Langue></Membre>");
+        s.write("profil.xml", "<Membre><KMembre>12</KMembre><Pseudo>marie</Pseudo><Langue>fr</Langue>"
+                              "<ZIBASEIP>10.1.1.1</ZIBASEIP></Membre>");
         s.write("skin.xml", "<Skin><Version>3</Version></Skin>");
         s.write("monTerminal.xml", "<Terminal><KElement>5</KElement><MenuAV>3</MenuAV><AffSalle>1</AffSalle></Terminal>");
         if (withRooms) s.write("salle.xml", "<Salles/>");
@@ -78,6 +80,7 @@ TEST_F(Root, LocalStartWithRoomListGoesToRoomChoiceInLocalMode) {
     EXPECT_EQ(app.globals.siteURL, app.globals.siteLocal);
     EXPECT_EQ(app.globals.KMembre, "12");
     EXPECT_EQ(app.globals.KTerminal(), "5");
+    EXPECT_EQ(app.emetteur.ZIBASEIP, "10.1.1.1") << "the profile's addresses reach the engine";
     EXPECT_EQ(app.globals.getMsg("fTxtChoixSalle"), "Choisissez");
     EXPECT_EQ(root().TxtChoixSalle->textContent(), "Choisissez");
     EXPECT_EQ(platform.httpImpl.count(), 0u) << "nothing is downloaded on this path";
@@ -133,6 +136,7 @@ TEST_F(Root, DeviceListsCompleteInAnyOrder) {
     EXPECT_EQ(app.globals.ModuleCourant.get(), root().clipAccueil.get());
     EXPECT_EQ(root().clipAccueil->y(), 106);
     ASSERT_TRUE(app.globals.monMateriel);
+    EXPECT_TRUE(app.emetteur.ListeIRTrans && app.emetteur.ListeGlobalC && app.emetteur.ListeHUE);
 }
 
 TEST_F(Root, LocalModeReadsTheDeviceListsFromFiles) {
