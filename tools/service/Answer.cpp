@@ -1,0 +1,42 @@
+#include "Answer.h"
+
+#include "XmlText.h"
+
+namespace pupitre::service {
+
+Answer Answer::document(const pugi::xml_document& document) {
+    Answer answer;
+    answer.body = XmlText::serialize(document);
+    return answer;
+}
+
+Answer Answer::message(const std::string& catalogueKey) {
+    pugi::xml_document document;
+    XmlText::newRoot(document, "Reponse").append_child("Msg").text().set(catalogueKey.c_str());
+    Answer answer = Answer::document(document);
+    answer.messageKey = catalogueKey;
+    return answer;
+}
+
+Answer Answer::serverError(const std::string& failedFile) {
+    Answer answer = message(Messages::Server);
+    answer.failedFile = failedFile;
+    return answer;
+}
+
+Answer Answer::plain(int status, const std::string& text) {
+    Answer answer;
+    answer.status = status;
+    answer.contentType = "text/plain; charset=utf-8";
+    answer.body = text;
+    return answer;
+}
+
+Answer Answer::bytes(const std::string& contentType, std::string body) {
+    Answer answer;
+    answer.contentType = contentType;
+    answer.body = std::move(body);
+    return answer;
+}
+
+} // namespace pupitre::service

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <string>
+
+namespace pupitre::service {
+
+// What the service sends back for one request.
+struct Answer {
+    int status = 200;
+    std::string contentType = "text/xml; charset=utf-8";
+    std::string body;
+    // For the request log: the catalogue key of a Msg answer, and the data file that could not
+    // be read when the answer is "MsgErrServeur".
+    std::string messageKey;
+    std::string failedFile;
+    // Anything else worth a line in the log (an entry left out of a file list).
+    std::string note;
+
+    static Answer document(const pugi::xml_document& document);
+    // A Msg document naming a catalogue message; HTTP 200, as the panel expects.
+    static Answer message(const std::string& catalogueKey);
+    static Answer serverError(const std::string& failedFile);
+    static Answer plain(int status, const std::string& text);
+    static Answer bytes(const std::string& contentType, std::string body);
+};
+
+// Catalogue keys of the service's own refusals.
+namespace Messages {
+inline constexpr const char* Identification = "MsgErrIdentification";
+inline constexpr const char* Server = "MsgErrServeur";
+inline constexpr const char* Request = "MsgErrRequete";
+inline constexpr const char* Refused = "MsgErrRefus";
+} // namespace Messages
+
+} // namespace pupitre::service

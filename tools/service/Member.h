@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Answer.h"
+#include "DataFolder.h"
+
+#include <optional>
+#include <string>
+
+namespace pupitre::service {
+
+// The folder of one signed-in member ("<data>/<KMembre>/") as the handlers see it.
+class Member {
+public:
+    Member(DataFolder& data, std::string key) : data_(data), key_(std::move(key)) {}
+
+    const std::string& key() const { return key_; }
+    std::string path(const std::string& relative) const { return key_ + "/" + relative; }
+    DataFolder& data() { return data_; }
+
+    Loaded load(const std::string& relative) { return data_.load(path(relative)); }
+    Loaded loadOrEmpty(const std::string& relative, const char* rootName) {
+        return data_.loadOrEmpty(path(relative), rootName);
+    }
+    Loaded loadStored(const std::string& relative) { return data_.loadStored(path(relative)); }
+    bool save(const std::string& relative, const pugi::xml_document& document, std::string& error) {
+        return data_.save(path(relative), document, error);
+    }
+
+    // The folder of a room's documents ("salles/<KSalle>/").
+    static std::string roomFolder(const std::string& room) { return "salles/" + room + "/"; }
+    // Nothing when `room` is one of the member's rooms; otherwise the answer to give.
+    std::optional<Answer> refuseRoom(const std::string& room);
+
+private:
+    DataFolder& data_;
+    std::string key_;
+};
+
+} // namespace pupitre::service

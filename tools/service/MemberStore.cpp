@@ -1,0 +1,63 @@
+#include "MemberStore.h"
+
+#include "FileListRule.h"
+#include "PasswordHash.h"
+#include "XmlText.h"
+
+#include <sodium.h>
+
+namespace pupitre::service {
+
+MemberStore::MemberStore(DataFolder& data) : data_(data) {
+    unsigned char random[16];
+    randombytes_buf(random, sizeof random);
+    decoyHash_ = PasswordHash::hash(std::string(reinterpret_cast<char*>(random), sizeof random));
+}
+
+MemberStore::Check MemberStore::check(const std::string& member, const std::string& pseudo,
+                                      const std::string& password) {
+    Check result;
+    bool known = FileListRule::isKey(member) && data_.exists(recordPath(member));
+    if (!known) {
+        PasswordHash::verify(decoyHash_, password); // spends the time a known member would
+        return result;
+    }
+    Loaded record = data_.loadStored(recordPath(member));
+    if (!record.ok()) {
+        result.verdict = Verdict::Broken;
+        result.failedFile = record.failedFile;
+        return result;
+    }
+    std::string storedPseudo = XmlText::child(record.root(), "Pseudo");
+    bool pseudoMatches = PasswordHash::sameText(storedPseudo, pseudo);
+    bool passwordMatches = PasswordHash::verify(XmlText::child(record.root(), "Empreinte"), password);
+    if (pseudoMatches && passwordMatches) result.verdict = Verdict::Accepted;
+    return result;
+}
+
+bool MemberStore::setPassword(const std::string& member, const std::string& password, std::string& error) {
+    if (!FileListRule::isKey(member) || !data_.exists(member + "/profil.xml")) {
+        error = "no such member";
+        return false;
+    }
+    Loaded record = data_.exists(recordPath(member)) ? data_.loadStored(recordPath(member)) : Loaded{};
+    if (!record.ok()) {
+        error = "cannot read " + record.failedFile;
+        return false;
+    }
+    pugi::xml_node root = record.root();
+    if (!root) {
+        root = XmlText::newRoot(record.document, "Identite");
+        Loaded profile = data_.loadStored(member + "/profil.xml");
+        XmlText::setChild(root, "Pseudo", XmlText::child(profile.root(), "Pseudo"));
+    }
+    std::string hashed = PasswordHash::hash(password);
+    if (hashed.empty()) {
+        error = "cannot hash the password";
+        return false;
+    }
+    XmlText::setChild(root, "Empreinte", hashed);
+    return data_.save(recordPath(member), record.document, error);
+}
+
+} // namespace pupitre::service

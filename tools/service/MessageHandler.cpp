@@ -1,0 +1,57 @@
+#include "MessageHandler.h"
+
+#include "HomeHandler.h"
+#include "RemoteHandler.h"
+#include "XmlText.h"
+
+namespace pupitre::service {
+
+namespace {
+constexpr const char* MessagesFile = "messages.xml";
+}
+
+void MessageHandler::addRoutes(Routes& routes) {
+    routes.add("Message.php", "getDiffuses", [this](const Call&, Member& m) { return summary(m); });
+    routes.add("Message.php", "getDiffusesDetail", [](const Call&, Member& m) { return answerFor(m.load(MessagesFile)); });
+    routes.add("Message.php", "marquer", [this](const Call& c, Member& m) { return markRead(c, m); });
+    routes.add("Message.php", "supprimerDiffuse", [this](const Call& c, Member& m) { return remove(c, m); });
+}
+
+Answer MessageHandler::summary(Member& member) {
+    Loaded messages = member.load(MessagesFile);
+    if (!messages.ok()) return Answer::serverError(messages.failedFile);
+    pugi::xml_document document;
+    pugi::xml_node root = XmlText::newRoot(document, "Messages");
+    for (pugi::xml_node message : messages.root().children("Message")) {
+        pugi::xml_node entry = root.append_child("Message");
+        entry.append_attribute("KMessage").set_value(XmlText::child(message, "KMessage").c_str());
+        entry.append_attribute("Vu").set_value(XmlText::child(message, "Vu") == "1" ? "1" : "0");
+    }
+    return Answer::document(document);
+}
+
+Answer MessageHandler::markRead(const Call& call, Member& member) {
+    Loaded messages = member.loadStored(MessagesFile);
+    if (!messages.ok()) return Answer::serverError(messages.failedFile);
+    std::string key = call.value("KMessage");
+    pugi::xml_node message = XmlText::withChild(messages.root(), "Message", "KMessage", key);
+    if (!EditKeys::isNumber(key) || !message) return Answer::message(Messages::Refused);
+    XmlText::setChild(message, "Vu", "1");
+    std::string error;
+    if (!member.save(MessagesFile, messages.document, error)) return Answer::serverError(member.path(MessagesFile));
+    return doneAnswer();
+}
+
+Answer MessageHandler::remove(const Call& call, Member& member) {
+    Loaded messages = member.loadStored(MessagesFile);
+    if (!messages.ok()) return Answer::serverError(messages.failedFile);
+    std::string key = call.value("KMessage");
+    pugi::xml_node message = XmlText::withChild(messages.root(), "Message", "KMessage", key);
+    if (!EditKeys::isNumber(key) || !message) return Answer::message(Messages::Refused);
+    messages.root().remove_child(message);
+    std::string error;
+    if (!member.save(MessagesFile, messages.document, error)) return Answer::serverError(member.path(MessagesFile));
+    return doneAnswer();
+}
+
+} // namespace pupitre::service

@@ -1,0 +1,85 @@
+#include "ServiceRouter.h"
+
+#include "FileListRule.h"
+#include "QueryText.h"
+
+namespace pupitre::service {
+
+ServiceRouter::ServiceRouter(DataFolder& data, MemberStore& members, RequestLog& log)
+    : data_(data), members_(members), log_(log), configuration_(sessions_) {
+    home_.addRoutes(routes_);
+    remote_.addRoutes(routes_);
+    actions_.addRoutes(routes_);
+    sequences_.addRoutes(routes_);
+    domotics_.addRoutes(routes_);
+    messages_.addRoutes(routes_);
+    configuration_.addRoutes(routes_);
+}
+
+void ServiceRouter::refused(const Answer& answer, const std::string& reason) {
+    log_.write({"", "", {}, &answer, reason});
+}
+
+Answer ServiceRouter::answer(const std::string& target) {
+    std::size_t question = target.find('?');
+    std::string rawPath = target.substr(0, question);
+    std::string rawQuery = question == std::string::npos ? std::string() : target.substr(question + 1);
+    std::optional<std::string> path = QueryText::decode(rawPath);
+    if (!path) {
+        Answer bad = Answer::plain(400, "malformed percent-encoding\n");
+        refused(bad, "malformed path");
+        return bad;
+    }
+    if (path->compare(0, std::char_traits<char>::length(Base), Base) != 0) {
+        Answer missing = Answer::plain(404, "not found\n");
+        refused(missing, "outside " + std::string(Base));
+        return missing;
+    }
+    std::string relative = path->substr(std::char_traits<char>::length(Base));
+    bool isEndpoint = relative.size() > 4 && relative.compare(relative.size() - 4, 4, ".php") == 0 &&
+                      relative.find('/') == std::string::npos;
+    if (isEndpoint) return endpoint(relative, rawQuery);
+    return file(relative);
+}
+
+Answer ServiceRouter::file(const std::string& path) {
+    std::optional<Answer> answer;
+    if (path == "msg.xml") {
+        Loaded catalogue = data_.load("msg.xml");
+        answer = catalogue.ok() ? Answer::document(catalogue.document) : Answer::serverError(catalogue.failedFile);
+    } else if (FileListRule::isSafeRelativePath(path)) {
+        answer = configuration_.serve(data_, path);
+    }
+    if (!answer) answer = Answer::plain(404, "not found\n");
+    // A prepared folder's name lets anyone fetch its files: it stays out of the log.
+    std::string logged = path.compare(0, 4, "cfg/") == 0 && path.find('/', 4) != std::string::npos
+                             ? "cfg/" + std::string(RequestLog::Masked) + path.substr(path.find('/', 4))
+                             : path;
+    log_.write({logged, "", {}, &*answer, ""});
+    return *answer;
+}
+
+Answer ServiceRouter::endpoint(const std::string& endpoint, const std::string& rawQuery) {
+    std::optional<QueryText::Keys> keys = QueryText::parse(rawQuery);
+    if (!keys) {
+        Answer bad = Answer::plain(400, "malformed query\n");
+        log_.write({endpoint, "", {}, &bad, "malformed percent-encoding or repeated key"});
+        return bad;
+    }
+    Call call{endpoint, "", std::move(*keys)};
+    call.command = call.value("Cmde");
+    auto finish = [&](Answer answer) {
+        log_.write({call.endpoint, call.command, call.keys, &answer, ""});
+        return answer;
+    };
+    if (!routes_.knowsEndpoint(endpoint)) return finish(Answer::message(Messages::Request));
+    MemberStore::Check check = members_.check(call.value("KMembre"), call.value("Pseudo"), call.value("MDP"));
+    if (check.verdict == MemberStore::Verdict::Broken) return finish(Answer::serverError(check.failedFile));
+    if (check.verdict != MemberStore::Verdict::Accepted) return finish(Answer::message(Messages::Identification));
+    const Routes::Command* command = routes_.find(endpoint, call.command);
+    if (!command) return finish(Answer::message(Messages::Request));
+    Member member(data_, call.value("KMembre"));
+    return finish((*command)(call, member));
+}
+
+} // namespace pupitre::service
