@@ -1,0 +1,245 @@
+#include "EngineFixture.h"
+
+#include "engine/connections/CommandFraming.h"
+
+namespace pupitre::test {
+namespace {
+
+// A connection class on a scripted TCP connection whose log the test keeps.
+template <class Connection>
+struct Scripted {
+    template <class... Args>
+    explicit Scripted(Args&&... args) {
+        auto tcp = std::make_unique<ScriptedTcp>(log);
+        peer = tcp.get();
+        connection = std::make_unique<Connection>(std::move(tcp), std::forward<Args>(args)...);
+    }
+    std::shared_ptr<ScriptedTcp::Log> log = std::make_shared<ScriptedTcp::Log>();
+    ScriptedTcp* peer = nullptr;
+    std::unique_ptr<Connection> connection;
+};
+
+TEST(CommandFraming, EndOfLineModes) {
+    const std::pair<const char*, const char*> modes[] = {
+        {"0", "\r"}, {"1", "\n"}, {"2", "\r\n"}, {"3", ""}, {"", ""}, {"9", ""},
+    };
+    for (const auto& [mode, chars] : modes) EXPECT_EQ(CommandFraming::endOfLine(mode), chars) << mode;
+}
+
+TEST(CommandFraming, IscpFrameBytes) {
+    using namespace std::string_literals;
+    EXPECT_EQ(CommandFraming::iscpFrame("MVLUP", "\r"),
+              "ISCP\x00\x00\x00\x10\x00\x00\x00\x08\x01\x00\x00\x00!1MVLUP\r"s);
+    EXPECT_EQ(CommandFraming::iscpFrame("MVLUP", "\r\n"),
+              "ISCP\x00\x00\x00\x10\x00\x00\x00\x09\x01\x00\x00\x00!1MVLUP\r\n"s);
+    std::string longCommand(300, 'x');
+    std::string frame = CommandFraming::iscpFrame(longCommand, "");
+    EXPECT_EQ(frame.substr(8, 4), "\x00\x00\x01\x2E"s); // 302 data bytes, big-endian
+    EXPECT_EQ(frame.size(), 16u + 302u);
+}
+
+TEST(Socket4GCConnection, ConnectsOnDemandAndWritesTheLineWhenConnected) {
+    Scripted<Socket4GC> gc("10.0.0.7", 4998, "2");
+    gc.connection->sendCommande("sendir,1:1,abc");
+    EXPECT_EQ(gc.log->events, (std::vector<std::string>{"connect 10.0.0.7:4998"}));
+    EXPECT_EQ(gc.connection->pendingCommand(), "sendir,1:1,abc");
+    std::vector<std::string> announced;
+    gc.connection->onCommandSent = [&](const telnetEvent& e) { announced.push_back(e.telnetCommand); };
+    gc.peer->acceptConnection();
+    EXPECT_EQ(gc.log->writes, (std::vector<std::string>{"sendir,1:1,abc\r\n"}));
+    EXPECT_EQ(gc.connection->pendingCommand(), "");
+    gc.connection->sendCommande("next");
+    EXPECT_EQ(gc.log->writes.back(), "next\r\n"); // written at once on the open connection
+    EXPECT_EQ(announced, (std::vector<std::string>{"sendir,1:1,abc", "next"}));
+}
+
+TEST(Socket4GCConnection, OnlyTheLastCommandGivenWhileConnectingGoesOut) {
+    Scripted<Socket4GC> gc("10.0.0.7", 4998, "2");
+    gc.connection->sendCommande("one");
+    gc.connection->sendCommande("two");
+    gc.connection->sendCommande("three");
+    EXPECT_EQ(gc.log->events.size(), 1u); // the attempt under way is kept
+    gc.peer->acceptConnection();
+    EXPECT_EQ(gc.log->writes, (std::vector<std::string>{"three\r\n"}));
+}
+
+TEST(Socket4GCConnection, ChangingTheUnitClosesAndTheNextCommandWaitsForTheNewOne) {
+    Scripted<Socket4GC> gc("10.0.0.7", 4998, "2");
+    gc.connection->sendCommande("a");
+    gc.peer->acceptConnection();
+    gc.connection->setConnexionProp("10.0.0.8", 4998, "2");
+    gc.connection->sendCommande("b");
+    EXPECT_EQ(gc.log->events, (std::vector<std::string>{"connect 10.0.0.7:4998", "write a\r\n", "close",
+                                                        "connect 10.0.0.8:4998"}));
+    gc.peer->acceptConnection();
+    EXPECT_EQ(gc.log->writes.back(), "b\r\n");
+
+    gc.connection->setConnexionProp("10.0.0.8", 4998, "0"); // same address: stays open
+    gc.connection->sendCommande("c");
+    EXPECT_EQ(gc.log->events.back(), "write c\r");
+}
+
+TEST(Socket4GCConnection, ChangingTheUnitWhileConnectingDoesNotDeliverToTheFormerOne) {
+    Scripted<Socket4GC> gc("10.0.0.7", 4998, "2");
+    gc.connection->sendCommande("for 7");
+    gc.connection->setCurHost("10.0.0.8");
+    gc.connection->sendCommande("for 8");
+    EXPECT_EQ(gc.log->events,
+              (std::vector<std::string>{"connect 10.0.0.7:4998", "close", "connect 10.0.0.8:4998"}));
+    gc.peer->acceptConnection();
+    EXPECT_EQ(gc.log->writes, (std::vector<std::string>{"for 8\r\n"}));
+}
+
+TEST(Socket4GCConnection, NoAddressNoAttemptAndTheCommandWaits) {
+    Scripted<Socket4GC> noHost("", 4998, "2");
+    noHost.connection->sendCommande("x");
+    Scripted<Socket4GC> noPort("10.0.0.7", 0, "2");
+    noPort.connection->sendCommande("y");
+    EXPECT_TRUE(noHost.log->events.empty());
+    EXPECT_TRUE(noPort.log->events.empty());
+    EXPECT_EQ(noHost.connection->pendingCommand(), "x");
+}
+
+TEST(Socket4GCConnection, FailuresAreSilentAndTheNextCommandTriesAgain) {
+    Scripted<Socket4GC> gc("10.0.0.7", 4998, "2");
+    gc.connection->sendCommande("lost");
+    gc.peer->refuseConnection();
+    EXPECT_EQ(gc.connection->pendingCommand(), "lost");
+    gc.connection->sendCommande("again");
+    gc.peer->acceptConnection();
+    gc.peer->peerCloses();
+    gc.connection->sendCommande("after close");
+    gc.peer->acceptConnection();
+    EXPECT_EQ(gc.log->writes, (std::vector<std::string>{"again\r\n", "after close\r\n"}));
+    EXPECT_EQ(std::count(gc.log->events.begin(), gc.log->events.end(), "connect 10.0.0.7:4998"), 3);
+}
+
+TEST(Socket4GCConnection, WriteFailureDropsTheCommand) {
+    Scripted<Socket4GC> gc("10.0.0.7", 4998, "2");
+    gc.connection->sendCommande("a");
+    gc.peer->acceptConnection();
+    gc.log->failWrites = true;
+    gc.connection->sendCommande("b");
+    EXPECT_EQ(gc.connection->pendingCommand(), "");
+}
+
+TEST(Socket4GCConnection, LearnerHandsOnlyLearnedCodesToTheListener) {
+    Scripted<Socket4GC> gc("10.0.0.7", 4998, "2", true);
+    std::vector<std::string> codes;
+    gc.connection->setCurEcouteur([&](const telnetEvent& e) {
+        EXPECT_EQ(e.type, "AnyCommand");
+        codes.push_back(e.telnetCommand);
+    });
+    gc.connection->sendCommande("get_IRL");
+    gc.peer->acceptConnection();
+    gc.peer->receive("IR Learner Enabled\r");
+    gc.peer->receive("sendir,1:1,1,38000,1,1,");
+    EXPECT_TRUE(codes.empty()); // no CR yet
+    gc.peer->receive("341,170\r");
+    gc.peer->receive("IR Learner Disabled\r");
+    gc.peer->receive("sendir,1:1,2,40000\r");
+    EXPECT_EQ(codes, (std::vector<std::string>{"sendir,1:1,1,38000,1,1,341,170\r", "sendir,1:1,2,40000\r"}));
+}
+
+TEST(Socket4GCConnection, AnswersOutsideLearningAreNotInterpreted) {
+    Scripted<Socket4GC> gc("10.0.0.7", 4998, "2");
+    bool called = false;
+    gc.connection->setCurEcouteur([&](const telnetEvent&) { called = true; });
+    gc.connection->sendCommande("x");
+    gc.peer->acceptConnection();
+    gc.peer->receive("completeir,1:1,1\r");
+    EXPECT_FALSE(called);
+}
+
+TEST(TelnetConnection, WritesWithItsEndOfLineAndIgnoresAnswers) {
+    Scripted<telnetSocket> eth;
+    eth.connection->setConnexionProp("10.0.0.30", 7000, "1", true);
+    eth.connection->sendCommande("PWR");
+    eth.peer->acceptConnection();
+    eth.peer->receive("OK\r\n");
+    eth.connection->sendCommande("VOL");
+    EXPECT_EQ(eth.log->writes, (std::vector<std::string>{"PWR\n", "VOL\n"}));
+    eth.connection->setConnexionProp("10.0.0.30", 7001, "1", false); // another port closes
+    EXPECT_EQ(eth.log->events.back(), "close");
+}
+
+class OpenWebNet : public ::testing::Test {
+protected:
+    OpenWebNet() {
+        own.connection->curHost = "10.0.0.13";
+        own.connection->curPort = 20000;
+    }
+    Scripted<ownSocket> own;
+};
+
+TEST_F(OpenWebNet, FirstCommandWaitsForTheSecondAcknowledgement) {
+    own.connection->sendCommande("*1*1*11##");
+    EXPECT_EQ(own.log->events, (std::vector<std::string>{"connect 10.0.0.13:20000"}));
+    own.peer->acceptConnection();
+    EXPECT_TRUE(own.log->writes.empty()); // the gateway speaks first
+    own.connection->sendCommande("*1*0*11##"); // replaces the waiting one
+    own.peer->receive("*#*1##");
+    EXPECT_EQ(own.log->writes, (std::vector<std::string>{"*99*0##"}));
+    EXPECT_EQ(own.connection->handshakeStep(), 2);
+    own.peer->receive("*#*1##");
+    EXPECT_EQ(own.connection->handshakeStep(), 3);
+    EXPECT_EQ(own.log->writes, (std::vector<std::string>{"*99*0##", "*1*0*11##"}));
+    own.connection->sendCommande("*1*1*12##");
+    EXPECT_EQ(own.log->writes.back(), "*1*1*12##");
+}
+
+TEST_F(OpenWebNet, SplitGreetingDoesNotAdvance) {
+    own.connection->sendCommande("*1*1*11##");
+    own.peer->acceptConnection();
+    own.peer->receive("*#*1");
+    own.peer->receive("##");
+    EXPECT_EQ(own.connection->handshakeStep(), 1);
+    EXPECT_TRUE(own.log->writes.empty());
+}
+
+TEST_F(OpenWebNet, RefusalLeavesTheCommandWaiting) {
+    own.connection->sendCommande("*1*1*11##");
+    own.peer->acceptConnection();
+    own.peer->receive("*#*1##");
+    own.peer->receive("*#*0##");
+    EXPECT_EQ(own.connection->handshakeStep(), 2);
+    EXPECT_EQ(own.log->writes, (std::vector<std::string>{"*99*0##"}));
+    EXPECT_EQ(own.connection->pendingCommand(), "*1*1*11##");
+}
+
+TEST_F(OpenWebNet, AfterTheGatewayClosesTheHandshakeStartsAgain) {
+    own.connection->sendCommande("a");
+    own.peer->acceptConnection();
+    own.peer->receive("*#*1##");
+    own.peer->receive("*#*1##");
+    own.peer->peerCloses();
+    own.connection->curHost = "10.0.0.14"; // applies to the next connection
+    own.connection->sendCommande("b");
+    EXPECT_EQ(own.connection->handshakeStep(), 1);
+    EXPECT_EQ(own.log->events.back(), "connect 10.0.0.14:20000");
+    own.peer->acceptConnection();
+    own.peer->receive("*#*1##");
+    own.peer->receive("*#*1##");
+    EXPECT_EQ(own.log->writes, (std::vector<std::string>{"*99*0##", "a", "*99*0##", "b"}));
+}
+
+TEST_F(OpenWebNet, ChangingTheAddressKeepsAnOpenChannel) {
+    own.connection->sendCommande("a");
+    own.peer->acceptConnection();
+    own.peer->receive("*#*1##");
+    own.peer->receive("*#*1##");
+    own.connection->curHost = "10.0.0.99";
+    own.connection->curCR = "\n";
+    own.connection->sendCommande("b");
+    EXPECT_EQ(own.log->writes.back(), "b\n");
+    EXPECT_EQ(std::count(own.log->events.begin(), own.log->events.end(), "close"), 0);
+}
+
+TEST_F(OpenWebNet, NoAddressNoAttempt) {
+    own.connection->curPort = 0;
+    own.connection->sendCommande("a");
+    EXPECT_TRUE(own.log->events.empty());
+}
+
+} // namespace
+} // namespace pupitre::test

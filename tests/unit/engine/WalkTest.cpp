@@ -1,0 +1,226 @@
+#include "EngineFixture.h"
+
+namespace pupitre::test {
+namespace {
+
+struct WalkCase {
+    const char* name;
+    const char* appuiDomPrems;
+    std::string av;  // "" for no sequence
+    std::string dom; // "" for no sequence
+    std::vector<std::string> sent;
+};
+
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+
+class WalkOrder : public EngineTest, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(WalkOrder, SendsTheStepsInTheOrderOfAppuiDomPrems) {
+    const WalkCase& c = GetParam();
+    press();
+    engine.maSequenceAV = c.av.empty() ? Sequence() : sequenceOf(c.av);
+    engine.maSequenceDOM = c.dom.empty() ? Sequence() : sequenceOf(c.dom);
+    engine.AppuiDomPrems = c.appuiDomPrems;
+    engine.traiteSequence();
+    platform.loopImpl.advance(10'000);
+
+    EXPECT_EQ(datagramTexts(), c.sent);
+    EXPECT_TRUE(pressEnded());
+    EXPECT_EQ(platform.loopImpl.activeTimers(), 0u);
+}
+
+const std::string AV = sequences({udpStep("a1"), udpStep("a2")});
+const std::string DOM = sequences({udpStep("d1"), udpStep("d2")});
+const std::string Empty = "<Sequences/>";
+const std::string WithoutSteps = "<Sequences><Rien>x</Rien></Sequences>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WalkOrder,
+    ::testing::Values(
+        WalkCase{"AvFirst", "0", AV, DOM, {"a1", "a2", "d1", "d2"}},
+        WalkCase{"DomFirst", "1", AV, DOM, {"d1", "d2", "a1", "a2"}},
+        WalkCase{"AvFirstWithoutAv", "0", "", DOM, {"d1", "d2"}},
+        WalkCase{"AvFirstWithEmptyAv", "0", Empty, DOM, {"d1", "d2"}},
+        WalkCase{"AvFirstWithoutDom", "0", AV, "", {"a1", "a2"}},
+        WalkCase{"DomFirstWithoutDom", "1", AV, Empty, {"a1", "a2"}},
+        WalkCase{"DomFirstWithoutAv", "1", "", DOM, {"d1", "d2"}},
+        WalkCase{"BothEmpty", "0", Empty, "", {}},
+        WalkCase{"BothEmptyDomFirst", "1", "", Empty, {}},
+        // A first sequence with content but no step ends the press before the second.
+        WalkCase{"FirstSequenceWithoutSteps", "0", WithoutSteps, DOM, {}},
+        WalkCase{"UnknownOrder", "2", AV, DOM, {}},
+        WalkCase{"EmptyOrder", "", AV, DOM, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineTest, NothingToWalkEndsThePressAtOnce) {
+    for (const char* order : {"0", "1", "x"}) {
+        press();
+        engine.maSequenceAV = sequenceOf(Empty);
+        engine.maSequenceDOM = Sequence();
+        engine.AppuiDomPrems = order;
+        engine.traiteSequence();
+        EXPECT_TRUE(pressEnded()) << order; // without any loop turn
+    }
+}
+
+TEST_F(EngineTest, PausesRunAfterEachStepEndedIncludingTheLast) {
+    press();
+    engine.maSequenceAV = sequenceOf(sequences({udpStep("s1", "500"), udpStep("s2", "0"), udpStep("s3", "1000")}));
+    engine.AppuiDomPrems = "0";
+    engine.traiteSequence();
+    auto& loop = platform.loopImpl;
+
+    EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"s1"})); // the first step goes out at once
+    loop.advance(499);
+    EXPECT_EQ(datagramTexts().size(), 1u);
+    loop.advance(1); // 500 ms after the first ended; its pause of 0 lets the third follow at once
+    EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"s1", "s2", "s3"}));
+    EXPECT_FALSE(pressEnded());
+    EXPECT_EQ(button.alpha(), 0.5);
+    loop.advance(999);
+    EXPECT_FALSE(pressEnded());
+    loop.advance(1);
+    EXPECT_TRUE(pressEnded());
+}
+
+TEST_F(EngineTest, PauseStartsWhenAWaitedAnswerArrives) {
+    press();
+    engine.maSequenceDOM = sequenceOf(sequences(
+        {"<Seq><PltPr>3</PltPr><URL>http://10.0.0.2</URL><Cd_IR>/a</Cd_IR><Ps>200</Ps></Seq>", udpStep("next")}));
+    engine.maSequenceAV = Sequence();
+    engine.initSequenceDOM(true);
+    auto& loop = platform.loopImpl;
+    loop.advance(300);
+    EXPECT_TRUE(datagramTexts().empty()); // still waiting for the answer
+    platform.httpImpl.answer(0, "ok");
+    loop.advance(199);
+    EXPECT_TRUE(datagramTexts().empty());
+    loop.advance(1);
+    EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"next"}));
+}
+
+TEST_F(EngineTest, FailedRequestEndsItsStepAndTheWalkGoesOn) {
+    press();
+    engine.maSequenceAV = sequenceOf(sequences(
+        {"<Seq><PltPr>6</PltPr><KMdlIR>4</KMdlIR><Ps>100</Ps></Seq>", udpStep("after")}));
+    engine.AppuiDomPrems = "0";
+    engine.traiteSequence();
+    platform.httpImpl.fail(0, "connection refused");
+    platform.loopImpl.advance(100);
+    EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"after"}));
+    platform.loopImpl.advance(0);
+    EXPECT_TRUE(pressEnded());
+}
+
+TEST_F(EngineTest, LateAnswerOfAnEarlierWalkChangesNothing) {
+    const std::string httpStep = "<Seq><PltPr>3</PltPr><URL>http://10.0.0.2</URL><Cd_IR>/a</Cd_IR><Ps>0</Ps></Seq>";
+    press();
+    engine.maSequenceAV = sequenceOf(sequences({httpStep, udpStep("old")}));
+    engine.traiteSequence();
+    ASSERT_EQ(platform.httpImpl.count(), 1u);
+
+    // The views clear the busy flag when they lay out a page; a new press starts a new walk.
+    engine.bActionEnCours = false;
+    press();
+    engine.maSequenceAV = sequenceOf(sequences({httpStep, udpStep("new")}));
+    engine.traiteSequence();
+    ASSERT_EQ(platform.httpImpl.count(), 2u);
+
+    platform.httpImpl.answer(0, "late");
+    platform.loopImpl.advance(1000);
+    EXPECT_TRUE(datagramTexts().empty()); // the old answer neither ended the new step nor resumed the old walk
+    EXPECT_TRUE(engine.stepUnderWay());
+
+    platform.httpImpl.answer(1, "ok");
+    platform.loopImpl.advance(0);
+    EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"new"}));
+}
+
+TEST_F(EngineTest, NewWalkCancelsThePendingPauseOfTheOldOne) {
+    press();
+    engine.maSequenceAV = sequenceOf(sequences({udpStep("old1", "1000"), udpStep("old2")}));
+    engine.traiteSequence();
+    engine.bActionEnCours = false;
+    press();
+    engine.maSequenceAV = sequenceOf(Empty); // ends at once
+    engine.traiteSequence();
+    platform.loopImpl.advance(5000);
+    EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"old1"}));
+}
+
+TEST_F(EngineTest, SingleCommandEndsNoPressAndRunsNoPause) {
+    press();
+    engine.maSequenceAV = sequenceOf(udpStep("single", "1000"));
+    engine.maSequenceDOM = Sequence();
+    engine.AV_Commande();
+    EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"single"}));
+    EXPECT_EQ(platform.loopImpl.activeTimers(), 0u);
+    EXPECT_TRUE(engine.bActionEnCours); // the caller ends it on release
+
+    engine.envoiCommande(); // repeat while held
+    EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"single", "single"}));
+    engine.EffetUp();
+    EXPECT_TRUE(pressEnded());
+}
+
+TEST_F(EngineTest, AnswerToASingleCommandDoesNotStartAWalk) {
+    press();
+    engine.maSequenceAV = sequenceOf("<Action><PltPr>3</PltPr><URL>http://10.0.0.2</URL><Cd_IR>/a</Cd_IR></Action>");
+    engine.AV_Commande();
+    platform.httpImpl.answer(0, "ok");
+    EXPECT_EQ(platform.loopImpl.activeTimers(), 0u);
+    EXPECT_EQ(engine.iCptCommande(), -1);
+}
+
+TEST_F(EngineTest, EffetDownDimsAndEffetUpRestoresWhicheverElementIsPressed) {
+    press();
+    EXPECT_TRUE(engine.bActionEnCours);
+    EXPECT_EQ(button.alpha(), 0.5);
+    display::Element other;
+    globals.mcCurAction = &other;
+    other.setAlpha(0.5);
+    engine.EffetUp();
+    EXPECT_EQ(other.alpha(), 1);
+    EXPECT_EQ(button.alpha(), 0.5);
+    EXPECT_FALSE(engine.bActionEnCours);
+
+    globals.mcCurAction = nullptr; // a walk with no press of its own
+    engine.bActionEnCours = true;
+    engine.EffetUp();
+    EXPECT_FALSE(engine.bActionEnCours);
+}
+
+struct CounterCase {
+    const char* appNTpDm;
+    const char* app2TpDm;
+    int before;
+    int after;
+};
+
+TEST_F(EngineTest, EffetUpResetsTheCounterOfCoupledSequenceActions) {
+    const CounterCase cases[] = {
+        {"2", "0", 1, 1}, {"2", "0", 2, 0}, {"2", "0", 3, 0}, {"2", "1", 1, 0},
+        {"2", "1", 0, 0}, {"1", "1", 2, 2}, {"", "", 2, 2},
+    };
+    for (const auto& c : cases) {
+        PressedButton coupled("<Action><AppNTpDm>" + std::string(c.appNTpDm) + "</AppNTpDm><App2TpDm>" +
+                              c.app2TpDm + "</App2TpDm></Action>");
+        coupled.counter = c.before;
+        globals.mcCurAction = &coupled;
+        engine.EffetDown();
+        engine.EffetUp();
+        EXPECT_EQ(coupled.counter, c.after) << c.appNTpDm << "/" << c.app2TpDm << " from " << c.before;
+        EXPECT_EQ(coupled.alpha(), 1);
+    }
+}
+
+TEST_F(EngineTest, DriverLabelsForTheLearningEditor) {
+    const std::pair<const char*, const char*> labels[] = {
+        {"3", "HTTP"}, {"4", "RS232 via Ethernet"}, {"6", "IRTrans"}, {"7", "Global Caché: IR"},
+        {"20", "Global Caché: RS232"}, {"21", "Global Caché: CC"}, {"0", ""}, {"26", ""}, {"99", ""},
+    };
+    for (const auto& [code, label] : labels) EXPECT_EQ(Emetteur::getLibellePilotePar(code), label) << code;
+}
+
+} // namespace
+} // namespace pupitre::test
