@@ -29,6 +29,11 @@ void GlobalCacheCommandSession::received(const QByteArray& bytes) {
     if (lines_.hasRest()) quiet_.start();
 }
 
+void GlobalCacheCommandSession::closing() {
+    quiet_.stop();
+    if (lines_.hasRest()) handleLine(lines_.takeRest());
+}
+
 void GlobalCacheCommandSession::handleLine(const std::string& line) {
     connection_.logReceived(QByteArray::fromStdString(line));
     // A unit acts on a command once its CR has come; a line cut short is only logged.

@@ -15,6 +15,7 @@ class GlobalCacheCommandSession : public StreamSession {
 public:
     GlobalCacheCommandSession(StreamConnection& connection, bool hasLearnerCommands);
     void received(const QByteArray& bytes) override;
+    void closing() override;
     // Whether this client has turned the learner on (learned codes are sent to it).
     bool learning() const { return learning_; }
 

@@ -8,11 +8,7 @@ OpenWebNetSession::OpenWebNetSession(StreamConnection& connection, bool refuseCh
     : StreamSession(connection), refuseChannel_(refuseChannel) {
     quiet_.setSingleShot(true);
     quiet_.setInterval(quietMs);
-    QObject::connect(&quiet_, &QTimer::timeout, &quiet_, [this] {
-        DeviceLog::Fields extra = DeviceLog::Fields::object();
-        extra["partial"] = true;
-        connection_.logReceived(QByteArray::fromStdString(frames_.takeRest()), extra);
-    });
+    QObject::connect(&quiet_, &QTimer::timeout, &quiet_, [this] { logRest(); });
 }
 
 void OpenWebNetSession::opened() { connection_.send(ack); }
@@ -23,6 +19,17 @@ void OpenWebNetSession::received(const QByteArray& bytes) {
          frames_.feed(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
         handleFrame(frame);
     if (frames_.hasRest()) quiet_.start();
+}
+
+void OpenWebNetSession::closing() {
+    quiet_.stop();
+    if (frames_.hasRest()) logRest();
+}
+
+void OpenWebNetSession::logRest() {
+    DeviceLog::Fields extra = DeviceLog::Fields::object();
+    extra["partial"] = true;
+    connection_.logReceived(QByteArray::fromStdString(frames_.takeRest()), extra);
 }
 
 void OpenWebNetSession::handleFrame(const std::string& frame) {

@@ -17,6 +17,7 @@ public:
     OpenWebNetSession(StreamConnection& connection, bool refuseChannel);
     void opened() override;
     void received(const QByteArray& bytes) override;
+    void closing() override;
 
     static constexpr const char* ack = "*#*1##";
     static constexpr const char* nack = "*#*0##";
@@ -26,6 +27,7 @@ public:
 
 private:
     void handleFrame(const std::string& frame);
+    void logRest();
 
     OwnFrameSplitter frames_;
     QTimer quiet_;

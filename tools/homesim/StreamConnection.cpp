@@ -12,6 +12,8 @@ StreamConnection::StreamConnection(QTcpSocket* socket, const std::string& device
       localPort_(socket->localPort()) {}
 
 StreamConnection::~StreamConnection() {
+    // When the simulator stops, bytes still held back by the session are logged all the same.
+    if (open_ && session_) session_->closing();
     // No signal of the socket may reach this connection any more, not even the close below.
     QObject::disconnect(socket_, nullptr, &context_, nullptr);
     socket_->abort();
@@ -82,6 +84,7 @@ void StreamConnection::close() {
 
 void StreamConnection::lost(const char* by) {
     if (!open_) return;
+    session_->closing();
     open_ = false;
     DeviceLog::Fields fields = where();
     fields["by"] = by;

@@ -17,6 +17,8 @@ public:
 
     virtual void opened() {}
     virtual void received(const QByteArray& bytes) = 0;
+    // The connection is closing: what is still held back must be handled now.
+    virtual void closing() {}
 
 protected:
     StreamConnection& connection_;

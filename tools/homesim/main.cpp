@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -77,9 +78,9 @@ int main(int argc, char** argv) {
     QString openError;
     if (!log.open(parser.value(logOption), openError)) return fail(openError.toStdString());
 
-    Simulator simulator(log);
-    if (!simulator.configure(*config, error) || !simulator.start(error)) return fail(error);
-    if (parser.isSet(portsOption) && !writePorts(parser.value(portsOption), simulator.ports(), error))
+    auto simulator = std::make_unique<Simulator>(log);
+    if (!simulator->configure(*config, error) || !simulator->start(error)) return fail(error);
+    if (parser.isSet(portsOption) && !writePorts(parser.value(portsOption), simulator->ports(), error))
         return fail(error);
 
     TerminationSignals signals_([&app] { app.quit(); });
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
     std::fputs("homesim ready\n", stdout);
     std::fflush(stdout);
     app.exec();
+    // The devices go first: what they still hold back is logged before the log closes.
+    simulator.reset();
     log.close();
     return 0;
 }
