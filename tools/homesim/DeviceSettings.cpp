@@ -46,6 +46,23 @@ std::optional<Faults> readFaults(const nlohmann::json& config, const std::string
     return faults;
 }
 
+bool isOneOf(const std::string& kind, std::initializer_list<const char*> kinds) {
+    for (const char* k : kinds)
+        if (kind == k) return true;
+    return false;
+}
+
+// A fault the device cannot show would make a test pass for the wrong reason.
+std::string faultThatDoesNotFit(const std::string& kind, const Faults& faults) {
+    bool stream = isOneOf(kind, {"globalcache", "raw", "openwebnet"});
+    bool http = isOneOf(kind, {"http", "jeedom", "irtrans", "zibase", "hue"});
+    if (faults.refusal != Faults::Refusal::None && !stream && !http) return "refuse";
+    if (faults.closeAfterBytes && !stream) return "closeAfterBytes";
+    if (faults.delayMs != 0 && !stream && !http) return "delayMs";
+    if (faults.httpStatus != 0 && !http) return "httpStatus";
+    return {};
+}
+
 } // namespace
 
 quint16 DeviceSettings::defaultPort(const std::string& kind) {
@@ -81,6 +98,11 @@ std::optional<DeviceSettings> DeviceSettings::read(const std::string& name,
     }
     std::optional<Faults> faults = readFaults(config, where, error);
     if (!faults) return std::nullopt;
+    if (std::string fault = faultThatDoesNotFit(settings.kind, *faults); !fault.empty()) {
+        error = where + ": the fault \"" + fault + "\" does not apply to a device of kind \"" +
+                settings.kind + "\"";
+        return std::nullopt;
+    }
     settings.host = *address;
     settings.port = quint16(port);
     settings.faults = *faults;

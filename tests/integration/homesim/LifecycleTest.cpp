@@ -36,6 +36,10 @@ TEST(HomesimLifecycle, RefusesConfigurationsItCannotHonour) {
         {{"devices", {{"hue", {{"kind", "hue"}, {"lights", json::object()}}}}}},
         {{"devices", {{"gc", {{"kind", "globalcache"}, {"host", "127.0.0.25"}, {"gc100", true}, {"serialPorts", {1}}}}}}},
         {{"devices", {{"slow", {{"kind", "http"}, {"faults", {{"httpStatus", 299}}}}}}}},
+        // Faults a device cannot show.
+        {{"devices", {{"http", {{"kind", "http"}, {"faults", {{"closeAfterBytes", 3}}}}}}}},
+        {{"devices", {{"raw", {{"kind", "raw"}, {"faults", {{"httpStatus", 500}}}}}}}},
+        {{"devices", {{"wol", {{"kind", "wol"}, {"faults", {{"refuse", "closed-port"}}}}}}}},
         {{"devices", json::array()}},
     };
     for (const json& config : cases) {
