@@ -19,7 +19,7 @@ struct Faults {
     Refusal refusal = Refusal::None;
     // Close a connection once it has received this many bytes (stream devices).
     std::optional<long long> closeAfterBytes;
-    // Everything the device sends waits this long (real time).
+    // Everything the device sends waits at least this long (real time).
     int delayMs = 0;
     // Answer every HTTP request with this status and an empty body (0: normal answers).
     int httpStatus = 0;

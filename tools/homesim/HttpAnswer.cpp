@@ -32,7 +32,7 @@ void HttpAnswer::deliver(HttpAnswer answer, QTcpSocket& socket, QHttpServerRespo
     };
     auto pending = std::make_shared<Pending>(
         Pending{&socket, std::move(responder), std::move(answer), std::move(written)});
-    QTimer::singleShot(delayMs, &context, [pending] {
+    QTimer::singleShot(delayMs, Qt::PreciseTimer, &context, [pending] {
         if (!pending->socket || pending->socket->state() != QAbstractSocket::ConnectedState) return;
         pending->answer.writeTo(pending->responder);
         pending->written(pending->answer);

@@ -64,7 +64,7 @@ void StreamConnection::send(const QByteArray& bytes) {
         write(bytes);
         return;
     }
-    QTimer::singleShot(faults_.delayMs, &context_, [this, bytes] { write(bytes); });
+    QTimer::singleShot(faults_.delayMs, Qt::PreciseTimer, &context_, [this, bytes] { write(bytes); });
 }
 
 void StreamConnection::write(const QByteArray& bytes) {
