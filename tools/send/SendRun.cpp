@@ -1,0 +1,80 @@
+#include "SendRun.h"
+
+#include "engine/Emetteur.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <memory>
+
+namespace pupitre::send {
+
+namespace {
+
+std::string waiting(const Emetteur& engine) {
+    std::string why;
+    if (engine.stepUnderWay()) why += " the step still waits for its answer;";
+    if (engine.backgroundWork() > 0) why += " work beside the step is not finished;";
+    const std::pair<const char*, const telnetSocket*> connections[] = {
+        {"Global Caché", &engine.monSocketGCIR},   {"Global Caché serial", &engine.monSocketGCRS232},
+        {"RS232 via Ethernet", &engine.monSocketEthernet}, {"USB-UIRT", &engine.monSocketUSBUIRT},
+    };
+    for (const auto& [name, c] : connections)
+        if (!c->pendingCommand().empty())
+            why += std::string(" a command waits for the ") + name + " connection to " + c->curHost() + ":" +
+                   std::to_string(c->curPort()) + ";";
+    if (!engine.monSocketOWN.pendingCommand().empty())
+        why += " a command waits for the OpenWebNet channel to " + engine.monSocketOWN.curHost + ":" +
+               std::to_string(engine.monSocketOWN.curPort) + ";";
+    return why;
+}
+
+void processEventsFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+SendRun::Result SendRun::run(std::string& why) {
+    Globals globals(platform_, "");
+    globals.KSalle = inputs_.room;
+    globals.monMateriel = inputs_.monMateriel;
+    auto engine = std::make_unique<Emetteur>(platform_, globals);
+    engine->bTrace = inputs_.trace;
+    engine->bTraceFile = false;
+    engine->ListeIRTrans = inputs_.irtrans;
+    engine->ListeGlobalC = inputs_.globalc;
+    engine->ListeHUE = inputs_.hue;
+    engine->applyProfileAddresses(inputs_.addresses);
+
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    Result result = Finished;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (engine->idle()) {
+            loop.quit();
+        } else if (clock.elapsed() > inputs_.timeoutMs) {
+            why = waiting(*engine);
+            result = TimedOut;
+            loop.quit();
+        }
+    });
+    poll.start(1);
+    engine->maSequenceAV = Sequence(inputs_.record->document_element());
+    engine->maSequenceDOM = Sequence();
+    engine->AV_Commande();
+    loop.exec();
+    poll.stop();
+
+    // Closing the connections lets each socket deliver what was written, then say goodbye.
+    engine.reset();
+    processEventsFor(inputs_.settleMs);
+    return result;
+}
+
+} // namespace pupitre::send

@@ -1,0 +1,43 @@
+// pupitre-send: sends one command record through the command engine, for trying a device from
+// a terminal and for integration tests.
+//
+//   pupitre-send --profile profil.xml --devices DIR --record record.xml [--room K]
+//
+// Exit code 0 once the command's step has ended and everything it started has finished; 2 on
+// unusable input; 3 when something was still waiting after --timeout-ms (10 s by default).
+
+#include "SendInputs.h"
+#include "SendRun.h"
+
+#include "platform/qt/QtPlatform.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    std::string error;
+    std::optional<pupitre::send::SendInputs> inputs = pupitre::send::SendInputs::read(argc, argv, error);
+    if (!inputs) {
+        std::fprintf(stderr, "pupitre-send: %s\n%s", error.c_str(), pupitre::send::SendInputs::usage());
+        return 2;
+    }
+    // A terminal tool: no window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTemporaryDir storage;
+    if (!storage.isValid()) {
+        std::fprintf(stderr, "pupitre-send: cannot make a temporary storage folder\n");
+        return 2;
+    }
+    pupitre::QtPlatform platform(storage.path(), QStringLiteral("pupitre-send"));
+    pupitre::send::SendRun send(platform, *inputs);
+    std::string why;
+    if (send.run(why) != pupitre::send::SendRun::Finished) {
+        std::fprintf(stderr, "pupitre-send: not finished after %d ms:%s\n", inputs->timeoutMs, why.c_str());
+        return 3;
+    }
+    std::printf("sent\n");
+    return 0;
+}
