@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace pupitre {
+
+// The panel's command line:
+//   pupitre [--data-dir DIR] [--service URL] [--script FILE] [--snapshot FILE] [--offscreen]
+struct CommandLine {
+    QString dataDir;  // the private storage; empty: the platform's per-application data folder
+    QString service;  // the configuration service's base URL; empty: the build setting
+    QString script;   // an automation script to play
+    QString snapshot; // a PNG written when the script ends (or one second after start)
+    bool offscreen = false;
+    QString error;    // set when the arguments are not understood
+
+    static CommandLine parse(const QStringList& arguments);
+    static QString usage();
+};
+
+} // namespace pupitre
