@@ -3,6 +3,7 @@
 #include "platform/qt/QtPicture.h"
 #include "platform/qt/QtStorage.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace pupitre {
@@ -22,6 +23,10 @@ PictureResult QtPictures::decode(const std::string& path) const {
     const auto file = storage_.resolve(path);
     if (!file) {
         result.error = "refused picture path: " + path;
+        return result;
+    }
+    if (!QFileInfo(*file).isFile()) {
+        result.error = "no picture file " + path;
         return result;
     }
     QImageReader reader(*file, "png");
