@@ -83,13 +83,12 @@ void QtHttp::send(HttpRequest request, Callback done) {
         failLater(id, std::move(problem));
         return;
     }
-    QNetworkReply* reply = start(request);
+    QNetworkReply* reply = start(request, url);
     pending_[id].reply = reply;
     QObject::connect(reply, &QNetworkReply::finished, &context_, [this, id, reply] { finish(id, resultOf(*reply)); });
 }
 
-QNetworkReply* QtHttp::start(const HttpRequest& request) {
-    const QUrl url(QString::fromStdString(request.url));
+QNetworkReply* QtHttp::start(const HttpRequest& request, const QUrl& url) {
     const QNetworkRequest r = networkRequest(request, url);
     const QByteArray body = QByteArray::fromStdString(request.body);
     if (request.method == "GET" && body.isEmpty()) return manager_.get(r);

@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QObject>
+#include <QUrl>
 
 #include <cstdint>
 #include <map>
@@ -29,7 +30,7 @@ private:
         Callback done;
     };
 
-    QNetworkReply* start(const HttpRequest& request);
+    QNetworkReply* start(const HttpRequest& request, const QUrl& url);
     void failLater(std::uint64_t id, std::string error);
     void finish(std::uint64_t id, const HttpResult& result);
     static HttpResult resultOf(QNetworkReply& reply);
