@@ -111,8 +111,13 @@ void mcBoutonInterface::raffraichirSkin(const std::string& skinName, bool) {
 }
 
 void mcBoutonInterface::pictureLoaded(const PictureResult& result, unsigned generation) {
-    // A load that a later one has replaced, or a picture that cannot be read, changes nothing.
-    if (generation != pictureGeneration_ || !result.ok) return;
+    // A load that a later one has replaced changes nothing; a picture that cannot be read builds
+    // no captions, sends no click and is only reported to echecChargement.
+    if (generation != pictureGeneration_) return;
+    if (!result.ok) {
+        if (monParent) monParent->echecChargement(*this);
+        return;
+    }
     image_->setPicture(result.picture);
     for (int n = 1; n <= zoneCount(); ++n) buildZone(n);
     if (click_) dispatch(EventType::Release);

@@ -24,6 +24,9 @@ class FinChargementListener {
 public:
     virtual ~FinChargementListener() = default;
     virtual void finChargement(mcBoutonInterface& element) = 0;
+    // Told instead when the picture cannot be loaded (no captions are built and no click is
+    // sent then), so that a screen waiting for the element can still show its other elements.
+    virtual void echecChargement(mcBoutonInterface& element) {}
 };
 
 // A picture of the member's skin with numbered caption zones over it and, optionally, a personal
