@@ -1,9 +1,38 @@
 #include "remote/RemoteScreens.h"
 
+#include "remote/mcAccueil.h"
+#include "remote/mcTelcoUnique.h"
 #include "shell/Application.h"
+#include "shell/mcBoutonInterface.h"
 
 namespace pupitre {
 
-void registerRemoteScreens(Application&) {}
+namespace {
+
+// A skinned element of the root without caption: the top banner, the logo.
+Application::ScreenMaker skinned(const char* skin) {
+    return [skin](Application& app) {
+        auto element = std::make_unique<mcBoutonInterface>(app);
+        element->chargeSkin(skin);
+        return element;
+    };
+}
+
+} // namespace
+
+void registerRemoteScreens(Application& app) {
+    app.screenMakers["clipAccueil"] = [](Application& a) { return std::make_unique<mcAccueil>(a); };
+    app.screenMakers["clipTelcoUnique"] = [](Application& a) { return std::make_unique<mcTelcoUnique>(a); };
+    app.screenMakers["clipFondBandeauH"] = skinned("mcFondBandeauH");
+    app.screenMakers["clipLogoQOR"] = skinned("mcLogoQOR");
+    // The home button; the root makes its release return home.
+    app.screenMakers["mcBtnAccueil"] = [](Application& a) {
+        auto button = std::make_unique<mcBoutonInterface>(a);
+        button->chargeSkin("mcBtnAccueil", false, false, nullptr, {a.globals.getMsg("fTxtAccueil")});
+        button->on(display::EventType::Press, Globals::boutonMouseDown);
+        button->on(display::EventType::Release, Globals::boutonMouseUp);
+        return button;
+    };
+}
 
 } // namespace pupitre

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "shell/mcBoutonInterface.h"
+
+#include <string>
+
+namespace pupitre {
+
+// An activity button, the same on the home screen and in the single-remote view: its label in
+// the caption zone named by `PosH`, a personalised picture when `EstPrs` is "1", and the
+// activity record it stands for.
+class ActivityButton : public mcBoutonInterface {
+public:
+    static constexpr const char* Skin = "mcBtnActivite";
+
+    ActivityButton(Application& app, const pugi::xml_node& activite);
+
+    // Sets the button up; with the click flag it selects itself once its picture has loaded.
+    void charge(bool click, bool selected, FinChargementListener* notify);
+    // The activity starts by itself while the application is starting ("ChrgAuto").
+    bool chargeAuto() const;
+
+    std::string KCategorie1, KCategorie2;
+    XmlDocument ProprietesXML; // the whole `Activite` record
+    pugi::xml_node activite() const { return ProprietesXML->document_element(); }
+};
+
+} // namespace pupitre

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/display/Element.h"
+#include "shell/mcBoutonInterface.h"
+
+namespace pupitre {
+
+class Application;
+
+// One page dot of the navigator: a selected and an unselected look, each centred on the dot's
+// origin once its picture has loaded.
+class CurseurNavigateur : public display::Element, public FinChargementListener {
+public:
+    CurseurNavigateur(Application& app, std::string name);
+
+    void estSelectionne(bool selected);
+    bool selectionne() const { return selected_; }
+    void finChargement(mcBoutonInterface& look) override;
+
+    mcBoutonInterface* mcCurseurPageOn = nullptr;
+    mcBoutonInterface* mcCurseurPageOff = nullptr;
+
+private:
+    bool selected_ = false;
+};
+
+} // namespace pupitre

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace pupitre {
+
+// What the source and destination dialog uses of the remote view that opened it.
+class SourceDestOwner {
+public:
+    virtual ~SourceDestOwner() = default;
+    // Hides the view, the dialog with it.
+    virtual void masquer() = 0;
+    // Removes the dialog.
+    virtual void fermerConfigurateur() = 0;
+};
+
+} // namespace pupitre

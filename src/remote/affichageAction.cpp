@@ -1,0 +1,46 @@
+#include "remote/affichageAction.h"
+
+#include "platform/display/PictureElement.h"
+#include "platform/display/RectElement.h"
+#include "remote/mcAction.h"
+#include "shell/Application.h"
+
+namespace pupitre {
+
+using namespace display;
+
+namespace {
+
+constexpr std::uint32_t FrameColour = 0xFF0000;
+constexpr double FrameWidth = 2;
+
+std::string picturePath(const Globals& g, const mcAction& element) {
+    if (element.champ("Vnc") == "1") return g.getBtnActionRep() + element.champ("Kctn") + ".png";
+    return g.getSkinRep() + element.champ("KBtn") + ".png";
+}
+
+} // namespace
+
+void affichageAction::chargeSkin(Application& app, mcAction& element, bool modeConfiguration) {
+    if (element.clipSkin) element.clipSkin->removeFromParent();
+    Element* container = element.add<Element>("clipSkin");
+    element.clipSkin = container;
+    bool framed = modeConfiguration && element.champ("KBtn") == ActionVide;
+    bool centred = !element.champ("PsMtrc").empty() && !app.globals.PosManuelAction();
+    std::string path = picturePath(app.globals, element);
+    auto* picture = container->add<PictureElement>("image");
+    picture->setSource(path);
+    ElementRef alive(container);
+    app.platform.pictures().load(path, [alive, picture, framed, centred](const PictureResult& result) {
+        // The element may have gone with its page; a missing picture leaves it empty.
+        Element* holder = alive.get();
+        if (!holder || !result.ok) return;
+        picture->setPicture(result.picture);
+        double w = result.picture->width(), h = result.picture->height();
+        if (centred) holder->setPosition(-w / 2, -h / 2);
+        if (framed)
+            holder->add<RectElement>("cadre", Rect{0, 0, w, h}, std::nullopt, Color{FrameColour, 1}, FrameWidth);
+    });
+}
+
+} // namespace pupitre

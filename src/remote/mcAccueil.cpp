@@ -1,0 +1,392 @@
+#include "remote/mcAccueil.h"
+
+#include "remote/ActivityButton.h"
+#include "remote/ColumnLayout.h"
+#include "remote/MenuBarPeers.h"
+#include "remote/RemotePages.h"
+#include "shell/Application.h"
+#include "shell/RootViews.h"
+#include "shell/mcMessage.h"
+#include "shell/mcRacine.h"
+#include "shell/specificDevice.h"
+
+#include <algorithm>
+
+namespace pupitre {
+
+using namespace display;
+using sd = specificDevice;
+
+namespace {
+
+template <class View>
+View* as(const ElementRef& ref) {
+    return dynamic_cast<View*>(ref.get());
+}
+
+// The width the buttons of a container take, from their skin sizes (their pictures may still
+// be loading).
+double extentWidth(const Element& container) {
+    double right = 0;
+    for (std::size_t i = 0; i < container.numChildren(); ++i)
+        if (auto* b = dynamic_cast<const mcBoutonInterface*>(container.childAt(i)))
+            right = std::max(right, b->x() + b->getWidth(b->scaleX()));
+    return right;
+}
+
+} // namespace
+
+mcAccueil::mcAccueil(Application& app) : FrontScreen("clipAccueil"), app_(app) {
+    clipSkinFond = add<mcBoutonInterface>(app);
+    clipSkinFond->chargeSkin("mcFondAccueil", false, false, this);
+    clipSkinFond->setName("clipSkinFond");
+}
+
+void mcAccueil::afficher(bool) {
+    const std::string& room = app_.globals.KSalle;
+    if (!SalleCourante || *SalleCourante != room) {
+        SalleCourante = room;
+        afficheSalles();
+    }
+    setVisible(true);
+}
+
+void mcAccueil::masquer() { setVisible(false); }
+
+void mcAccueil::finChargement(mcBoutonInterface& element) {
+    if (&element != clipSkinFond || buttonsMade_) return;
+    afficherBtnConnexion();
+    afficher(true);
+}
+
+// A picture that cannot be loaded must not leave the screen waiting: the background's other
+// elements come all the same, and a button meant to select itself still does.
+void mcAccueil::echecChargement(mcBoutonInterface& element) {
+    if (&element == clipSkinFond) {
+        if (!buttonsMade_) {
+            afficherBtnConnexion();
+            afficher(true);
+        }
+        return;
+    }
+    if (element.text("clic") == "1") element.dispatch(EventType::Release);
+}
+
+void mcAccueil::afficherBtnConnexion() {
+    buttonsMade_ = true;
+    Globals& g = app_.globals;
+    auto makeButton = [&](const char* name, const char* caption, double x) {
+        auto* b = add<mcBoutonInterface>(app_);
+        b->chargeSkin("mcBtnMenuStd", false, false, nullptr, {g.getMsg(caption)});
+        b->setName(name);
+        b->setPosition(x, sd::iPosYMenuBas);
+        b->on(EventType::Press, Globals::boutonMouseDown);
+        return b;
+    };
+    auto* connexion = makeButton("BtnConnexion", "fTxtConnexion", sd::iPosXMenuBas);
+    connexion->on(EventType::Release, [this](Event& e) {
+        Globals::boutonMouseUp(e);
+        gotoConnexion();
+    });
+    auto* exit = makeButton("BtnExit", "fTxtQuitter", sd::iPosXMenuBas + connexion->getWidth() + 8);
+    exit->on(EventType::Release, [this](Event& e) {
+        Globals::boutonMouseUp(e);
+        exitApplication();
+    });
+    BtnConnexion = ElementRef(connexion);
+    BtnExit = ElementRef(exit);
+}
+
+void mcAccueil::gotoConnexion() {
+    mcRacine* root = app_.root;
+    if (auto* bar = as<StatusBarView>(root->clipTimerMessages)) bar->removeTimer();
+    // Entering "Connexion" removes this screen.
+    root->gotoEtat("Connexion");
+}
+
+void mcAccueil::exitApplication() { app_.platform.host().quit(); }
+
+// Containers and buttons.
+
+Element* mcAccueil::newContainer(ElementRef& field, const std::string& name, double x, double y) {
+    removeContainer(field);
+    auto* container = add<Element>(name);
+    container->setPosition(x, y);
+    field = ElementRef(container);
+    return container;
+}
+
+void mcAccueil::removeContainer(ElementRef& field) {
+    if (Element* e = field.get()) e->removeFromParent();
+    field = ElementRef();
+}
+
+mcBoutonInterface* mcAccueil::listButton(Element& container, const std::string& skin, const std::string& name,
+                                         const std::string& caption, bool click) {
+    auto* b = container.add<mcBoutonInterface>(app_);
+    if (click) b->setText("clic", "1");
+    b->chargeSkin(skin, false, click, this, {caption});
+    b->setName(name);
+    return b;
+}
+
+void mcAccueil::showMessage(const ServiceAnswer& answer) {
+    app_.root->MessageUtilisateur->afficherMessage(app_.globals.getMsg(answer.msgKey()), false, "Connexion");
+}
+
+// Room row.
+
+void mcAccueil::afficheSalles() {
+    Globals& g = app_.globals;
+    Element* row = newContainer(mcSalles, "mcSalles", clipSkinFond->getPadG() + 4, sd::iPosYSalles);
+    salleCourante = ElementRef();
+    pugi::xml_node rooms = g.ListeSalles ? g.ListeSalles->document_element() : pugi::xml_node();
+    auto roomButton = [&](const std::string& key, const std::string& label, bool click) {
+        mcBoutonInterface* b = listButton(*row, "mcBtnSalle", "Salle_" + key, label, click);
+        b->setText("KSalle", key);
+        b->setText("LSalle", label);
+        b->on(EventType::Press, Globals::boutonMouseDown);
+        b->on(EventType::Release, [this, b](Event&) { salleSelect(*b); });
+        return b;
+    };
+    if (g.bRoomLocked) {
+        // The terminal is locked onto one room: it is selected, unseen, on every rebuild.
+        pugi::xml_node room;
+        for (pugi::xml_node salle : rooms.children("Salle"))
+            if (g.KSalle == salle.child_value("KElement")) room = salle;
+        roomButton(g.KSalle, room.child_value("LElement"), true)->setVisible(false);
+        return;
+    }
+    double x = 0, y = 0;
+    for (pugi::xml_node salle : rooms.children("Salle")) {
+        std::string key = salle.child_value("KElement");
+        mcBoutonInterface* b = roomButton(key, salle.child_value("LElement"), key == g.KSalle);
+        b->setPosition(x, y);
+        double w = b->getWidth(), h = b->getHeight();
+        x += w + 2;
+        if (x + w + 2 > sd::iWidthDevice) {
+            x = 0;
+            y += 2 + h;
+        }
+    }
+}
+
+void mcAccueil::salleSelect(mcBoutonInterface& button) {
+    Globals& g = app_.globals;
+    salleDeSelect();
+    sourceDeSelect();
+    salleCourante = ElementRef(&button);
+    button.texteOn(1);
+    g.KSalle = button.text("KSalle");
+    g.LSalle = button.text("LSalle");
+    if (auto* bar = as<DomRoomChangeView>(app_.root->clipSequencesDOM)) bar->chargeSequenceDom();
+    if (auto* bar = as<AvRoomChangeView>(app_.root->clipSequencesAV)) bar->surChangementDeSalle();
+    if (g.ActiviteAuto()) chargeSources();
+    else chargeActivites();
+    button.setAlpha(1);
+}
+
+void mcAccueil::salleDeSelect() {
+    if (auto* b = as<mcBoutonInterface>(salleCourante)) b->texteOff(1);
+}
+void mcAccueil::sourceDeSelect() {
+    if (auto* b = as<mcBoutonInterface>(sourceCourante)) b->texteOff(1);
+}
+void mcAccueil::destinationDeSelect() {
+    if (auto* b = as<mcBoutonInterface>(destinationCourante)) b->texteOff(1);
+}
+void mcAccueil::activiteDeSelect() {
+    if (auto* b = as<mcBoutonInterface>(activiteCourante)) b->texteAllOff();
+}
+
+// Source/destination route.
+
+void mcAccueil::chargeSources() {
+    Globals& g = app_.globals;
+    SalleCourante = g.KSalle;
+    removeContainer(mcSources);
+    removeContainer(mcDestinations);
+    unsigned request = ++sourcesRequest_;
+    ++destinationsRequest_;
+    app_.requests.send({"Membre.php", "fgetMesSources", {}, "fSrc_" + g.KSalle + ".xml"},
+                       alive_.wrap([this, request](const ServiceAnswer& answer) {
+                           if (request == sourcesRequest_) afficheSources(answer);
+                       }));
+}
+
+void mcAccueil::afficheSources(const ServiceAnswer& answer) {
+    if (!answer.ok) return;
+    if (answer.hasMsg()) {
+        showMessage(answer);
+        return;
+    }
+    if (!answer.root().child("Source")) return;
+    Element* column = newContainer(mcSources, "mcSources", clipSkinFond->getPadG() + 4, clipSkinFond->getPadH() + 8);
+    ColumnLayout layout(4, 2, sd::iBarreMenuY);
+    for (pugi::xml_node source : answer.root().children("Source")) {
+        std::string key = source.child_value("KElement");
+        mcBoutonInterface* b = listButton(*column, "mcBtnSource", "Source_" + key, source.child_value("LElement"), false);
+        b->setText("KCategorie", key);
+        b->on(EventType::Press, Globals::boutonMouseDown);
+        b->on(EventType::Release, [this, b](Event&) { sourceSelect(*b); });
+        layout.place(*b);
+    }
+}
+
+void mcAccueil::sourceSelect(mcBoutonInterface& button) {
+    sourceDeSelect();
+    sourceCourante = ElementRef(&button);
+    button.texteOn(1);
+    KCategorie1Sel = button.text("KCategorie");
+    button.setAlpha(1);
+    chargeDestinations();
+}
+
+void mcAccueil::chargeDestinations() {
+    Globals& g = app_.globals;
+    SalleCourante = g.KSalle;
+    removeContainer(mcDestinations);
+    unsigned request = ++destinationsRequest_;
+    app_.requests.send(
+        {"Membre.php", "fgetDestCompatible", {{"KCategorie", KCategorie1Sel}}, "fDestCptbl_" + g.KSalle + ".xml"},
+        alive_.wrap([this, request](const ServiceAnswer& answer) {
+            if (request == destinationsRequest_) afficheDestinations(answer);
+        }));
+}
+
+void mcAccueil::afficheDestinations(const ServiceAnswer& answer) {
+    if (!answer.ok) return;
+    if (answer.hasMsg()) {
+        showMessage(answer);
+        return;
+    }
+    pugi::xml_node group = answer.root().find_child_by_attribute("DestCptbl", "KCtgr", KCategorie1Sel.c_str());
+    auto destinations = group.children("Destination");
+    std::size_t count = std::distance(destinations.begin(), destinations.end());
+    if (count == 0) return;
+    double x = clipSkinFond->getPadG() + 4, y = clipSkinFond->getPadH() + 8;
+    if (Element* sources = mcSources.get()) {
+        x = sources->x() + extentWidth(*sources) + 2;
+        y = sources->y();
+    }
+    Element* column = newContainer(mcDestinations, "mcDestinations", x, y);
+    if (count == 1) {
+        // A single destination is taken at once, without a button.
+        KCategorie2Sel = group.child("Destination").child_value("KElement");
+        chargeMaThematique();
+        return;
+    }
+    ColumnLayout layout(4, 2, sd::iBarreMenuY - y);
+    for (pugi::xml_node destination : destinations) {
+        std::string key = destination.child_value("KElement");
+        mcBoutonInterface* b =
+            listButton(*column, "mcBtnDestination", "Destination_" + key, destination.child_value("LElement"), false);
+        b->setText("KCategorie", key);
+        b->on(EventType::Press, Globals::boutonMouseDown);
+        b->on(EventType::Release, [this, b](Event&) { destinationSelect(*b); });
+        layout.place(*b);
+    }
+}
+
+void mcAccueil::destinationSelect(mcBoutonInterface& button) {
+    destinationDeSelect();
+    destinationCourante = ElementRef(&button);
+    button.texteOn(1);
+    KCategorie2Sel = button.text("KCategorie");
+    button.setAlpha(1);
+    chargeMaThematique();
+}
+
+// Activity route.
+
+void mcAccueil::chargeActivites() {
+    Globals& g = app_.globals;
+    removeContainer(mcActivites);
+    removeContainer(mcSources);
+    removeContainer(mcDestinations);
+    unsigned request = ++activitiesRequest_;
+    app_.requests.send({"Membre_Thematique.php", "getAll", {}, "fActivite_" + g.KSalle + ".xml"},
+                       alive_.wrap([this, request](const ServiceAnswer& answer) {
+                           if (request == activitiesRequest_) afficheActivites(answer);
+                       }));
+}
+
+void mcAccueil::afficheActivites(const ServiceAnswer& answer) {
+    Globals& g = app_.globals;
+    if (!answer.ok) return;
+    if (answer.hasMsg()) {
+        app_.platform.host().hostCommand("MsgBox", answer.msgKey());
+        return;
+    }
+    if (!answer.root().child("Activite")) return;
+    bool automatic = g.PosActiviteAuto();
+    Element* list = automatic ? newContainer(mcActivites, "mcActivites", clipSkinFond->getPadG() + 6,
+                                             clipSkinFond->getPadH() + 8)
+                              : newContainer(mcActivites, "mcActivites", 0, 0);
+    list->setVisible(false);
+    ColumnLayout layout(14, 10, sd::iPosYMenuBas - list->y());
+    int autoStart = 0;
+    for (pugi::xml_node activite : answer.root().children("Activite")) {
+        auto* b = list->add<ActivityButton>(app_, activite);
+        bool click = g.bDemarrage && b->chargeAuto();
+        autoStart += b->chargeAuto() ? 1 : 0;
+        b->charge(click, false, this);
+        b->on(EventType::Release, [this, b](Event&) { activiteSelect(*b); });
+        if (automatic) layout.place(*b);
+        else b->setPosition(RemotePages::number(activite.child_value("PosX")), RemotePages::number(activite.child_value("PosY")));
+    }
+    bool starting = g.bDemarrage;
+    g.bDemarrage = false;
+    // A single activity that starts by itself opens its remote without the list being seen.
+    list->setVisible(!(starting && autoStart == 1));
+}
+
+void mcAccueil::activiteSelect(ActivityButton& button) {
+    activiteDeSelect();
+    activiteCourante = ElementRef(&button);
+    button.texteAllOn();
+    KCategorie1Sel = button.KCategorie1;
+    KCategorie2Sel = button.KCategorie2;
+    app_.globals.FondPersoActivite = button.activite().child_value("FndPrs");
+    button.setAlpha(1);
+    chargeMaThematique();
+}
+
+// Theme record and hand-over.
+
+void mcAccueil::chargeMaThematique() {
+    Globals& g = app_.globals;
+    app_.requests.send({"Thematique.php",
+                        "fgetSourceDestination",
+                        {{"KCategorie1", KCategorie1Sel}, {"KCategorie2", KCategorie2Sel}},
+                        "fSrcDest_" + g.KSalle + ".xml"},
+                       alive_.wrap([this](const ServiceAnswer& answer) { afficheTelco(answer); }));
+}
+
+void mcAccueil::afficheTelco(const ServiceAnswer& answer) {
+    if (!answer.ok) return;
+    if (answer.hasMsg()) {
+        showMessage(answer);
+        return;
+    }
+    pugi::xml_node theme;
+    for (pugi::xml_node t : answer.root().children("Thematique"))
+        if (KCategorie1Sel == t.attribute("KCtgr1").value() && KCategorie2Sel == t.attribute("KCtgr2").value()) {
+            theme = t;
+            break;
+        }
+    Globals& g = app_.globals;
+    g.OldKThematique = g.KThematique;
+    g.KThematique = theme.child_value("KThematique");
+    g.KCategorie1 = theme.child_value("KCategorie1");
+    g.LCategorie1 = theme.child_value("LCategorie1");
+    g.KCategorie2 = theme.child_value("KCategorie2");
+    g.LCategorie2 = theme.child_value("LCategorie2");
+    g.KCategorie3 = theme.child_value("KCategorie3");
+    g.LCategorie3 = theme.child_value("LCategorie3");
+    app_.root->gotoEtat("PrepareTelco");
+    // The list is there when the user comes back home.
+    if (Element* list = mcActivites.get()) list->setVisible(true);
+}
+
+} // namespace pupitre

@@ -1,0 +1,256 @@
+#include "remote/mcActions.h"
+
+#include "engine/CommandRecord.h"
+#include "engine/Emetteur.h"
+#include "platform/display/Stage.h"
+#include "remote/RemotePageOwner.h"
+#include "remote/RemotePages.h"
+#include "remote/affichageAction.h"
+#include "remote/mcAction.h"
+#include "shell/Application.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace pupitre {
+
+using namespace display;
+using F = CommandRecord;
+
+namespace {
+
+pugi::xml_node nthChild(pugi::xml_node record, const char* name, int n) {
+    for (pugi::xml_node child : record.children(name))
+        if (n-- == 0) return child;
+    return {};
+}
+
+Sequence sequenceOf(pugi::xml_node record, int n) {
+    pugi::xml_node container = nthChild(record, "Sequences", n);
+    return container ? Sequence(container) : Sequence();
+}
+
+// Repeat delays are whole milliseconds; at least one, so a missing value cannot spin the loop.
+int delayMs(const std::string& text) { return int(std::clamp(RemotePages::number(text), 1.0, 2147483647.0)); }
+
+} // namespace
+
+mcActions::mcActions(Application& app, RemotePageOwner& owner) : Element("mcActions"), app_(app), maTelco(&owner) {
+    app.platform.host().setGestureInput(true);
+    on(EventType::Swipe, [this](Event& gesture) {
+        gesture.stopPropagation();
+        onSwipe(gesture);
+    });
+}
+
+mcActions::~mcActions() { finSurveillance(); }
+
+mcAction* mcActions::element(long Kctn) const {
+    auto it = elements_.find(Kctn);
+    return it == elements_.end() ? nullptr : it->second;
+}
+
+mcAction* mcActions::elementPresse() const { return dynamic_cast<mcAction*>(app_.globals.mcCurAction.get()); }
+
+// Building a page.
+
+void mcActions::afficheActions(RemotePageOwner& owner) {
+    maTelco = &owner;
+    removeAllChildren();
+    elements_.clear();
+    pugi::xml_node document = owner.lvMesActions ? owner.lvMesActions->document_element() : pugi::xml_node();
+    ListActionsPage = RemotePages::actionsDeLaPage(document, owner.iCurPage);
+    if (app_.globals.PosManuelAction()) setPosition(0, 0);
+    double scale = app_.globals.ButtonScale();
+    for (pugi::xml_node action : ListActionsPage->document_element().children("Action")) {
+        auto* el = add<mcAction>(action.child_value("Kctn"), ListActionsPage, action);
+        elements_[el->iElement] = el;
+        placeElement(*el);
+        el->setScale(scale, scale);
+        affichageAction::chargeSkin(app_, *el, false);
+        // Behaviour "0" is a picture that does nothing.
+        if (el->champ("Cmprtmnt") == "0") continue;
+        el->on(EventType::Press, [this, el](Event&) { mcActionPress(*el); });
+        el->on(EventType::Release, [this](Event&) { mcActionRelease(); });
+    }
+}
+
+void mcActions::placeElement(mcAction& element) const {
+    if (app_.globals.PosManuelAction()) {
+        element.setPosition(RemotePages::number(element.champ("PosX")), RemotePages::number(element.champ("PosY")));
+        return;
+    }
+    if (auto point = RemotePages::pointDeGrille(MatriceCourante, element.champ("PsMtrc")))
+        element.setPosition(point->first, point->second);
+}
+
+// Press, hold and release.
+
+pugi::xml_node mcActions::equipement(const std::string& KMateriel) const {
+    if (!materiel_) return {};
+    pugi::xml_node salle =
+        materiel_->document_element().find_child_by_attribute("Salle", "KSll", app_.globals.KSalle.c_str());
+    return salle.find_child_by_attribute("Mtrl", "KMtrl", KMateriel.c_str());
+}
+
+void mcActions::mcActionPress(mcAction& element) {
+    Emetteur& engine = app_.emetteur;
+    if (engine.bActionEnCours) return;
+    if (mcAction* previous = elementPresse()) previous->arreteRepetition();
+    app_.globals.mcCurAction = ElementRef(&element);
+    materiel_ = app_.globals.monMateriel;
+    EmetteurTelco = equipement(element.KMateriel);
+    element.construitCommande(EmetteurTelco);
+    element.pressEnCours = true;
+    engine.EffetDown();
+    appliquerVibration(element);
+    surveilleRelachement();
+    if (F::field(element.Commande(), "PtRptr") != "1") return;
+    ElementRef alive(&element);
+    std::string delay = F::field(element.Commande(), "PsvntRpt");
+    // The dispatch may turn the page, which removes this layer and the element.
+    envoiCommande(element);
+    if (alive && element.pressEnCours) demarreRepetition(element, delayMs(delay), false);
+}
+
+void mcActions::demarreRepetition(mcAction& element, int ms, bool periodic) {
+    ElementRef target(&element);
+    element.bIntervalOn = periodic;
+    element.intervalID = app_.platform.loop().startTimer(ms, periodic, alive_.wrap([this, target] {
+        if (auto* el = dynamic_cast<mcAction*>(target.get())) repeterCommande(*el);
+    }));
+}
+
+void mcActions::repeterCommande(mcAction& element) {
+    Stage* s = stage();
+    if (!s || !s->pointerIsDown()) {
+        // The finger was lifted where no element heard it: the repeat ends as at a release.
+        if (element.pressEnCours) termineAppui(element);
+        else element.arreteRepetition();
+        return;
+    }
+    app_.emetteur.envoiCommande();
+    if (!element.bIntervalOn) demarreRepetition(element, delayMs(F::field(element.Commande(), "FrqncRpt")), true);
+}
+
+void mcActions::mcActionRelease() {
+    mcAction* pressed = elementPresse();
+    // A release while a sequence of an earlier press still runs starts nothing again.
+    if (!pressed || !pressed->pressEnCours) return;
+    // The pressed element may belong to another layer (another remote of the view).
+    if (auto* layer = dynamic_cast<mcActions*>(pressed->parent())) layer->termineAppui(*pressed);
+}
+
+void mcActions::termineAppui(mcAction& pressed) {
+    Application& app = app_; // the dispatch may remove this layer
+    pressed.pressEnCours = false;
+    std::string behaviour = F::field(pressed.Commande(), "Cmprtmnt");
+    if (F::field(pressed.Commande(), "PtRptr") == "1") pressed.arreteRepetition();
+    else envoiCommande(pressed);
+    // A sequence keeps the engine busy until the engine itself ends the press.
+    if (behaviour != "3") app.emetteur.EffetUp();
+}
+
+void mcActions::stopAction() {
+    mcAction* pressed = elementPresse();
+    // Only a press still pending is ended: a sequence already under way runs on.
+    if (!pressed || !pressed->pressEnCours) return;
+    pressed->pressEnCours = false;
+    pressed->arreteRepetition();
+    app_.emetteur.EffetUp();
+}
+
+void mcActions::onSwipe(Event& gesture) {
+    stopAction();
+    maTelco->onSwipe(gesture);
+}
+
+void mcActions::appliquerVibration(const mcAction& element) {
+    std::string advanced = F::field(element.Commande(), "Vnc");
+    Globals& g = app_.globals;
+    if ((advanced == "0" && g.VibreStandard()) || (advanced == "1" && g.VibreAvancee()))
+        app_.platform.host().playClickSound();
+}
+
+// A release that reaches the stage without an action element taking it (a lift over a part of
+// the screen that does not listen) cancels the pending press, as a release on the background does.
+void mcActions::surveilleRelachement() {
+    Stage* s = stage();
+    if (!s || stageRelease_) return;
+    stage_ = ElementRef(s);
+    stageRelease_ = s->on(EventType::Release, alive_.wrap([this](Event&) {
+        Stage* st = static_cast<Stage*>(stage_.get());
+        // Releases that screens send themselves (the click flag) come while the finger is down.
+        if (st && st->pointerIsDown()) return;
+        finSurveillance();
+        stopAction();
+    }));
+}
+
+void mcActions::finSurveillance() {
+    if (Element* s = stage_.get(); s && stageRelease_) s->off(stageRelease_);
+    stageRelease_ = 0;
+}
+
+// Dispatch.
+
+std::optional<int> mcActions::pageDeCommande(const std::string& code) {
+    auto dash = code.find('-');
+    if (dash == std::string::npos) return std::nullopt;
+    auto next = code.find('-', dash + 1);
+    auto number = RemotePages::integer(code.substr(dash + 1, next == std::string::npos ? std::string::npos : next - dash - 1));
+    if (!number || *number < 1 || *number > std::numeric_limits<int>::max()) return std::nullopt;
+    return int(*number);
+}
+
+std::string mcActions::intentUri(const std::string& component) {
+    return "intent:#Intent;"
+           "action=android.intent.action.MAIN;"
+           "category=android.intent.category.LAUNCHER;"
+           "launchFlags=0x10000000;"
+           "component=" +
+           component + ";end";
+}
+
+void mcActions::envoiCommande(mcAction& element) {
+    Emetteur& engine = app_.emetteur;
+    if (!engine.bActionEnCours) return;
+    pugi::xml_node record = element.Commande();
+    std::string behaviour = F::field(record, "Cmprtmnt");
+    std::string code = F::field(record, "Cd_IR");
+    if (behaviour == "3") {
+        lanceSequence(element, record);
+    } else if (behaviour == "2" && F::startsWith(code, "QOR:PAGE-")) {
+        if (auto page = pageDeCommande(code)) maTelco->gotoPage(*page);
+    } else if (behaviour == "2" && F::startsWith(code, "QOR:ACTIVITES")) {
+        maTelco->afficheActivites();
+    } else if (behaviour == "2" && F::startsWith(code, "QOR:APP-")) {
+        app_.platform.host().openIntentUri(intentUri(code.substr(std::string("QOR:APP-").size())));
+    } else {
+        engine.maSequenceAV = Sequence(record);
+        engine.maSequenceDOM = Sequence();
+        engine.AV_Commande();
+    }
+}
+
+void mcActions::lanceSequence(mcAction& element, pugi::xml_node record) {
+    Emetteur& engine = app_.emetteur;
+    engine.maSequenceAV = sequenceOf(record, 0);
+    if (F::field(record, "CplgAVD") != "1") {
+        engine.AppuiDomPrems = "0";
+        engine.maSequenceDOM = Sequence();
+        engine.traiteSequence();
+        return;
+    }
+    int press = ++element.iNbPressed;
+    if (press > 2) {
+        // Nothing to start: the press ends here rather than leave the engine busy.
+        engine.EffetUp();
+        return;
+    }
+    engine.AppuiDomPrems = F::field(record, press == 1 ? "App1DmPrms" : "App2DmPrms");
+    engine.maSequenceDOM = sequenceOf(record, press);
+    engine.traiteSequence();
+}
+
+} // namespace pupitre

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/Alive.h"
+#include "platform/display/Element.h"
+#include "shell/Globals.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace pupitre {
+
+class Application;
+class RemotePageOwner;
+class mcAction;
+
+// One remote page drawn as action elements, and what a press, a hold and a release on them do:
+// the command record handed to the engine, the repeat while held, the click sound, the "QOR:"
+// commands that act on the application itself, and swipes handed to the owning view.
+//
+// One press is served at a time across every layer: the engine's busy flag and the pressed
+// element (`mcCurAction`) are global. A release on any reacting element completes the pressed
+// element, wherever the finger was lifted; a lift that no action takes, a swipe and a redraw of
+// the page cancel it without sending. A repeat never outlives the finger: it stops at the
+// release and, should no release reach an element, at its next tick.
+class mcActions : public display::Element {
+public:
+    mcActions(Application& app, RemotePageOwner& owner);
+    ~mcActions() override;
+
+    // Builds the elements of the owner's current page (again, when the layer redraws in place).
+    void afficheActions(RemotePageOwner& owner);
+
+    void mcActionPress(mcAction& element);
+    void mcActionRelease();
+    // Dispatches the element's command record by its behaviour.
+    void envoiCommande(mcAction& element);
+    void repeterCommande(mcAction& element);
+    void appliquerVibration(const mcAction& element);
+    // Ends a pending press without sending: repeat stopped, press effect ended.
+    void stopAction();
+    void onSwipe(display::Event& gesture);
+
+    // The grid the elements are placed on (set by the view before the build).
+    XmlDocument MatriceCourante;
+    // The `Action` elements of the page shown, under one `Actions` element.
+    XmlDocument ListActionsPage;
+    // The equipment record of the pressed element.
+    pugi::xml_node EmetteurTelco;
+    // Each element also by its action key.
+    mcAction* element(long Kctn) const;
+    std::size_t elementCount() const { return elements_.size(); }
+
+    // The Android intent URI that launches the component ("package/.Activity").
+    static std::string intentUri(const std::string& component);
+    // The page number of a "QOR:PAGE-n" command (n from 1); nothing when it names none.
+    static std::optional<int> pageDeCommande(const std::string& code);
+
+private:
+    mcAction* elementPresse() const;
+    pugi::xml_node equipement(const std::string& KMateriel) const;
+    void placeElement(mcAction& element) const;
+    void lanceSequence(mcAction& element, pugi::xml_node record);
+    void termineAppui(mcAction& pressed);
+    void demarreRepetition(mcAction& element, int ms, bool periodic);
+    void surveilleRelachement();
+    void finSurveillance();
+
+    Application& app_;
+    RemotePageOwner* maTelco;
+    std::map<long, mcAction*> elements_;
+    XmlDocument materiel_; // keeps EmetteurTelco alive
+    display::ElementRef stage_;
+    ListenerId stageRelease_ = 0;
+    Alive alive_;
+};
+
+} // namespace pupitre

@@ -1,0 +1,106 @@
+#include "remote/mcDialog.h"
+
+#include "platform/display/RectElement.h"
+#include "remote/SourceDestOwner.h"
+#include "remote/mcAccueil.h"
+#include "shell/Application.h"
+#include "shell/mcRacine.h"
+#include "shell/specificDevice.h"
+
+namespace pupitre {
+
+using namespace display;
+using sd = specificDevice;
+
+namespace {
+
+constexpr Color Backdrop{0x000000, 0.6};
+
+} // namespace
+
+mcDialog::mcDialog(Application& app, SourceDestOwner& parent) : Element("mcSrcDestDialog"), app_(app), Parent(parent) {}
+
+void mcDialog::setEntrees(pugi::xml_node group, const std::string& kind) {
+    lvSrcDest = std::make_shared<pugi::xml_document>();
+    pugi::xml_node entries = lvSrcDest->append_child("Entrees");
+    strSourceDest = kind;
+    for (pugi::xml_node entry : group.children(entryName().c_str())) entries.append_copy(entry);
+}
+
+void mcDialog::afficheFond() {
+    Globals& g = app_.globals;
+    mcFond = add<RectElement>("mcFond", Rect{0, 0, double(sd::iWidthDevice), double(sd::iHeightTelco)}, Backdrop);
+    mcClipSkinFond = add<mcBoutonInterface>(app_);
+    std::string title = g.getMsg(strSourceDest == "Source" ? "fTxtSources" : "fTxtDestinations");
+    mcClipSkinFond->chargeSkin("mcFondDialog", false, false, this, {title});
+    mcClipSkinFond->setName("mcClipSkinFond");
+    double w = mcClipSkinFond->getWidth(), h = mcClipSkinFond->getHeight();
+    mcClipSkinFond->setPosition((sd::iWidthDevice - w) / 2, (sd::iHeightDevice - h) / 2.6);
+    BtnFermer = add<mcBoutonInterface>(app_);
+    BtnFermer->chargeSkin("mcBtnConfigurer", false, false, nullptr, {g.getMsg("fTxtFermerCfg")});
+    BtnFermer->setName("BtnFermer");
+    BtnFermer->setPosition(mcClipSkinFond->x() + 16, mcClipSkinFond->y() + h - 18 - BtnFermer->getHeight());
+    BtnFermer->on(EventType::Press, Globals::boutonMouseDown);
+    BtnFermer->on(EventType::Release, [this](Event& e) {
+        Globals::boutonMouseUp(e);
+        fermerConfigurateur();
+    });
+}
+
+void mcDialog::finChargement(mcBoutonInterface& element) {
+    if (&element == mcClipSkinFond && !mcSourceDest) afficheSourceDest();
+}
+
+// Without its panel picture the dialog still offers its entries.
+void mcDialog::echecChargement(mcBoutonInterface& element) { finChargement(element); }
+
+void mcDialog::afficheSourceDest() {
+    auto* home = dynamic_cast<mcAccueil*>(app_.root->clipAccueil.get());
+    std::string current = !home ? "" : strSourceDest == "Source" ? home->KCategorie1Sel : home->KCategorie2Sel;
+    mcSourceDest = add<Element>("mcSourceDest");
+    mcSourceDest->setPosition(mcClipSkinFond->x() + mcClipSkinFond->getPadG() + 4,
+                              mcClipSkinFond->y() + mcClipSkinFond->getPadH() + 8);
+    double panelWidth = mcClipSkinFond->getWidth();
+    double x = 0, y = 0;
+    for (pugi::xml_node entry : lvSrcDest->document_element().children()) {
+        std::string key = entry.child_value("KElement");
+        if (key == current) continue;
+        auto* b = mcSourceDest->add<mcBoutonInterface>(app_);
+        b->chargeSkin("mcBtnLstSrcDest", false, false, nullptr, {entry.child_value("LElement")});
+        b->setName("mcSourceDest" + key);
+        b->setText("KCategorie", key);
+        b->setPosition(x, y);
+        b->on(EventType::Press, Globals::boutonMouseDown);
+        b->on(EventType::Release, [this, b](Event& e) {
+            Globals::boutonMouseUp(e);
+            if (strSourceDest == "Source") sourceSelect(*b);
+            else destSelect(*b);
+        });
+        double w = b->getWidth(), h = b->getHeight();
+        if (x + 2 * w + 2 < panelWidth) {
+            x += w + 2;
+        } else {
+            x = 0;
+            y += h + 4;
+        }
+    }
+}
+
+void mcDialog::sourceSelect(mcBoutonInterface& entry) {
+    if (auto* home = dynamic_cast<mcAccueil*>(app_.root->clipAccueil.get())) home->KCategorie1Sel = entry.text("KCategorie");
+    quitterConfigurateur();
+}
+
+void mcDialog::destSelect(mcBoutonInterface& entry) {
+    if (auto* home = dynamic_cast<mcAccueil*>(app_.root->clipAccueil.get())) home->KCategorie2Sel = entry.text("KCategorie");
+    quitterConfigurateur();
+}
+
+void mcDialog::quitterConfigurateur() {
+    Parent.masquer();
+    if (auto* home = dynamic_cast<mcAccueil*>(app_.root->clipAccueil.get())) home->chargeMaThematique();
+}
+
+void mcDialog::fermerConfigurateur() { Parent.fermerConfigurateur(); }
+
+} // namespace pupitre

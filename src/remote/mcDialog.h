@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/Alive.h"
+#include "platform/display/Element.h"
+#include "shell/Globals.h"
+#include "shell/mcBoutonInterface.h"
+
+#include <string>
+
+namespace pupitre {
+
+class Application;
+class SourceDestOwner;
+
+// The dialog that switches, from a remote view, to another source or destination compatible
+// with the current activity. A choice changes the home screen's selection and reloads the theme
+// record, which reopens the view for the new pair.
+class mcDialog : public display::Element, public FinChargementListener {
+public:
+    mcDialog(Application& app, SourceDestOwner& parent);
+
+    // The entries offered: the `Source` or `Destination` children of a compatible group, and
+    // which of the two the dialog offers ("Source" or "Dest"). Set before afficheFond.
+    void setEntrees(pugi::xml_node group, const std::string& kind);
+    // Draws the backdrop, the panel and the close button; the entries follow once the panel's
+    // picture has loaded.
+    void afficheFond();
+    void finChargement(mcBoutonInterface& element) override;
+    void echecChargement(mcBoutonInterface& element) override;
+
+    void sourceSelect(mcBoutonInterface& entry);
+    void destSelect(mcBoutonInterface& entry);
+    void quitterConfigurateur();
+    void fermerConfigurateur();
+
+    XmlDocument lvSrcDest; // a copy of the group: its entries are the children
+    std::string strSourceDest;
+    mcBoutonInterface* mcClipSkinFond = nullptr;
+    mcBoutonInterface* BtnFermer = nullptr;
+    display::Element* mcSourceDest = nullptr;
+    display::Element* mcFond = nullptr;
+
+private:
+    void afficheSourceDest();
+    std::string entryName() const { return strSourceDest == "Source" ? "Source" : "Destination"; }
+
+    Application& app_;
+    SourceDestOwner& Parent;
+    Alive alive_;
+};
+
+} // namespace pupitre

@@ -1,0 +1,397 @@
+#include "remote/mcTelcoUnique.h"
+
+#include "engine/Emetteur.h"
+#include "remote/ActivityButton.h"
+#include "remote/ColumnLayout.h"
+#include "remote/NavigateurPageTelco.h"
+#include "remote/RemotePages.h"
+#include "remote/mcAccueil.h"
+#include "remote/mcActions.h"
+#include "remote/mcDialog.h"
+#include "shell/Application.h"
+#include "shell/mcMessage.h"
+#include "shell/mcRacine.h"
+#include "shell/specificDevice.h"
+
+namespace pupitre {
+
+using namespace display;
+using sd = specificDevice;
+
+namespace {
+
+std::size_t countOf(pugi::xml_node parent, const char* name) {
+    auto range = parent.children(name);
+    return std::size_t(std::distance(range.begin(), range.end()));
+}
+
+constexpr double NavigatorY = sd::iHeightTelco - 20;
+constexpr double LayerX = 6, LayerY = 8;
+
+} // namespace
+
+mcTelcoUnique::mcTelcoUnique(Application& app) : FrontScreen("clipTelcoUnique"), app_(app) { chargeSrcDest(); }
+
+mcAccueil* mcTelcoUnique::accueil() const { return dynamic_cast<mcAccueil*>(app_.root->clipAccueil.get()); }
+mcActions* mcTelcoUnique::actionsLayer() const { return dynamic_cast<mcActions*>(mcActionsRef.get()); }
+mcDialog* mcTelcoUnique::dialog() const { return dynamic_cast<mcDialog*>(mcSrcDestDialog.get()); }
+
+bool mcTelcoUnique::listeActivitesAffichee() const {
+    Element* list = mcActivites.get();
+    return list && list->visible();
+}
+
+void mcTelcoUnique::showMessage(const ServiceAnswer& answer) {
+    app_.root->MessageUtilisateur->afficherMessage(app_.globals.getMsg(answer.msgKey()), false, "");
+}
+
+// The screen contract.
+
+void mcTelcoUnique::afficher(bool) {
+    setVisible(true);
+    if (Element* layer = mcActionsRef.get()) layer->setVisible(!listeActivitesAffichee());
+    if (Element* d = mcSrcDestDialog.get()) d->setVisible(true);
+}
+
+void mcTelcoUnique::masquer() {
+    setVisible(false);
+    if (Element* layer = mcActionsRef.get()) layer->setVisible(false);
+    if (Element* d = mcSrcDestDialog.get()) d->setVisible(false);
+}
+
+void mcTelcoUnique::finChargement(mcBoutonInterface& element) {
+    if (&element == mcFondTelco) setVisible(true);
+}
+
+// Without its background picture the view still shows its page; an activity meant to select
+// itself still does.
+void mcTelcoUnique::echecChargement(mcBoutonInterface& element) {
+    if (&element == mcFondTelco) setVisible(true);
+    else if (element.text("clic") == "1") element.dispatch(EventType::Release);
+}
+
+// "ChargeSrcDest".
+
+void mcTelcoUnique::chargeSrcDest() {
+    Globals& g = app_.globals;
+    etat_ = "ChargeSrcDest";
+    ++tour_;
+    entreeFaite_ = false;
+    iCurPage = 0;
+    iMaxPage = 0;
+    if (!mcFondTelco) {
+        creeFond();
+    } else {
+        mcFondTelco->raffraichirSkin(skinFond_);
+        mcFondTelco->setTextes({g.LCategorie1, g.LCategorie2, g.LCategorie3});
+        mcFondTelco->setVisible(true);
+        if (Element* list = mcActivites.get()) list->removeFromParent();
+    }
+    if (g.ActiviteAuto()) chargeListesCompatibles();
+    else chargeActivites();
+}
+
+void mcTelcoUnique::creeFond() {
+    Globals& g = app_.globals;
+    skinFond_ = g.masquerTU3() == "1" ? "mcFondTU2" : "mcFondTU";
+    mcFondTelco = static_cast<mcBoutonInterface*>(addChildAt(std::make_unique<mcBoutonInterface>(app_), 0));
+    mcFondTelco->chargeSkin(skinFond_, false, false, this, {g.LCategorie1, g.LCategorie2, g.LCategorie3});
+    mcFondTelco->setName("mcFondTelco");
+    if (!g.Gestuelle()) return;
+    mcFondTelco->on(EventType::Swipe, [this](Event& gesture) {
+        gesture.stopPropagation();
+        onSwipe(gesture);
+    });
+    mcFondTelco->on(EventType::Release, [this](Event&) { stopAction(); });
+}
+
+void mcTelcoUnique::chargeListesCompatibles() {
+    Globals& g = app_.globals;
+    unsigned tour = tour_;
+    app_.requests.send(
+        {"Membre.php", "fgetSrcCompatible", {{"KCategorie", g.KCategorie2}}, "fSrcCptbl_" + g.KSalle + ".xml"},
+        alive_.wrap([this, tour](const ServiceAnswer& answer) {
+            if (tour == tour_) lectureSrc(answer);
+        }));
+    app_.requests.send(
+        {"Membre.php", "fgetDestCompatible", {{"KCategorie", g.KCategorie1}}, "fDestCptbl_" + g.KSalle + ".xml"},
+        alive_.wrap([this, tour](const ServiceAnswer& answer) {
+            if (tour == tour_) lectureDest(answer);
+        }));
+}
+
+void mcTelcoUnique::lectureSrc(const ServiceAnswer& answer) {
+    if (!answer.ok) return;
+    if (answer.hasMsg()) {
+        showMessage(answer);
+        return;
+    }
+    srcDocument_ = answer.document;
+    lvSrc = answer.root().find_child_by_attribute("SrcCptbl", "KCtgr", app_.globals.KCategorie2.c_str());
+    srcPresent_ = true;
+    listeCompatibleArrivee(lvSrc.child("Source"), destPresent_, lvDest.child("Destination"));
+}
+
+void mcTelcoUnique::lectureDest(const ServiceAnswer& answer) {
+    if (!answer.ok) return;
+    if (answer.hasMsg()) {
+        showMessage(answer);
+        return;
+    }
+    destDocument_ = answer.document;
+    lvDest = answer.root().find_child_by_attribute("DestCptbl", "KCtgr", app_.globals.KCategorie1.c_str());
+    destPresent_ = true;
+    listeCompatibleArrivee(lvDest.child("Destination"), srcPresent_, lvSrc.child("Source"));
+}
+
+// The view goes on when the other list is there and not empty; the other list may still be the
+// previous activity's, so later visits need only the first answer. The first visit needs both,
+// each with an entry. The answer that comes second only completes the bottom buttons.
+void mcTelcoUnique::listeCompatibleArrivee(bool thisOneHasEntries, bool otherPresent, bool otherHasEntries) {
+    if (entreeFaite_) {
+        afficherMenu();
+        return;
+    }
+    if (otherPresent && otherHasEntries && (thisOneHasEntries || dejaAffichee_)) afficheTelco();
+}
+
+void mcTelcoUnique::chargeActivites() {
+    Globals& g = app_.globals;
+    unsigned tour = tour_;
+    app_.requests.send({"Membre_Thematique.php", "getAll", {}, "fActivite_" + g.KSalle + ".xml"},
+                       alive_.wrap([this, tour](const ServiceAnswer& answer) {
+                           if (tour == tour_) lectureActivites(answer);
+                       }));
+}
+
+void mcTelcoUnique::lectureActivites(const ServiceAnswer& answer) {
+    if (!answer.ok) return;
+    if (answer.hasMsg()) {
+        showMessage(answer);
+        return;
+    }
+    lvActivites = answer.document;
+    afficheTelco();
+}
+
+// "AfficheTelco".
+
+void mcTelcoUnique::afficheTelco() {
+    etat_ = "AfficheTelco";
+    entreeFaite_ = true;
+    dejaAffichee_ = true;
+    app_.platform.host().setGestureInput(true);
+    if (!app_.globals.MasquerPuces() && !NavigateurPage) {
+        NavigateurPage = add<NavigateurPageTelco>(app_, *this);
+        NavigateurPage->setPosition(0, NavigatorY);
+        NavigateurPage->setVisible(false);
+    }
+    afficherMenu();
+    chargeActions(false);
+}
+
+mcBoutonInterface* mcTelcoUnique::boutonDuBas(const char* name, const char* skin, const char* caption, double x,
+                                              void (mcTelcoUnique::*action)()) {
+    auto* b = add<mcBoutonInterface>(app_);
+    b->chargeSkin(skin, false, false, nullptr, {app_.globals.getMsg(caption)});
+    b->setName(name);
+    b->setPosition(x, sd::iPosYMenuBas);
+    b->on(EventType::Press, Globals::boutonMouseDown);
+    b->on(EventType::Release, [this, action](Event& e) {
+        Globals::boutonMouseUp(e);
+        (this->*action)();
+    });
+    return b;
+}
+
+void mcTelcoUnique::afficherMenu() {
+    Globals& g = app_.globals;
+    double x = sd::iPosXMenuBas;
+    if (g.ActiviteAuto()) {
+        // Made once for the life of the view.
+        if (BtnSource) return;
+        if (countOf(lvSrc, "Source") > 1) {
+            auto* b = boutonDuBas("BtnSource", "mcBtnSources", "fTxtSources", x, &mcTelcoUnique::afficheSource);
+            BtnSource = ElementRef(b);
+            x += b->getWidth() + 2;
+        }
+        if (!BtnDest && countOf(lvDest, "Destination") > 1)
+            BtnDest = ElementRef(boutonDuBas("BtnDest", "mcBtnDestinations", "fTxtDestinations", x, &mcTelcoUnique::afficheDest));
+        return;
+    }
+    pugi::xml_node activites = lvActivites ? lvActivites->document_element() : pugi::xml_node();
+    if (BtnActivite || countOf(activites, "Activite") <= 1 || g.MasquerBtnActivite()) return;
+    auto* b = boutonDuBas("BtnActivite", "mcBtnMenuStd", "fTxtActivite", x, &mcTelcoUnique::afficheActivites);
+    b->setVisible(false);
+    BtnActivite = ElementRef(b);
+}
+
+// The remote-page document.
+
+void mcTelcoUnique::chargeActions(bool redessine) {
+    Globals& g = app_.globals;
+    unsigned request = ++actionsRequest_;
+    app_.requests.send({"InterfaceTU.php",
+                        "fgetSome",
+                        {{"KThematique", g.KThematique}},
+                        "interfaceTU_" + g.KSalle + "_" + g.KThematique + ".xml"},
+                       alive_.wrap([this, request, redessine](const ServiceAnswer& answer) {
+                           if (request != actionsRequest_) return;
+                           if (redessine) afficheActions(answer);
+                           else prepareActions(answer);
+                       }));
+}
+
+bool mcTelcoUnique::litDocument(const ServiceAnswer& answer) {
+    // A `Msg` answer is dropped without a message: nothing is drawn.
+    if (!answer.ok || answer.hasMsg()) return false;
+    lvMesActions = answer.document;
+    iMaxPage = RemotePages::compteMaxPage(answer.root());
+    return true;
+}
+
+void mcTelcoUnique::prepareActions(const ServiceAnswer& answer) {
+    if (litDocument(answer)) afficheMatrice();
+}
+
+void mcTelcoUnique::afficheActions(const ServiceAnswer& answer) {
+    if (!litDocument(answer)) return;
+    if (mcActions* layer = actionsLayer()) layer->afficheActions(*this);
+    gestionActivation();
+}
+
+// Pages.
+
+void mcTelcoUnique::afficheMatrice() {
+    Globals& g = app_.globals;
+    // A page change always leaves the layer ready for a press; the old layer's repeat goes with it.
+    app_.emetteur.bActionEnCours = false;
+    if (NavigateurPage) {
+        NavigateurPage->init(iMaxPage);
+        double width = mcFondTelco->getWidth(), dots = NavigateurPage->navigateurWidth;
+        NavigateurPage->setX(g.CfgLocale == "1" ? (width - dots) / 2 : width - dots);
+        NavigateurPage->positionnerCurseur(iCurPage);
+    }
+    mcFondTelco->setTexte(4, "");
+    if (mcFondTelco->PageCourante != iCurPage) {
+        // Per-page personal backgrounds of the activity.
+        mcFondTelco->PageCourante = iCurPage;
+        mcFondTelco->raffraichirSkin(skinFond_);
+        if (auto* banner = dynamic_cast<mcBoutonInterface*>(app_.root->clipFondBandeauH.get())) {
+            banner->PageCourante = iCurPage;
+            banner->raffraichirSkin("mcFondBandeauH");
+        }
+    }
+    if (Element* old = mcActionsRef.get()) old->removeFromParent();
+    auto index = childIndex(mcFondTelco).value_or(0) + 1;
+    auto* layer = static_cast<mcActions*>(addChildAt(std::make_unique<mcActions>(app_, *this), index));
+    mcActionsRef = ElementRef(layer);
+    layer->setPosition(LayerX, LayerY);
+    layer->MatriceCourante = g.matriceTUXML;
+    layer->afficheActions(*this);
+    gestionActivation();
+}
+
+void mcTelcoUnique::gestionActivation() {
+    bool list = listeActivitesAffichee();
+    mcFondTelco->setVisible(!list);
+    if (Element* b = BtnActivite.get()) b->setVisible(!list);
+    if (NavigateurPage) NavigateurPage->setVisible(iMaxPage > 0);
+}
+
+void mcTelcoUnique::gotoPage(int n) {
+    iCurPage = n - 1;
+    afficheMatrice();
+}
+
+void mcTelcoUnique::stopAction() {
+    if (mcActions* layer = actionsLayer()) layer->stopAction();
+}
+
+void mcTelcoUnique::onSwipe(const Event& gesture) {
+    stopAction();
+    bool sourcesDestinations = app_.globals.ActiviteAuto();
+    if (gesture.offsetX < 0) {
+        if (iCurPage < iMaxPage) {
+            ++iCurPage;
+            afficheMatrice();
+        }
+    } else if (gesture.offsetX > 0) {
+        if (iCurPage > 0) {
+            --iCurPage;
+            afficheMatrice();
+        }
+    } else if (gesture.offsetY < 0) {
+        if (!sourcesDestinations) afficheActivites();
+        else if (lvSrc.child("Source")) afficheSource();
+    } else if (gesture.offsetY > 0) {
+        if (!sourcesDestinations) afficheActivites();
+        else if (lvDest.child("Destination")) afficheDest();
+    }
+}
+
+// Source and destination dialogs.
+
+void mcTelcoUnique::afficheSource() { ouvreDialogue(lvSrc, "Source"); }
+void mcTelcoUnique::afficheDest() { ouvreDialogue(lvDest, "Dest"); }
+
+void mcTelcoUnique::ouvreDialogue(pugi::xml_node group, const std::string& kind) {
+    fermerConfigurateur();
+    auto* d = add<mcDialog>(app_, *this);
+    d->setEntrees(group, kind);
+    d->afficheFond();
+    bringToFront(d);
+    mcSrcDestDialog = ElementRef(d);
+}
+
+void mcTelcoUnique::fermerConfigurateur() {
+    if (Element* d = mcSrcDestDialog.get()) d->removeFromParent();
+    mcSrcDestDialog = ElementRef();
+}
+
+// The activity list inside the view.
+
+void mcTelcoUnique::afficheActivites() {
+    Globals& g = app_.globals;
+    fermerConfigurateur();
+    pugi::xml_node activites = lvActivites ? lvActivites->document_element() : pugi::xml_node();
+    // Without activities to offer the page stays as it is.
+    if (!activites.child("Activite")) return;
+    if (Element* layer = mcActionsRef.get()) layer->setVisible(false);
+    if (Element* old = mcActivites.get()) old->removeFromParent();
+    mcAccueil* home = accueil();
+    bool automatic = g.PosActiviteAuto();
+    auto* list = add<Element>("mcActivites");
+    mcActivites = ElementRef(list);
+    list->setVisible(false);
+    if (automatic && home)
+        list->setPosition(home->clipSkinFond->getPadG() + 8, home->clipSkinFond->getPadH() + 8);
+    ColumnLayout layout(14, 14, sd::iPosYMenuBas - list->y());
+    for (pugi::xml_node activite : activites.children("Activite")) {
+        auto* b = list->add<ActivityButton>(app_, activite);
+        bool current = home && b->KCategorie1 == home->KCategorie1Sel && b->KCategorie2 == home->KCategorie2Sel;
+        b->charge(g.bDemarrage && b->chargeAuto(), current, this);
+        b->on(EventType::Release, [this, b](Event&) { activiteSelect(*b); });
+        if (automatic) layout.place(*b);
+        else b->setPosition(RemotePages::number(activite.child_value("PosX")), RemotePages::number(activite.child_value("PosY")));
+    }
+    list->setVisible(true);
+    gestionActivation();
+}
+
+void mcTelcoUnique::activiteSelect(ActivityButton& button) {
+    mcAccueil* home = accueil();
+    if (home) {
+        home->KCategorie1Sel = button.KCategorie1;
+        home->KCategorie2Sel = button.KCategorie2;
+    }
+    app_.globals.FondPersoActivite = button.activite().child_value("FndPrs");
+    // The button goes with its list; the old page shows until the new activity's arrives.
+    mcActivites->removeFromParent();
+    mcActivites = ElementRef();
+    gestionActivation();
+    if (Element* layer = mcActionsRef.get()) layer->setVisible(true);
+    if (home) home->chargeMaThematique();
+}
+
+} // namespace pupitre

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/Alive.h"
+#include "remote/RemotePageOwner.h"
+#include "remote/SourceDestOwner.h"
+#include "service/ServiceAnswer.h"
+#include "shell/FrontScreen.h"
+#include "shell/RootViews.h"
+#include "shell/mcBoutonInterface.h"
+
+#include <string>
+
+namespace pupitre {
+
+class ActivityButton;
+class Application;
+class NavigateurPageTelco;
+class mcAccueil;
+class mcActions;
+class mcDialog;
+
+// The single-remote view: one remote for the current activity, mixing the actions of all its
+// equipment on the fine grid, turned by swipes, page dots and "QOR:PAGE-" commands; around the
+// page, the compatible sources and destinations (source/destination mode) or the activity list
+// (activity mode).
+//
+// States: "ChargeSrcDest" loads the compatible lists (or the activity list); "AfficheTelco"
+// adds the navigator and the bottom buttons and loads the remote-page document.
+class mcTelcoUnique : public FrontScreen,
+                      public SingleRemoteView,
+                      public FinChargementListener,
+                      public RemotePageOwner,
+                      public SourceDestOwner {
+public:
+    explicit mcTelcoUnique(Application& app);
+
+    void afficher(bool flag) override;
+    void masquer() override;
+    // Enters "ChargeSrcDest": everything is reloaded for the current activity, from page 0.
+    void chargeSrcDest() override;
+    void finChargement(mcBoutonInterface& element) override;
+    void echecChargement(mcBoutonInterface& element) override;
+
+    void chargeActivites();
+    // Requests the remote-page document; true: the layer in place redraws from it.
+    void chargeActions(bool redessine);
+    void rafraichirAction() { chargeActions(true); }
+
+    void afficheMatrice() override;
+    void gotoPage(int n) override;
+    void onSwipe(const display::Event& gesture) override;
+    void stopAction();
+    void gestionActivation();
+
+    void afficherMenu();
+    void afficheSource();
+    void afficheDest();
+    void afficheActivites() override;
+    void activiteSelect(ActivityButton& button);
+    void fermerConfigurateur() override;
+
+    const std::string& etat() const { return etat_; }
+    mcActions* actionsLayer() const;
+    mcDialog* dialog() const;
+
+    pugi::xml_node lvSrc;  // the `SrcCptbl` group for KCategorie2
+    pugi::xml_node lvDest; // the `DestCptbl` group for KCategorie1
+    XmlDocument lvActivites;
+    mcBoutonInterface* mcFondTelco = nullptr;
+    NavigateurPageTelco* NavigateurPage = nullptr;
+    display::ElementRef mcSrcDestDialog, mcActivites, mcActionsRef;
+    display::ElementRef BtnSource, BtnDest, BtnActivite;
+
+private:
+    void creeFond();
+    void chargeListesCompatibles();
+    void lectureSrc(const ServiceAnswer& answer);
+    void lectureDest(const ServiceAnswer& answer);
+    void lectureActivites(const ServiceAnswer& answer);
+    void listeCompatibleArrivee(bool thisOneHasEntries, bool otherPresent, bool otherHasEntries);
+    void afficheTelco();
+    void prepareActions(const ServiceAnswer& answer);
+    void afficheActions(const ServiceAnswer& answer);
+    bool litDocument(const ServiceAnswer& answer);
+    void ouvreDialogue(pugi::xml_node group, const std::string& kind);
+    mcBoutonInterface* boutonDuBas(const char* name, const char* skin, const char* caption, double x,
+                                   void (mcTelcoUnique::*action)());
+    bool listeActivitesAffichee() const;
+    void showMessage(const ServiceAnswer& answer);
+    mcAccueil* accueil() const;
+
+    Application& app_;
+    std::string etat_;
+    std::string skinFond_;
+    XmlDocument srcDocument_, destDocument_;
+    bool srcPresent_ = false, destPresent_ = false;
+    bool dejaAffichee_ = false;  // "AfficheTelco" was entered at least once
+    bool entreeFaite_ = false;   // … during the current "ChargeSrcDest"
+    unsigned tour_ = 0;          // the current "ChargeSrcDest"; older answers are dropped
+    unsigned actionsRequest_ = 0;
+    Alive alive_;
+};
+
+} // namespace pupitre
