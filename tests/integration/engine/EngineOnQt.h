@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/Emetteur.h"
+#include "platform/qt/QtPlatform.h"
+#include "shell/Globals.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace pupitre::test {
+
+// The command engine on the Qt platform, with a private storage folder, for tests against the
+// simulated home.
+class EngineOnQt {
+public:
+    EngineOnQt() : platform(storage.path()), globals(platform, ""), engine(platform, globals) {
+        globals.KSalle = "1";
+    }
+
+    static XmlDocument xml(const std::string& text) {
+        auto doc = std::make_shared<pugi::xml_document>();
+        EXPECT_TRUE(doc->load_string(text.c_str())) << text;
+        return doc;
+    }
+
+    // Runs the loop until the condition holds or the bound passes (checked every 2 ms).
+    static bool waitUntil(const std::function<bool()>& condition,
+                          std::chrono::milliseconds bound = std::chrono::seconds(5)) {
+        if (condition()) return true;
+        QDeadlineTimer deadline(bound);
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (condition() || deadline.hasExpired()) loop.quit();
+        });
+        poll.start(2);
+        loop.exec();
+        return condition();
+    }
+
+    // Sends one record as a single command and waits until all it started has finished.
+    bool send(const std::string& record) {
+        XmlDocument doc = xml(record);
+        engine.maSequenceAV = Sequence(doc->document_element());
+        engine.maSequenceDOM = Sequence();
+        engine.AV_Commande();
+        return waitUntil([this] { return engine.idle(); });
+    }
+
+    QTemporaryDir storage;
+    QtPlatform platform;
+    Globals globals;
+    Emetteur engine;
+};
+
+// Replaces "{port:NAME}" in a text by a port number of the simulated home.
+template <class Home>
+std::string withPorts(std::string text, Home& home) {
+    for (std::size_t at; (at = text.find("{port:")) != std::string::npos;) {
+        std::size_t end = text.find('}', at);
+        std::string name = text.substr(at + 6, end - at - 6);
+        text.replace(at, end - at + 1, std::to_string(home.port(name)));
+    }
+    return text;
+}
+
+} // namespace pupitre::test

@@ -1,0 +1,168 @@
+#include "engine/EngineOnQt.h"
+#include "support/HomesimProcess.h"
+
+#include <QFile>
+
+namespace pupitre::test {
+namespace {
+
+using nlohmann::json;
+
+TEST(EngineLearning, GlobalCacheLearnerRoundTrip) {
+    HomesimProcess home(json{{"devices",
+                              {{"gc", {{"kind", "globalcache"}, {"host", "127.0.0.35"}}},
+                               {"gc100", {{"kind", "globalcache"}, {"host", "127.0.0.36"}, {"gc100", true}}}}}});
+    ASSERT_TRUE(home.start());
+    EngineOnQt panel;
+    panel.engine.ListeGlobalC = EngineOnQt::xml(
+        "<L><IRT><KIRTrans>1</KIRTrans><Type>7</Type><AdresseIPDirecte>127.0.0.35</AdresseIPDirecte></IRT>"
+        "<IRT><KIRTrans>2</KIRTrans><Type>7</Type><SsType>2</SsType><AdresseIPDirecte>127.0.0.36</AdresseIPDirecte>"
+        "</IRT></L>");
+    std::vector<std::string> codes;
+    auto listener = [&](const telnetEvent& e) { codes.push_back(e.telnetCommand); };
+
+    panel.engine.demarreApprentissageGC("1", listener);
+    ASSERT_TRUE(home.waitForReceived("gc", 1));
+    EXPECT_EQ(home.received("gc")[0]["text"], "get_IRL\r\n");
+    ASSERT_TRUE(home.waitUntil([](const auto& log) {
+        return std::any_of(log.begin(), log.end(), [](const json& l) { return l.value("event", "") == "send"; });
+    })); // "IR Learner Enabled" went back and was not taken for a code
+    ASSERT_EQ(home.emitLearned("gc", "sendir,1:1,1,38000,1,1,341,170,21,21"), 1);
+    ASSERT_TRUE(EngineOnQt::waitUntil([&] { return !codes.empty(); }));
+    EXPECT_EQ(codes, (std::vector<std::string>{"sendir,1:1,1,38000,1,1,341,170,21,21\r"}));
+    panel.engine.arreteApprentissage();
+    ASSERT_TRUE(home.waitForReceived("gc", 2));
+    EXPECT_EQ(home.received("gc")[1]["text"], "stop_IRL\r\n");
+
+    codes.clear();
+    panel.engine.demarreApprentissageGC("2", listener);
+    ASSERT_TRUE(home.waitUntil([](const auto& log) {
+        return std::any_of(log.begin(), log.end(), [](const json& l) {
+            return l.value("device", "") == "gc100" && l.value("event", "") == "connect" && l.value("port", 0) == 4999;
+        });
+    }));
+    ASSERT_EQ(home.emitLearned("gc100", "GC-IRL,40000,1,2,3"), 1);
+    ASSERT_TRUE(EngineOnQt::waitUntil([&] { return !codes.empty(); }));
+    EXPECT_EQ(codes, (std::vector<std::string>{"GC-IRL,40000,1,2,3\r"}));
+    EXPECT_TRUE(home.received("gc100").empty()); // nothing is written to a GC-100's learner
+    panel.engine.arreteApprentissage();
+}
+
+
+TEST(EngineOpenWebNet, HandshakeThenCommandsOnTheOpenChannel) {
+    HomesimProcess home(json{{"devices", {{"own", {{"kind", "openwebnet"}}}}}});
+    ASSERT_TRUE(home.start());
+    EngineOnQt panel;
+    ProfileAddresses profile;
+    profile.ServeurOWNIP = "127.0.0.1";
+    profile.ServeurOWNPort = home.port("own");
+    panel.engine.applyProfileAddresses(profile);
+    ASSERT_TRUE(panel.send("<A><PltPr>17</PltPr><Cd_IR>*1*1*11##</Cd_IR></A>"));
+    ASSERT_TRUE(panel.send("<A><PltPr>17</PltPr><Cd_IR>*1*0*11##</Cd_IR></A>"));
+    ASSERT_TRUE(home.waitForReceived("own", 3));
+
+    std::vector<std::string> conversation;
+    for (const json& l : home.log())
+        if (l["event"] == "send" || l["event"] == "receive")
+            conversation.push_back((l["event"] == "send" ? "gateway " : "panel ") + l["text"].get<std::string>());
+    EXPECT_EQ(conversation, (std::vector<std::string>{"gateway *#*1##", "panel *99*0##", "gateway *#*1##",
+                                                      "panel *1*1*11##", "gateway *#*1##", "panel *1*0*11##",
+                                                      "gateway *#*1##"}));
+}
+
+// Devices that refuse, close or fail do not hold a walk: every step ends, the last one is sent
+// and the press ends.
+TEST(EngineFaults, RefusingOrClosingDevicesDoNotStallASequence) {
+    HomesimProcess home(json{
+        {"devices",
+         {{"gc-refusing", {{"kind", "globalcache"}, {"host", "127.0.0.37"}, {"faults", {{"refuse", "closed-port"}}}}},
+          {"closing", {{"kind", "raw"}, {"faults", {{"refuse", "accept-and-close"}}}}},
+          {"own-refusing", {{"kind", "openwebnet"}, {"handshake", "refuse"}}},
+          {"broken", {{"kind", "http"}, {"faults", {{"httpStatus", 500}}}}},
+          {"late", {{"kind", "http"}, {"faults", {{"delayMs", 300}}}}},
+          {"absent", {{"kind", "http"}, {"faults", {{"refuse", "closed-port"}}}}},
+          {"eventghost", {{"kind", "eventghost"}}}}}});
+    ASSERT_TRUE(home.start());
+    EngineOnQt panel;
+    panel.engine.ListeGlobalC = EngineOnQt::xml(
+        "<L><IRT><KIRTrans>1</KIRTrans><Type>7</Type><AdresseIPDirecte>127.0.0.37</AdresseIPDirecte></IRT></L>");
+    ProfileAddresses profile;
+    profile.ServeurOWNIP = "127.0.0.1";
+    profile.ServeurOWNPort = home.port("own-refusing");
+    profile.EvntGhstIP = "127.0.0.1";
+    profile.EvntGhstPort = home.port("eventghost");
+    panel.engine.applyProfileAddresses(profile);
+
+    const std::string steps =
+        "<Sequences>"
+        "<Seq><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>1,2,3</Cd_IR><Ps>10</Ps></Seq>"
+        "<Seq><PltPr>4</PltPr><URL>127.0.0.1</URL><RS232Prt>{port:closing}</RS232Prt><RS232CR>2</RS232CR>"
+        "<RS232Ncdng>0</RS232Ncdng><Cd_IR>PWR</Cd_IR><Ps>10</Ps></Seq>"
+        "<Seq><PltPr>17</PltPr><Cd_IR>*1*1*11##</Cd_IR><Ps>10</Ps></Seq>"
+        "<Seq><PltPr>3</PltPr><Cd_IR>http://127.0.0.1:{port:broken}/on</Cd_IR><Ps>10</Ps></Seq>"
+        "<Seq><PltPr>3</PltPr><Cd_IR>http://127.0.0.1:{port:absent}/on</Cd_IR><Ps>10</Ps></Seq>"
+        "<Seq><PltPr>3</PltPr><Cd_IR>http://127.0.0.1:{port:late}/on</Cd_IR><Ps>10</Ps></Seq>"
+        "<Seq><PltPr>28</PltPr><Cd_IR>done</Cd_IR><Ps>10</Ps></Seq>"
+        "</Sequences>";
+    XmlDocument walk = EngineOnQt::xml(withPorts(steps, home));
+    display::Element button;
+    panel.globals.mcCurAction = &button;
+    panel.engine.EffetDown();
+    panel.engine.maSequenceAV = Sequence(walk->document_element());
+    panel.engine.maSequenceDOM = Sequence();
+    panel.engine.AppuiDomPrems = "0";
+    panel.engine.traiteSequence();
+
+    ASSERT_TRUE(EngineOnQt::waitUntil([&] { return !panel.engine.bActionEnCours; }));
+    EXPECT_EQ(button.alpha(), 1);
+    ASSERT_TRUE(home.waitForReceived("eventghost", 1));
+    EXPECT_EQ(home.received("eventghost")[0]["text"], "done");
+    EXPECT_EQ(home.received("late").size(), 1u); // the walk waited for the late answer
+    EXPECT_EQ(home.received("broken")[0]["status"], 500);
+    // The refusing gateway never opened its channel: the command is still waiting.
+    EXPECT_EQ(panel.engine.monSocketOWN.pendingCommand(), "*1*1*11##");
+    for (const json& l : home.received("own-refusing")) EXPECT_NE(l["text"], "*1*1*11##");
+}
+
+class SendTool : public ::testing::Test {
+protected:
+    static QString program() { return PeerProcess::built("tools/send/pupitre-send"); }
+
+    void write(const QString& name, const std::string& text) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(text));
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(SendTool, SendsARelayPulseAndWaitsForItsEnd) {
+    HomesimProcess home(json{{"devices", {{"relay", {{"kind", "globalcache"}, {"host", "127.0.0.38"}}}}}});
+    ASSERT_TRUE(home.start());
+    write("profil.xml", "<Profil><KMembre>1</KMembre></Profil>");
+    write("irtrans.xml", "<L/>");
+    write("hue.xml", "<L/>");
+    write("globalc.xml", "<L><IRT><KIRTrans>9</KIRTrans><Type>21</Type><AdresseIPDirecte>127.0.0.38</AdresseIPDirecte>"
+                         "<AdresseModule>1</AdresseModule><AdresseConnecteur>3</AdresseConnecteur></IRT></L>");
+    write("record.xml", "<Action><PltPr>21</PltPr><KMdlIR>9</KMdlIR><Cd_IR>250</Cd_IR></Action>");
+    PeerProcess send(program(), {"--profile", folder.filePath("profil.xml"), "--devices", folder.path(), "--record",
+                                 folder.filePath("record.xml")});
+    EXPECT_EQ(send.run(std::chrono::seconds(20)), 0) << send.standardError().toStdString();
+    ASSERT_TRUE(home.waitForReceived("relay", 2));
+    std::vector<json> lines = home.received("relay");
+    EXPECT_EQ(lines[0]["text"], "setstate,1:3,1\r\n");
+    EXPECT_EQ(lines[1]["text"], "setstate,1:3,0\r\n");
+    EXPECT_GE(lines[1]["time"].get<std::int64_t>() - lines[0]["time"].get<std::int64_t>(), 245);
+}
+
+TEST_F(SendTool, UnreadableInputIsRefusedWithAMessage) {
+    write("profil.xml", "<Profil>");
+    PeerProcess send(program(), {"--profile", folder.filePath("profil.xml"), "--devices", folder.path(), "--record",
+                                 folder.filePath("record.xml")});
+    EXPECT_EQ(send.run(std::chrono::seconds(20)), 2);
+    EXPECT_NE(send.standardError().indexOf("profil.xml: not an XML document"), -1) << send.standardError().toStdString();
+}
+
+} // namespace
+} // namespace pupitre::test
