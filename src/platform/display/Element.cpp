@@ -18,6 +18,7 @@ const char* eventTypeName(EventType type) {
     case EventType::Removed: return "removed";
     case EventType::PictureLoaded: return "pictureLoaded";
     case EventType::Change: return "change";
+    case EventType::Move: return "move";
     }
     return "?";
 }
@@ -62,6 +63,10 @@ void Element::setAlpha(double alpha) {
 }
 void Element::setVisible(bool visible) {
     visible_ = visible;
+    markDirty();
+}
+void Element::setClipChildren(bool on) {
+    clipChildren_ = on;
     markDirty();
 }
 
@@ -160,7 +165,9 @@ Point Element::globalToLocal(Point p) const {
 }
 
 Rect Element::localBounds() const {
-    Rect r = contentRect().value_or(Rect{});
+    auto content = contentRect();
+    if (clipChildren_ && content) return *content;
+    Rect r = content.value_or(Rect{});
     for (const auto& c : children_) {
         if (!c->visible_) continue;
         Rect cb = c->localBounds();
@@ -208,10 +215,13 @@ bool Element::hasListener(EventType type) const {
 }
 
 void Element::invokeListeners(Event& event) {
+    std::weak_ptr<char> alive = life_;
+    event.currentTarget = this;
+    handleEvent(event);
+    if (alive.expired()) return;
     // A copy, so listeners added or removed meanwhile do not disturb the walk; removed ones are
     // skipped, and the walk ends if this element itself is destroyed by one of them.
     auto snapshot = listeners_;
-    std::weak_ptr<char> alive = life_;
     for (auto& entry : snapshot) {
         if (alive.expired()) return;
         if (entry->removed || entry->type != event.type) continue;
@@ -227,9 +237,13 @@ void Element::dispatch(Event& event) {
         path.emplace_back(e);
         if (!event.bubbles) break;
     }
+    const ElementRef target = path.front();
     for (auto& ref : path) {
         Element* e = ref.get();
         if (!e) continue;
+        // Ancestors that outlive a target destroyed by a listener see no target rather than a
+        // dangling one.
+        if (!target) event.target = nullptr;
         e->invokeListeners(event);
         if (event.stopped()) break;
     }
@@ -246,6 +260,8 @@ void Element::paint(Painter& painter) const {
     painter.translate(x_, y_);
     painter.scale(scaleX_, scaleY_);
     painter.multiplyOpacity(alpha_);
+    if (clipChildren_)
+        if (auto content = contentRect()) painter.clipRect(*content);
     paintContent(painter);
     for (const auto& c : children_) c->paint(painter);
     painter.restore();
@@ -253,6 +269,8 @@ void Element::paint(Painter& painter) const {
 
 Element* Element::hitTest(Point local) {
     if (!visible_) return nullptr;
+    auto content = contentRect();
+    if (clipChildren_ && content && !content->contains(local)) return nullptr;
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
         Element* c = it->get();
         if (!c->visible_ || c->scaleX_ == 0 || c->scaleY_ == 0) continue;
@@ -260,7 +278,6 @@ Element* Element::hitTest(Point local) {
         if (Element* hit = c->hitTest(p)) return hit;
     }
     if (pointerTransparent_) return nullptr;
-    auto content = contentRect();
     if (content && content->contains(local)) return this;
     return nullptr;
 }

@@ -3,6 +3,8 @@
 #include "platform/display/Event.h"
 #include "platform/display/Geometry.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <any>
 #include <cstdint>
 #include <map>
@@ -45,6 +47,10 @@ public:
     // An element that never becomes the target of a pointer event itself; its children still may.
     bool pointerTransparent() const { return pointerTransparent_; }
     void setPointerTransparent(bool on) { pointerTransparent_ = on; }
+    // Children show, take the pointer and count in the bounds only inside this element's own
+    // content rectangle (a scrolling list's viewport). Without content nothing is clipped.
+    bool clipChildren() const { return clipChildren_; }
+    void setClipChildren(bool on);
 
     // Children.
     Element* addChild(std::unique_ptr<Element> child);
@@ -100,6 +106,9 @@ public:
     void dispatch(Event& event);
     void dispatch(EventType type);
 
+    // What the tree dump shows of this element beyond name, kind, rectangle, visibility and alpha.
+    virtual void describe(nlohmann::json& out) const {}
+
     // Painting: own content first, then the children.
     virtual void paintContent(Painter&) const {}
     void paint(Painter& painter) const;
@@ -125,6 +134,7 @@ private:
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, alpha_ = 1;
     bool visible_ = true;
     bool pointerTransparent_ = false;
+    bool clipChildren_ = false;
     Element* parent_ = nullptr;
     std::vector<std::unique_ptr<Element>> children_;
     std::map<std::string, std::any> values_;
@@ -133,6 +143,10 @@ private:
     std::shared_ptr<char> life_;
 
 protected:
+    // A subclass's own reaction to an event reaching it (as target or while bubbling), before
+    // the listeners its owner attached. The element may be destroyed from inside.
+    virtual void handleEvent(Event&) {}
+
     friend class Stage;
     Stage* ownStage_ = nullptr; // set only on the stage itself
 };

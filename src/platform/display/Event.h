@@ -19,6 +19,7 @@ enum class EventType {
     Removed,
     PictureLoaded,
     Change, // a control's value changed (text typed, item chosen, box ticked)
+    Move,   // the finger moved while pressed; goes to the pressed element, wherever the finger is
 };
 
 const char* eventTypeName(EventType type);
@@ -26,7 +27,7 @@ const char* eventTypeName(EventType type);
 struct Event {
     explicit Event(EventType t) : type(t) {}
     EventType type;
-    Element* target = nullptr;        // where the event was first dispatched
+    Element* target = nullptr;        // where the event was first dispatched; null once it is destroyed
     Element* currentTarget = nullptr; // whose listener runs now
     Point stagePoint;
     int offsetX = 0; // swipes: -1 toward the left, +1 toward the right, 0 none

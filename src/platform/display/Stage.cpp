@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cmath>
 
 namespace pupitre::display {
@@ -21,12 +22,22 @@ void Stage::dispatchPointer(EventType type, Element* target, Point p, int offset
 }
 
 void Stage::updateOver(Point p) {
-    Element* now = hitTest(p);
-    Element* before = over_.get();
+    ElementRef now(hitTest(p));
+    ElementRef before = over_;
     if (now == before) return;
-    over_ = ElementRef(now);
-    dispatchPointer(EventType::Out, before, p);
-    dispatchPointer(EventType::Over, now, p);
+    over_ = now;
+    // The out listeners may remove what the finger is now over; the references notice it.
+    dispatchPointer(EventType::Out, before.get(), p);
+    dispatchPointer(EventType::Over, now.get(), p);
+}
+
+void Stage::followDrag(Point p) {
+    Element* d = dragged_.get();
+    if (!d) return;
+    Point a = d->parent() ? d->parent()->globalToLocal(dragLast_) : dragLast_;
+    Point b = d->parent() ? d->parent()->globalToLocal(p) : p;
+    d->setPosition(d->x() + b.x - a.x, d->y() + b.y - a.y);
+    dragLast_ = p;
 }
 
 void Stage::pointerDown(Point p) {
@@ -34,25 +45,24 @@ void Stage::pointerDown(Point p) {
     down_ = true;
     updateOver(p);
     Element* target = hitTest(p);
+    pressed_ = ElementRef(target);
     if (auto* field = dynamic_cast<TextField*>(target); field && field->editable()) setFocus(field);
     dispatchPointer(EventType::Press, target, p);
     setDirty();
 }
 
 void Stage::pointerMove(Point p) {
-    if (Element* d = dragged_.get()) {
-        Point a = d->parent() ? d->parent()->globalToLocal(dragLast_) : dragLast_;
-        Point b = d->parent() ? d->parent()->globalToLocal(p) : p;
-        d->setPosition(d->x() + b.x - a.x, d->y() + b.y - a.y);
-        dragLast_ = p;
-    }
+    followDrag(p);
     pointer_ = p;
+    if (down_) dispatchPointer(EventType::Move, pressed_.get(), p);
     updateOver(p);
 }
 
 void Stage::pointerUp(Point p) {
     pointer_ = p;
     down_ = false;
+    // The dragged element ends where the finger is lifted, even without a move event there.
+    followDrag(p);
     stopDrag();
     double dx = p.x - pressPoint_.x, dy = p.y - pressPoint_.y;
     int sx = 0, sy = 0;
@@ -62,6 +72,7 @@ void Stage::pointerUp(Point p) {
     // the finger now.
     if (sx != 0 || sy != 0) dispatchPointer(EventType::Swipe, hitTest(pressPoint_), pressPoint_, sx, sy);
     dispatchPointer(EventType::Release, hitTest(p), p);
+    pressed_ = ElementRef();
     updateOver(p);
     setDirty();
 }
@@ -78,7 +89,13 @@ void Stage::setFocus(TextField* field) {
     setDirty();
 }
 
-TextField* Stage::focus() const { return static_cast<TextField*>(focus_.get()); }
+TextField* Stage::focus() const {
+    auto* field = static_cast<TextField*>(focus_.get());
+    if (!field || field->stage() != this) return nullptr;
+    for (const Element* e = field; e; e = e->parent())
+        if (!e->visible()) return nullptr;
+    return field;
+}
 
 void Stage::typeText(const std::string& text) {
     if (TextField* f = focus()) f->insertText(text);
@@ -113,14 +130,18 @@ Element* findChild(const Element* from, const std::string& name, std::size_t nth
     return nullptr;
 }
 
-void splitIndex(const std::string& segment, std::string& name, std::size_t& nth) {
+// "name[n]" → name and n; a plain name → name and 0. False for a malformed index.
+bool splitIndex(const std::string& segment, std::string& name, std::size_t& nth) {
     name = segment;
     nth = 0;
     auto open = segment.rfind('[');
-    if (open != std::string::npos && segment.back() == ']') {
-        name = segment.substr(0, open);
-        nth = std::stoul(segment.substr(open + 1, segment.size() - open - 2));
-    }
+    if (open == std::string::npos || segment.back() != ']') return true;
+    const char* first = segment.data() + open + 1;
+    const char* last = segment.data() + segment.size() - 1;
+    auto [end, error] = std::from_chars(first, last, nth);
+    if (error != std::errc{} || end != last || first == last) return false;
+    name = segment.substr(0, open);
+    return true;
 }
 
 nlohmann::json dumpElement(const Element& e) {
@@ -130,6 +151,7 @@ nlohmann::json dumpElement(const Element& e) {
                         {"visible", e.visible()}, {"alpha", e.alpha()}};
     if (auto* t = dynamic_cast<const TextField*>(&e)) j["text"] = t->displayedText();
     if (auto* p = dynamic_cast<const PictureElement*>(&e); p && !p->source().empty()) j["source"] = p->source();
+    e.describe(j);
     nlohmann::json children = nlohmann::json::array();
     for (std::size_t c = 0; c < e.numChildren(); ++c) children.push_back(dumpElement(*e.childAt(c)));
     if (!children.empty()) j["children"] = std::move(children);
@@ -153,11 +175,7 @@ Element* Stage::find(const std::string& path) const {
         }
         std::string name;
         std::size_t nth;
-        try {
-            splitIndex(segment, name, nth);
-        } catch (...) {
-            return nullptr;
-        }
+        if (!splitIndex(segment, name, nth)) return nullptr;
         at = anyDepth ? findDescendant(at, name, nth) : findChild(at, name, nth);
         anyDepth = false;
         if (!at) return nullptr;

@@ -30,13 +30,16 @@ public:
     void pointerUp(Point p);
     Point pointerPosition() const { return pointer_; }
     bool pointerIsDown() const { return down_; }
+    // What the current press began on (also while its release is dispatched); null otherwise.
+    Element* pressedElement() const { return pressed_.get(); }
     Element* elementAt(Point p) { return hitTest(p); }
 
     // The element that follows the finger until the release.
     void startDrag(Element* element);
     void stopDrag();
 
-    // Key input goes to the focused editable text field.
+    // Key input goes to the focused editable text field. A press on an editable field focuses
+    // it; a field that has left the stage or is hidden no longer has the focus.
     void setFocus(TextField* field);
     TextField* focus() const;
     void typeText(const std::string& text);
@@ -54,12 +57,14 @@ public:
 private:
     void dispatchPointer(EventType type, Element* target, Point p, int offsetX = 0, int offsetY = 0);
     void updateOver(Point p);
+    void followDrag(Point p);
 
     Point pointer_;
     Point pressPoint_;
     bool down_ = false;
     bool dirty_ = true;
     ElementRef over_;
+    ElementRef pressed_;
     ElementRef dragged_;
     Point dragLast_;
     ElementRef focus_;

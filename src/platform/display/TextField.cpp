@@ -67,12 +67,16 @@ std::string TextField::displayedText() const {
 
 void TextField::insertText(const std::string& typed) {
     if (!editable_) return;
+    const std::size_t before = text_.size();
     for (unsigned char c : typed) {
         bool lineBreak = c == '\n' || c == '\r';
         if (lineBreak && !multiline_) continue;
         if ((c & 0xC0) != 0x80 && maxLength_ > 0 && utf8Length(text_) >= std::size_t(maxLength_)) break;
         text_ += char(c);
     }
+    // Only characters appended count: at the length limit, or for a line break in a single line,
+    // nothing changed and no one is told.
+    if (text_.size() == before) return;
     markDirty();
     Event change{EventType::Change};
     change.bubbles = false;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/display/ControlStyle.h"
+#include "platform/display/TextField.h"
+
+namespace pupitre::display {
+
+// A single-line entry field: takes the key focus when pressed, fires Change as the user types,
+// may mask what it holds and limit its length (both from TextField). Drawn as a rounded field
+// with a focus ring and a caret at the end of the text; a text longer than the field shows its
+// end, where the typing happens.
+class TextInput : public TextField {
+public:
+    explicit TextInput(std::string name = {}, std::string text = {}, const ControlStyle& style = {});
+    const char* kind() const override { return "textInput"; }
+
+    // Space between the frame and the text, left and right.
+    void setMargins(double left, double right);
+    double leftMargin() const { return leftMargin_; }
+    double rightMargin() const { return rightMargin_; }
+    void setFocusColor(Color color);
+    bool hasFocus() const;
+
+    void paintContent(Painter& painter) const override;
+
+protected:
+    // Where the text goes inside the frame.
+    Rect textBox() const;
+
+private:
+    void paintSingleLine(Painter& painter, const Rect& box) const;
+
+    double leftMargin_ = 8;
+    double rightMargin_ = 8;
+    Color focusColor_;
+    double radius_;
+};
+
+} // namespace pupitre::display
