@@ -172,7 +172,20 @@ void Emetteur::finEnvoiCommande(bool envoye) {
         writeTrace("Début de la pause de " + ps);
         ms = int(std::clamp(F::numberOrZero(ps), 0.0, 2147483647.0));
     }
-    iPause_ = platform_.loop().singleShot(ms, [this] { prepareEnvoiCommande(); });
+    // A step that ended in the same turn as the pause before it (a connection or a datagram)
+    // counts its pause from when that pause was due, not from the moment the loop got to it:
+    // the small lateness of each timer then does not add up over a long walk.
+    Loop& loop = platform_.loop();
+    std::int64_t now = loop.nowMs();
+    std::int64_t due = (inPauseTurn_ ? lastPauseDue_ : now) + ms;
+    std::int64_t delay = std::clamp<std::int64_t>(due - now, 0, ms);
+    pauseDue_ = now + delay;
+    iPause_ = loop.singleShot(int(delay), [this] {
+        lastPauseDue_ = pauseDue_;
+        inPauseTurn_ = true;
+        prepareEnvoiCommande();
+        inPauseTurn_ = false;
+    });
 }
 
 // State memory.

@@ -202,6 +202,9 @@ private:
     bool bFinSequence_ = false;
     std::string strTypeModule_ = "1";
     Timer iPause_;
+    std::int64_t pauseDue_ = 0;     // when the pending pause should expire (loop ms)
+    std::int64_t lastPauseDue_ = 0; // when the pause that just expired was due
+    bool inPauseTurn_ = false;      // the loop is running the expiry of a pause
     pugi::xml_document propEmetteur_;
 
     std::uint64_t stepToken_ = 0;
