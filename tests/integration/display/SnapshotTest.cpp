@@ -1,0 +1,173 @@
+#include "platform/WaitUntil.h"
+
+#include "platform/display/PictureElement.h"
+#include "platform/display/RectElement.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TextInput.h"
+#include "platform/qt/QtPictures.h"
+#include "platform/qt/QtRenderer.h"
+#include "platform/qt/QtStorage.h"
+#include "platform/qt/QtWindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace pupitre;
+using namespace pupitre::display;
+
+namespace {
+
+const QColor Red(255, 0, 0), Blue(0, 0, 255), Yellow(255, 255, 0);
+const QColor StageColour(0, 160, 0), Bars(255, 0, 255);
+
+// A stage holding a picture from the private storage, red on its left half and blue on its
+// right, inside a scaled screen; and a viewport that clips a yellow square reaching past it.
+class SnapshotScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        QImage png(40, 30, QImage::Format_RGB32);
+        png.fill(Red);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 20; x < 40; ++x) png.setPixelColor(x, y, Blue);
+        ASSERT_TRUE(QDir(dir.path()).mkpath("skin"));
+        ASSERT_TRUE(png.save(dir.filePath("skin/mcTest.png"), "PNG"));
+
+        QtStorage storage(dir.path());
+        QtPictures pictures(storage);
+        std::optional<PictureResult> loaded;
+        pictures.load("skin/mcTest.png", [&](const PictureResult& r) { loaded = r; });
+        ASSERT_TRUE(test::waitUntil([&] { return loaded.has_value(); }));
+        ASSERT_TRUE(loaded->ok) << loaded->error;
+
+        auto* screen = stage.add<Element>("screen");
+        screen->setPosition(200, 100);
+        screen->setScale(2, 2);
+        picture = screen->add<PictureElement>("picture");
+        picture->setPosition(50, 25);
+        picture->setPicture(loaded->picture);
+
+        auto* viewport =
+            stage.add<RectElement>("viewport", Rect{0, 0, 100, 100}, Color{0xFFFFFF}, std::nullopt, 1, 0);
+        viewport->setPosition(600, 400);
+        viewport->setClipChildren(true);
+        auto* square = viewport->add<RectElement>("square", Rect{0, 0, 100, 100}, Color{0xFFFF00});
+        square->setPosition(50, 50);
+
+        renderer.setBackground(StageColour);
+        renderer.setLetterbox(Bars);
+    }
+
+    // The colour at a stage point of an image rendered at `size`.
+    static QColor at(const QImage& image, Point stagePoint) {
+        QRectF v = QtRenderer::viewport(QSizeF(image.size()));
+        double k = v.width() / Stage::Width;
+        return image.pixelColor(int(v.x() + stagePoint.x * k), int(v.y() + stagePoint.y * k));
+    }
+
+    QTemporaryDir dir;
+    Stage stage;
+    PictureElement* picture = nullptr;
+    QtRenderer renderer;
+};
+
+TEST_F(SnapshotScene, PicturePixelsAreWhereTheTreeSaysAtEverySize) {
+    const Rect g = picture->globalBounds();
+    ASSERT_EQ(g.x, 300);
+    ASSERT_EQ(g.y, 150);
+    ASSERT_EQ(g.width, 80);
+    ASSERT_EQ(g.height, 60);
+
+    for (QSize size : {QSize(1280, 750), QSize(640, 750), QSize(2560, 750), QSize(1920, 1125)}) {
+        const QImage image = renderer.render(stage, size);
+        ASSERT_EQ(image.size(), size);
+        const auto where = [&](Point p) { return std::to_string(size.width()) + " at " + std::to_string(p.x); };
+        for (auto [point, colour] : std::initializer_list<std::pair<Point, QColor>>{
+                 {{g.x + 8, g.y + 8}, Red},                    // near the top-left corner
+                 {{g.x + g.width / 4, g.bottom() - 8}, Red},   // left half
+                 {{g.right() - 8, g.y + g.height / 2}, Blue},  // right half
+                 {{g.x - 8, g.y + 8}, StageColour},            // just left of the picture
+                 {{g.x + 8, g.bottom() + 8}, StageColour},     // just below it
+                 {{680, 480}, Yellow},                         // inside the viewport
+                 {{740, 480}, StageColour},                    // the clipped part of the square
+                 {{640, 440}, QColor(255, 255, 255)},          // the viewport itself
+             })
+            EXPECT_EQ(at(image, point), colour) << where(point);
+    }
+}
+
+TEST_F(SnapshotScene, OtherAspectRatiosAreLetterboxed) {
+    const QImage tall = renderer.render(stage, QSize(640, 750)); // the stage is 640 by 375 in it
+    EXPECT_EQ(tall.pixelColor(320, 5), Bars);
+    EXPECT_EQ(tall.pixelColor(320, 744), Bars);
+    EXPECT_EQ(tall.pixelColor(5, 200), StageColour);
+    EXPECT_EQ(tall.pixelColor(634, 550), StageColour);
+
+    const QImage wide = renderer.render(stage, QSize(2560, 750)); // 1280 by 750 in the middle
+    EXPECT_EQ(wide.pixelColor(639, 375), Bars);
+    EXPECT_EQ(wide.pixelColor(640, 375), StageColour);
+    EXPECT_EQ(wide.pixelColor(1920, 375), Bars);
+    EXPECT_EQ(wide.pixelColor(640 + 310, 160), Red);
+
+    const Point back = QtRenderer::toStage(QPointF(640 + 310, 160), QSizeF(2560, 750));
+    EXPECT_DOUBLE_EQ(back.x, 310);
+    EXPECT_DOUBLE_EQ(back.y, 160);
+    EXPECT_LT(QtRenderer::toStage(QPointF(320, 5), QSizeF(640, 750)).y, 0); // a bar is off the stage
+}
+
+TEST_F(SnapshotScene, SnapshotFileIsAPngOfTheRequestedSize) {
+    const QString file = dir.filePath("out/demo/first.png");
+    ASSERT_TRUE(renderer.saveSnapshot(stage, file));
+    QImage back(file, "PNG");
+    ASSERT_EQ(back.size(), QSize(1280, 750));
+    EXPECT_EQ(back.pixelColor(310, 160), Red);
+    EXPECT_FALSE(renderer.saveSnapshot(stage, dir.filePath("skin/mcTest.png/inside.png")));
+}
+
+TEST_F(SnapshotScene, WindowMapsPointerAndKeysAndPaintsWhenDirty) {
+    QtWindow window(stage);
+    window.resize(640, 750); // letterboxed: the stage is 640 by 375 from y 187.5
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return window.isExposed() && !stage.dirty(); }));
+
+    std::vector<std::string> seen;
+    picture->on(EventType::Press, [&](Event& e) { seen.push_back("press " + std::to_string(int(e.stagePoint.x))); });
+    picture->on(EventType::Release, [&](Event&) { seen.push_back("release"); });
+    auto* input = stage.add<TextInput>("TxtPseudo");
+    input->setPosition(0, 0);
+    const QPointF onPicture(310 * 0.5, 187.5 + 160 * 0.5);
+    const QPointF onInput(20 * 0.5, 187.5 + 10 * 0.5);
+    auto mouse = [&](QEvent::Type type, QPointF p) {
+        QMouseEvent e(type, p, window.mapToGlobal(p), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &e);
+    };
+    auto key = [&](int code, const QString& text) {
+        QKeyEvent e(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(&window, &e);
+    };
+
+    mouse(QEvent::MouseButtonPress, onPicture);
+    mouse(QEvent::MouseButtonRelease, onPicture);
+    EXPECT_EQ(seen, (std::vector<std::string>{"press 310", "release"}));
+
+    mouse(QEvent::MouseButtonPress, onInput);
+    mouse(QEvent::MouseButtonRelease, onInput);
+    ASSERT_EQ(stage.focus(), input);
+    key(Qt::Key_J, "j");
+    key(Qt::Key_O, "o");
+    key(Qt::Key_Tab, "\t"); // control characters type nothing
+    key(Qt::Key_Backspace, "\b");
+    key(Qt::Key_E, "e");
+    EXPECT_EQ(input->textContent(), "je");
+
+    EXPECT_TRUE(stage.dirty());
+    EXPECT_TRUE(test::waitUntil([&] { return !stage.dirty(); })); // repainted
+}
+
+} // namespace
