@@ -1,0 +1,156 @@
+#pragma once
+
+#include "TestPlatform.h"
+#include "engine/Emetteur.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
+#include "shell/Application.h"
+#include "shell/mcBoutonInterface.h"
+#include "shell/mcMessage.h"
+#include "shell/mcRacine.h"
+#include "shell/specificDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pupitre::test {
+
+// One skin entry: size, margins and caption zones (each zone: font size 12, colour 0x111111,
+// selected colour 0xEE0000).
+struct SkinEntry {
+    const char* name;
+    int width, height;
+    int zones = 0;
+    int padG = 0, padH = 0;
+};
+
+inline const std::vector<SkinEntry>& remoteSkin() {
+    static const std::vector<SkinEntry> entries = {
+        {"mcFondBandeauH", 1280, 106},     {"mcLogoQOR", 200, 60},         {"mcBtnAccueil", 120, 50, 1},
+        {"mcFondAccueil", 1280, 644, 0, 10, 60}, {"mcBtnSalle", 150, 40, 1}, {"mcBtnSource", 200, 50, 1},
+        {"mcBtnDestination", 200, 50, 1},  {"mcBtnActivite", 240, 80, 3},  {"mcBtnMenuStd", 120, 40, 1},
+        {"mcFondTU", 1268, 600, 4},        {"mcFondTU2", 1268, 600, 4},    {"mcBtnSources", 140, 40, 1},
+        {"mcBtnDestinations", 140, 40, 1}, {"mcCurseurPageOn", 16, 16},    {"mcCurseurPageOff", 12, 12},
+        {"mcFondDialog", 800, 400, 1, 20, 50}, {"mcBtnConfigurer", 120, 40, 1}, {"mcBtnLstSrcDest", 180, 40, 1},
+    };
+    return entries;
+}
+
+inline std::string skinDocument() {
+    std::string xml = "<Skin><Version>1</Version><PlateForme ref=\"Android\">";
+    for (const SkinEntry& e : remoteSkin()) {
+        xml += std::string("<Skin ref=\"") + e.name + "\"><dimension largeur=\"" + std::to_string(e.width) +
+               "\" hauteur=\"" + std::to_string(e.height) + "\"/><marge PadH=\"" + std::to_string(e.padH) +
+               "\" PadD=\"0\" PadB=\"0\" PadG=\"" + std::to_string(e.padG) + "\"/>";
+        for (int z = 1; z <= e.zones; ++z)
+            xml += "<texte" + std::to_string(z) +
+                   " font=\"Arial\" color=\"0x111111\" colorON=\"0xEE0000\" size=\"12\" alignH=\"1\" alignV=\"C\"/>";
+        xml += "</Skin>";
+    }
+    return xml + "</PlateForme></Skin>";
+}
+
+inline const char* RemoteCatalogue = R"(<Messages>
+<Msg nom="fTxtConnexion" langue="fr">Connexion</Msg><Msg nom="fTxtQuitter" langue="fr">Quitter</Msg>
+<Msg nom="fTxtAccueil" langue="fr">Accueil</Msg><Msg nom="fTxtSources" langue="fr">Sources</Msg>
+<Msg nom="fTxtDestinations" langue="fr">Destinations</Msg><Msg nom="fTxtActivite" langue="fr">Activités</Msg>
+<Msg nom="fTxtFermerCfg" langue="fr">Fermer</Msg><Msg nom="MsgErrListe" langue="fr">Liste refusée</Msg>
+</Messages>)";
+
+inline XmlDocument parse(const std::string& xml) {
+    auto doc = std::make_shared<pugi::xml_document>();
+    doc->load_string(xml.c_str());
+    return doc;
+}
+
+// The application on the test platform with the skin, the catalogue and the grids in place, the
+// service answering from the test, the other top-level screens as placeholders.
+class RemoteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const SkinEntry& e : remoteSkin())
+            platform.storageImpl.write(std::string("img/skins/") + e.name + ".png", FakePictures::encode(e.width, e.height));
+        Globals& g = app.globals;
+        g.fluxMsgXML = parse(RemoteCatalogue);
+        g.skinXML = parse(skinDocument());
+        g.matriceXML = specificDevice::getMatriceXML();
+        g.matriceTUXML = specificDevice::getMatriceTU();
+        g.KMembre = "12";
+        g.Pseudo = "marie";
+        g.KSalle = "1";
+        g.CfgLocale = "0";
+        g.siteURL = "http://svc/app/";
+        app.start();
+        platform.loopImpl.runPending();
+    }
+
+    // A terminal document; its caption colours are the skin's unless the settings say otherwise.
+    void terminal(const std::string& settings) {
+        app.globals.TerminalXML =
+            parse("<Terminal>" + settings + "<TxtColorOFF>Dft</TxtColorOFF><TxtColorON>Dft</TxtColorON></Terminal>");
+    }
+    void rooms(const std::string& salles) { app.globals.ListeSalles = parse("<Salles>" + salles + "</Salles>"); }
+    // Shows the home screen as the root does after the device lists.
+    void showHome() {
+        app.root->gotoEtat("AffichageAccueil");
+        platform.loopImpl.runPending();
+    }
+
+    std::string state() const { return app.root->etatCourant(); }
+    display::Element* at(const std::string& path) { return app.stage.find(path); }
+    mcBoutonInterface* skinned(const std::string& path) { return dynamic_cast<mcBoutonInterface*>(at(path)); }
+    display::Point centre(const std::string& path) {
+        display::Element* e = at(path);
+        EXPECT_TRUE(e) << path;
+        if (!e) return {};
+        auto r = e->globalBounds();
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+    void tap(const std::string& path) {
+        display::Point p = centre(path);
+        app.stage.pointerDown(p);
+        app.stage.pointerUp(p);
+        platform.loopImpl.runPending();
+    }
+    void press(const std::string& path) { app.stage.pointerDown(centre(path)); }
+    void releaseAt(const std::string& path) {
+        app.stage.pointerUp(centre(path));
+        platform.loopImpl.runPending();
+    }
+    void swipe(const std::string& path, double dx, double dy) {
+        display::Point p = centre(path);
+        app.stage.pointerDown(p);
+        app.stage.pointerMove({p.x + dx / 2, p.y + dy / 2});
+        app.stage.pointerUp({p.x + dx, p.y + dy});
+        platform.loopImpl.runPending();
+    }
+    // Answers the first open request whose URL holds the text.
+    void reply(const std::string& urlPart, const std::string& body) {
+        ASSERT_TRUE(platform.httpImpl.answer(urlPart, body)) << "no open request for " << urlPart;
+        platform.loopImpl.runPending();
+    }
+    bool open(const std::string& urlPart) const { return platform.httpImpl.findOpen(urlPart) != -1; }
+    std::string openUrl(const std::string& urlPart) const {
+        int i = platform.httpImpl.findOpen(urlPart);
+        return i < 0 ? "" : platform.httpImpl.request(std::size_t(i)).url;
+    }
+    std::uint32_t captionColour(const std::string& path, int zone = 1) {
+        mcBoutonInterface* b = skinned(path);
+        return b && b->zone(zone) ? b->zone(zone)->format().color : 0;
+    }
+    bool visibleOnScreen(const display::Element* e) const {
+        for (; e; e = e->parent())
+            if (!e->visible()) return false;
+        return true;
+    }
+
+    static constexpr std::uint32_t Normal = 0x111111, Selected = 0xEE0000;
+    static constexpr const char* Ident = "&KMembre=12&Pseudo=marie&MDP=&Langue=fr&KSalle=";
+
+    TestPlatform platform;
+    Application app{platform, ApplicationSettings{"http://svc/app/"}};
+};
+
+} // namespace pupitre::test
