@@ -30,9 +30,10 @@ void GlobalCacheUnit::prepare(Emetteur& engine, pugi::xml_node record) {
     }
     engine.monSocketGCRS232.setCurHost(host);
     engine.monSocketGCRS232.setCurPort(serialPort(unit));
-    // A key that names no unit must not leave the infrared connection on the unit of an
-    // earlier command: with no host the command waits and nothing reaches the wrong unit.
-    if (!unit) pointInfrared(engine, "");
+    // An infrared or relay key that names no unit must not leave the infrared connection on the
+    // unit of an earlier command: with no host the command waits and reaches no wrong unit.
+    std::string code = F::field(record, "PltPr");
+    if (!unit && (code == Emetteur::PiloteParGCIR || code == Emetteur::PiloteParGCCC)) pointInfrared(engine, "");
 }
 
 } // namespace pupitre
