@@ -1,0 +1,90 @@
+#include "support/ServiceProcess.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace pupitre::test {
+
+namespace {
+
+bool copyTree(const QString& from, const QString& to) {
+    QDir source(from);
+    if (!source.exists()) return false;
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QString file = it.next();
+        QString target = QDir(to).filePath(source.relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(file, target)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ServiceProcess::ServiceProcess() { copyTree(PeerProcess::built("demo"), data_.path()); }
+
+ServiceProcess::~ServiceProcess() { stop(); }
+
+QString ServiceProcess::program() { return PeerProcess::built("tools/service/pupitre-service"); }
+
+QString ServiceProcess::dataFile(const QString& relative) const { return QDir(data_.path()).filePath(relative); }
+
+QByteArray ServiceProcess::readDataFile(const QString& relative) const {
+    QFile file(dataFile(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool ServiceProcess::writeDataFile(const QString& relative, const QByteArray& bytes) const {
+    QFile file(dataFile(relative));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+bool ServiceProcess::writePorts(const QJsonObject& devices) const {
+    QJsonObject ports{{"devices", devices}};
+    return writeDataFile("homesim-ports.json", QJsonDocument(ports).toJson());
+}
+
+bool ServiceProcess::start() {
+    process_ = std::make_unique<PeerProcess>(
+        program(), QStringList{"--data", data_.path(), "--host", "127.0.0.1", "--port", "0", "--log",
+                               QDir(scratch_.path()).filePath("service.log")});
+    if (!process_->start()) return false;
+    QRegularExpression line("^listening on (http://127\\.0\\.0\\.1:[0-9]+/app/)$");
+    QRegularExpressionMatch match = line.match(process_->firstLine());
+    if (!match.hasMatch()) return false;
+    baseUrl_ = match.captured(1);
+    return true;
+}
+
+int ServiceProcess::stop() {
+    if (!process_) return -1;
+    int code = process_->stop();
+    process_.reset();
+    return code;
+}
+
+bool ServiceProcess::running() { return process_ && process_->process().state() == QProcess::Running; }
+
+QString ServiceProcess::logText() const {
+    QFile file(QDir(scratch_.path()).filePath("service.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+int ServiceProcess::setPassword(const QString& member, const QByteArray& password) const {
+    QProcess setter;
+    setter.start(program(), {"--set-password", data_.path(), member});
+    if (!setter.waitForStarted(10000)) return -1;
+    setter.write(password + "\n");
+    setter.closeWriteChannel();
+    if (!setter.waitForFinished(30000)) return -1;
+    return setter.exitStatus() == QProcess::NormalExit ? setter.exitCode() : -1;
+}
+
+} // namespace pupitre::test
