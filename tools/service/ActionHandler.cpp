@@ -32,7 +32,7 @@ Answer ActionHandler::notPlaced(const Call& call, Member& member) {
     Loaded catalogue = member.load(PageStore::Catalogue);
     Loaded pages = member.load(PageStore::EquipmentPages);
     for (Loaded* loaded : {&owned, &catalogue, &pages})
-        if (!loaded->ok()) return Answer::serverError(loaded->failedFile);
+        if (!loaded->ok()) return Answer::serverError(loaded->failedFile, loaded->error);
     pugi::xml_node record = PageStore::findEquipment(owned, equipment);
     if (!record || category != XmlText::child(record, "KCtgr")) return Answer::message(Messages::Request);
 
@@ -58,7 +58,7 @@ Answer ActionHandler::storeCode(const Call& call, Member& member, const char* co
         code.size() > MaxCodeLength || code.find("{{") != std::string::npos)
         return Answer::message(Messages::Refused);
     Loaded owned = member.load("materiel.xml");
-    if (!owned.ok()) return Answer::serverError(owned.failedFile);
+    if (!owned.ok()) return Answer::serverError(owned.failedFile, owned.error);
     pugi::xml_node record = PageStore::findEquipment(owned, equipment);
     std::string driver = XmlText::child(record, "PltPr");
     bool driverMatches = false;
@@ -66,7 +66,7 @@ Answer ActionHandler::storeCode(const Call& call, Member& member, const char* co
     if (!record || !driverMatches) return Answer::message(Messages::Refused);
 
     Loaded catalogue = member.loadStored(PageStore::Catalogue);
-    if (!catalogue.ok()) return Answer::serverError(catalogue.failedFile);
+    if (!catalogue.ok()) return Answer::serverError(catalogue.failedFile, catalogue.error);
     pugi::xml_node target = PageStore::findAction(catalogue, action, equipment);
     if (!target) return Answer::message(Messages::Refused);
     // An advanced action of behaviour "1" sends the code of the standard action it is based on.
@@ -77,7 +77,7 @@ Answer ActionHandler::storeCode(const Call& call, Member& member, const char* co
     }
     std::string error;
     if (!member.save(PageStore::Catalogue, catalogue.document, error))
-        return Answer::serverError(member.path(PageStore::Catalogue));
+        return Answer::serverError(member.path(PageStore::Catalogue), "cannot write: " + error);
     return doneAnswer();
 }
 

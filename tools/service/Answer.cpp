@@ -18,9 +18,10 @@ Answer Answer::message(const std::string& catalogueKey) {
     return answer;
 }
 
-Answer Answer::serverError(const std::string& failedFile) {
+Answer Answer::serverError(const std::string& failedFile, const std::string& reason) {
     Answer answer = message(Messages::Server);
     answer.failedFile = failedFile;
+    answer.failure = reason;
     return answer;
 }
 

@@ -15,13 +15,14 @@ struct Answer {
     // be read when the answer is "MsgErrServeur".
     std::string messageKey;
     std::string failedFile;
+    std::string failure;
     // Anything else worth a line in the log (an entry left out of a file list).
     std::string note;
 
     static Answer document(const pugi::xml_document& document);
     // A Msg document naming a catalogue message; HTTP 200, as the panel expects.
     static Answer message(const std::string& catalogueKey);
-    static Answer serverError(const std::string& failedFile);
+    static Answer serverError(const std::string& failedFile, const std::string& reason = "");
     static Answer plain(int status, const std::string& text);
     static Answer bytes(const std::string& contentType, std::string body);
 };

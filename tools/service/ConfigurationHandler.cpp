@@ -109,7 +109,7 @@ Answer ConfigurationHandler::fileList(const Call& call, Member& member, bool wit
     Loaded rooms = member.load("salles.xml");
     Loaded owned = member.load("materiel.xml");
     for (Loaded* loaded : {&rooms, &owned})
-        if (!loaded->ok()) return Answer::serverError(loaded->failedFile);
+        if (!loaded->ok()) return Answer::serverError(loaded->failedFile, loaded->error);
 
     std::string token = sessions_.open(member.key());
     std::string base = "cfg/" + token + "/";
@@ -135,7 +135,7 @@ Answer ConfigurationHandler::fileList(const Call& call, Member& member, bool wit
             Loaded built = document.build();
             if (!built.ok()) {
                 sessions_.closeAll(member.key());
-                return Answer::serverError(built.failedFile);
+                return Answer::serverError(built.failedFile, built.error);
             }
             if (entry(base, "/", "xml", document.name))
                 sessions_.add(token, document.name, {"text/xml; charset=utf-8", XmlText::serialize(built.document), {}});

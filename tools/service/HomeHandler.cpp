@@ -8,7 +8,7 @@
 namespace pupitre::service {
 
 Answer answerFor(Loaded loaded) {
-    if (!loaded.ok()) return Answer::serverError(loaded.failedFile);
+    if (!loaded.ok()) return Answer::serverError(loaded.failedFile, loaded.error);
     return Answer::document(loaded.document);
 }
 

@@ -19,7 +19,7 @@ void MessageHandler::addRoutes(Routes& routes) {
 
 Answer MessageHandler::summary(Member& member) {
     Loaded messages = member.load(MessagesFile);
-    if (!messages.ok()) return Answer::serverError(messages.failedFile);
+    if (!messages.ok()) return Answer::serverError(messages.failedFile, messages.error);
     pugi::xml_document document;
     pugi::xml_node root = XmlText::newRoot(document, "Messages");
     for (pugi::xml_node message : messages.root().children("Message")) {
@@ -32,25 +32,27 @@ Answer MessageHandler::summary(Member& member) {
 
 Answer MessageHandler::markRead(const Call& call, Member& member) {
     Loaded messages = member.loadStored(MessagesFile);
-    if (!messages.ok()) return Answer::serverError(messages.failedFile);
+    if (!messages.ok()) return Answer::serverError(messages.failedFile, messages.error);
     std::string key = call.value("KMessage");
     pugi::xml_node message = XmlText::withChild(messages.root(), "Message", "KMessage", key);
     if (!EditKeys::isNumber(key) || !message) return Answer::message(Messages::Refused);
     XmlText::setChild(message, "Vu", "1");
     std::string error;
-    if (!member.save(MessagesFile, messages.document, error)) return Answer::serverError(member.path(MessagesFile));
+    if (!member.save(MessagesFile, messages.document, error))
+        return Answer::serverError(member.path(MessagesFile), "cannot write: " + error);
     return doneAnswer();
 }
 
 Answer MessageHandler::remove(const Call& call, Member& member) {
     Loaded messages = member.loadStored(MessagesFile);
-    if (!messages.ok()) return Answer::serverError(messages.failedFile);
+    if (!messages.ok()) return Answer::serverError(messages.failedFile, messages.error);
     std::string key = call.value("KMessage");
     pugi::xml_node message = XmlText::withChild(messages.root(), "Message", "KMessage", key);
     if (!EditKeys::isNumber(key) || !message) return Answer::message(Messages::Refused);
     messages.root().remove_child(message);
     std::string error;
-    if (!member.save(MessagesFile, messages.document, error)) return Answer::serverError(member.path(MessagesFile));
+    if (!member.save(MessagesFile, messages.document, error))
+        return Answer::serverError(member.path(MessagesFile), "cannot write: " + error);
     return doneAnswer();
 }
 

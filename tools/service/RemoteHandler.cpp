@@ -39,7 +39,7 @@ Answer RemoteHandler::equipmentPage(const Call& call, Member& member) {
     std::string equipment = call.value("KMateriel");
     if (!FileListRule::isKey(equipment)) return Answer::message(Messages::Request);
     Loaded owned = member.load("materiel.xml");
-    if (!owned.ok()) return Answer::serverError(owned.failedFile);
+    if (!owned.ok()) return Answer::serverError(owned.failedFile, owned.error);
     if (!PageStore::findEquipment(owned, equipment)) return Answer::message(Messages::Request);
     return answerFor(PageStore::equipmentPage(member, equipment));
 }
@@ -69,12 +69,12 @@ std::optional<Answer> prepare(const Call& call, Member& member, Edit& edit, bool
     Loaded owned = member.load("materiel.xml");
     Loaded catalogue = member.load(PageStore::Catalogue);
     for (Loaded* loaded : {&owned, &catalogue})
-        if (!loaded->ok()) return Answer::serverError(loaded->failedFile);
+        if (!loaded->ok()) return Answer::serverError(loaded->failedFile, loaded->error);
     if (!PageStore::findEquipment(owned, edit.equipment) ||
         !PageStore::findAction(catalogue, edit.action, edit.equipment))
         return Answer::message(Messages::Refused);
     edit.pages = member.loadStored(PageStore::EquipmentPages);
-    if (!edit.pages.ok()) return Answer::serverError(edit.pages.failedFile);
+    if (!edit.pages.ok()) return Answer::serverError(edit.pages.failedFile, edit.pages.error);
     edit.placements = PageStore::placementsOf(edit.pages.root(), edit.equipment, createPlacements);
     return std::nullopt;
 }
@@ -88,7 +88,7 @@ int lastPage(pugi::xml_node placements) {
 Answer saved(Member& member, Edit& edit) {
     std::string error;
     if (!member.save(PageStore::EquipmentPages, edit.pages.document, error))
-        return Answer::serverError(member.path(PageStore::EquipmentPages));
+        return Answer::serverError(member.path(PageStore::EquipmentPages), "cannot write: " + error);
     return doneAnswer();
 }
 

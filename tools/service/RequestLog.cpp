@@ -37,7 +37,9 @@ void RequestLog::write(const Entry& entry) {
         line.insert("status", entry.answer->status);
         if (!entry.answer->messageKey.empty()) line.insert("msg", QString::fromStdString(entry.answer->messageKey));
         if (!entry.answer->failedFile.empty())
-            line.insert("error", "cannot read the data file " + QString::fromStdString(entry.answer->failedFile));
+            line.insert("error", "cannot read the data file " + QString::fromStdString(entry.answer->failedFile) +
+                                     (entry.answer->failure.empty() ? QString()
+                                                                    : ": " + QString::fromStdString(entry.answer->failure)));
         if (!entry.answer->note.empty()) line.insert("note", QString::fromStdString(entry.answer->note));
     }
     if (!entry.remark.empty()) line.insert("remark", QString::fromStdString(entry.remark));

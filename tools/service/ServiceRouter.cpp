@@ -46,7 +46,7 @@ Answer ServiceRouter::file(const std::string& path) {
     std::optional<Answer> answer;
     if (path == "msg.xml") {
         Loaded catalogue = data_.load("msg.xml");
-        answer = catalogue.ok() ? Answer::document(catalogue.document) : Answer::serverError(catalogue.failedFile);
+        answer = catalogue.ok() ? Answer::document(catalogue.document) : Answer::serverError(catalogue.failedFile, catalogue.error);
     } else if (FileListRule::isSafeRelativePath(path)) {
         answer = configuration_.serve(data_, path);
     }
@@ -74,7 +74,7 @@ Answer ServiceRouter::endpoint(const std::string& endpoint, const std::string& r
     };
     if (!routes_.knowsEndpoint(endpoint)) return finish(Answer::message(Messages::Request));
     MemberStore::Check check = members_.check(call.value("KMembre"), call.value("Pseudo"), call.value("MDP"));
-    if (check.verdict == MemberStore::Verdict::Broken) return finish(Answer::serverError(check.failedFile));
+    if (check.verdict == MemberStore::Verdict::Broken) return finish(Answer::serverError(check.failedFile, "identity record unreadable"));
     if (check.verdict != MemberStore::Verdict::Accepted) return finish(Answer::message(Messages::Identification));
     const Routes::Command* command = routes_.find(endpoint, call.command);
     if (!command) return finish(Answer::message(Messages::Request));
