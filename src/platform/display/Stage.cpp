@@ -91,10 +91,7 @@ void Stage::setFocus(TextField* field) {
 
 TextField* Stage::focus() const {
     auto* field = static_cast<TextField*>(focus_.get());
-    if (!field || field->stage() != this) return nullptr;
-    for (const Element* e = field; e; e = e->parent())
-        if (!e->visible()) return nullptr;
-    return field;
+    return field && field->stage() == this ? field : nullptr;
 }
 
 void Stage::typeText(const std::string& text) {

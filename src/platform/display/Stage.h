@@ -39,7 +39,7 @@ public:
     void stopDrag();
 
     // Key input goes to the focused editable text field. A press on an editable field focuses
-    // it; a field that has left the stage or is hidden no longer has the focus.
+    // it; a field that has left the stage no longer has the focus.
     void setFocus(TextField* field);
     TextField* focus() const;
     void typeText(const std::string& text);
