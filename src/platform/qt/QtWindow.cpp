@@ -96,7 +96,8 @@ void QtWindow::mouseReleaseEvent(QMouseEvent* event) {
 void QtWindow::touchEvent(QTouchEvent* event) {
     // The first finger drives the stage; others are ignored until it is lifted.
     for (const QEventPoint& point : event->points()) {
-        const display::Point at = toStage(point.position());
+        // For a window the scene is the window itself.
+        const display::Point at = toStage(point.scenePosition());
         if (touchId_ < 0 && point.state() == QEventPoint::Pressed) {
             touchId_ = point.id();
             stage_.pointerDown(at);

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointingDevice>
+#include <QTouchEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -168,6 +170,29 @@ TEST_F(SnapshotScene, WindowMapsPointerAndKeysAndPaintsWhenDirty) {
 
     EXPECT_TRUE(stage.dirty());
     EXPECT_TRUE(test::waitUntil([&] { return !stage.dirty(); })); // repainted
+
+    // A finger: down on the picture, across to the left, up. A second finger meanwhile is ignored.
+    seen.clear();
+    picture->on(EventType::Swipe, [&](Event& e) { seen.push_back("swipe " + std::to_string(e.offsetX)); });
+    QPointingDevice screen("panel", 7, QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger,
+                           QInputDevice::Capability::Position, 5, 0);
+    struct Finger {
+        int id;
+        QEventPoint::State state;
+        QPointF at;
+    };
+    auto touch = [&](QEvent::Type type, std::initializer_list<Finger> fingers) {
+        QList<QEventPoint> points;
+        for (const Finger& f : fingers) points.append(QEventPoint(f.id, f.state, f.at, window.mapToGlobal(f.at)));
+        QTouchEvent e(type, &screen, Qt::NoModifier, points);
+        QCoreApplication::sendEvent(&window, &e);
+    };
+    const QPointF left(onPicture.x() - 100, onPicture.y());
+    touch(QEvent::TouchBegin, {{1, QEventPoint::Pressed, onPicture}});
+    touch(QEvent::TouchUpdate, {{1, QEventPoint::Updated, left}, {2, QEventPoint::Pressed, onInput}});
+    touch(QEvent::TouchEnd, {{1, QEventPoint::Released, left}, {2, QEventPoint::Released, onInput}});
+    EXPECT_EQ(seen, (std::vector<std::string>{"press 310", "swipe -1"}));
+    EXPECT_FALSE(stage.pointerIsDown());
 }
 
 } // namespace

@@ -13,7 +13,8 @@ class EventLog {
 public:
     display::Listener recorder() {
         return [this](display::Event& e) {
-            std::string line = std::string(display::eventTypeName(e.type)) + " " + (e.target ? e.target->name() : "(gone)");
+            const std::string target = e.target ? e.target->name() : "(gone)";
+            std::string line = std::string(display::eventTypeName(e.type)) + " " + target;
             if (e.type == display::EventType::Swipe)
                 line += " " + std::to_string(e.offsetX) + "," + std::to_string(e.offsetY);
             lines.push_back(line + "@" + e.currentTarget->name());
