@@ -24,7 +24,8 @@ OutlinedButton::OutlinedButton(std::string name, std::string caption, std::funct
     on(EventType::Press, &Globals::boutonMouseDown);
     on(EventType::Release, [this](Event& e) {
         Globals::boutonMouseUp(e);
-        if (onRelease_) onRelease_();
+        // A copy: the action may remove the screen, and this button with it.
+        if (auto action = onRelease_) action();
     });
 }
 

@@ -45,6 +45,12 @@ void mcChargement::setProgress(int processed, int total) {
 }
 
 void mcChargement::finish() {
+    // The next state removes this screen: move on from a later turn of the loop, not from
+    // inside the download's own call.
+    app_.platform.loop().post([&app = app_] { finishDownload(app); });
+}
+
+void mcChargement::finishDownload(Application& app_) {
     mcRacine& root = *app_.root;
     if (root.etatCourant() == "ChargementProfil") {
         root.gotoEtat("ChoixMode");

@@ -28,6 +28,7 @@ public:
 private:
     void setProgress(int processed, int total);
     void finish();
+    static void finishDownload(Application& app);
 
     display::RectElement* barFill_;
     double value_ = 0, maximum_ = 0;

@@ -4,8 +4,8 @@
 
 namespace pupitre {
 
-// Stands in the place of a screen that the panel does not have yet: it shows its name, dimly,
-// so the place is visible, and does nothing else.
+// Stands in the place of a screen that the panel does not have yet: an empty element under the
+// screen's name, so the root's flow and the automation paths are the same as with the screen.
 class PlaceholderScreen : public FrontScreen {
 public:
     explicit PlaceholderScreen(std::string name);
