@@ -24,7 +24,8 @@ void mcDialog::setEntrees(pugi::xml_node group, const std::string& kind) {
     lvSrcDest = std::make_shared<pugi::xml_document>();
     pugi::xml_node entries = lvSrcDest->append_child("Entrees");
     strSourceDest = kind;
-    for (pugi::xml_node entry : group.children(entryName().c_str())) entries.append_copy(entry);
+    std::string name = entryName(); // the range keeps a pointer to the name
+    for (pugi::xml_node entry : group.children(name.c_str())) entries.append_copy(entry);
 }
 
 void mcDialog::afficheFond() {

@@ -215,7 +215,8 @@ void mcTelcoUnique::afficherMenu() {
             BtnSource = ElementRef(b);
             x += b->getWidth() + 2;
         }
-        if (!BtnDest && countOf(lvDest, "Destination") > 1)
+        if (Element* dest = BtnDest.get()) dest->setX(x); // made for an earlier activity: it follows BtnSource
+        else if (countOf(lvDest, "Destination") > 1)
             BtnDest = ElementRef(boutonDuBas("BtnDest", "mcBtnDestinations", "fTxtDestinations", x, &mcTelcoUnique::afficheDest));
         return;
     }
