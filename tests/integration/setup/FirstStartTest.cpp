@@ -122,3 +122,27 @@ quit
     EXPECT_EQ(readJson(out + "/07-second-start.json").value("state", ""), "ChoixSalle");
     EXPECT_EQ(service.logText().count('\n'), requestsBefore) << "a local start asks the service nothing";
 }
+
+// The same set-up in English: the sign-in screen speaks the member's chosen language until the
+// profile names its own.
+TEST(FirstStart, EnglishSignInScreen) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.start());
+    QTemporaryDir scratch;
+    QString storage = scratch.path() + "/storage";
+    QDir().mkpath(storage);
+    QString out = outputFolder();
+    QString script = QString(R"(until mcRacine/clipLangue/mcLangueEN visible 10000
+tap mcRacine/clipLangue/mcLangueEN
+until mcRacine/clipConnexion visible 15000
+snapshot %1/02-connexion-en.png
+dump %1/02-connexion-en.json
+quit
+)")
+                         .arg(out);
+    QByteArray errors;
+    ASSERT_EQ(runPanel(storage, service.baseUrl(), script, &errors), 0) << errors.toStdString();
+    std::string tree = readJson(out + "/02-connexion-en.json").dump();
+    EXPECT_NE(tree.find("\"Member number :\""), std::string::npos);
+    EXPECT_NE(tree.find("\"Sign in\""), std::string::npos);
+}
