@@ -145,7 +145,8 @@ bool ScriptRunner::runLine(const std::string& line) {
         std::getline(in >> std::ws, text);
         // Typing replaces what the input held.
         stage_.setFocus(field);
-        while (!field->textContent().empty()) stage_.keyBackspace();
+        for (std::size_t n = field->textContent().size(); n > 0 && !field->textContent().empty(); --n)
+            stage_.keyBackspace();
         stage_.typeText(text);
     } else {
         fail("unknown command " + command);

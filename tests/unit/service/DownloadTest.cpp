@@ -66,6 +66,7 @@ protected:
     }
     // Answers every file request in order, failing those whose name is listed.
     void serveFiles(const std::set<std::string>& failing = {}) {
+        platform.loopImpl.runPending();
         for (int i = platform.httpImpl.findOpen("http://svc/app/12/"); i >= 0; i = platform.httpImpl.findOpen("http://svc/app/12/")) {
             EXPECT_EQ(platform.httpImpl.openCount(), 1u) << "files are fetched one after another; open: " << [&] { std::string s; for (std::size_t k = 0; k < platform.httpImpl.count(); ++k) s += platform.httpImpl.request(k).url + " "; return s; }();
             std::string url = platform.httpImpl.request(i).url;
@@ -111,10 +112,12 @@ TEST_F(Download, FileListsAreCountedSkippedStoredAndFinished) {
         app.globals.bChargerSkin = c.chargerSkin;
         auto* screen = enterDownload("ChargementBDD"); // the root asks for the whole configuration
         EXPECT_EQ(screen->TxtChargementEnCours->textContent(), "Chargement de la configuration");
-        reply("CfgLocale.php?Cmde=envoyerCfg", list(c.files));
+        // Answered without running the loop's later work: the screen goes once the download ends.
+        ASSERT_TRUE(platform.httpImpl.answer("CfgLocale.php?Cmde=envoyerCfg", list(c.files)));
         EXPECT_EQ(screen->download.iNbFichier, c.counted);
         EXPECT_EQ(screen->progressMaximum(), c.counted);
         serveFiles(c.failing);
+        EXPECT_FALSE(root().clipChargement) << "the download screen is gone with its state";
         std::vector<std::string> written;
         for (const auto& [path, bytes] : platform.storageImpl.files()) written.push_back(path);
         EXPECT_EQ(written, c.written);
@@ -132,8 +135,10 @@ TEST_F(Download, ProgressAdvancesOneFileAtATime) {
     reply("12/a.xml", "<a/>");
     EXPECT_EQ(screen->progressValue(), 1);
     EXPECT_EQ(platform.httpImpl.findOpen("12/b.xml"), int(platform.httpImpl.count() - 1));
-    reply("12/b.xml", "<b/>");
+    ASSERT_TRUE(platform.httpImpl.answer("12/b.xml", "<b/>"));
     EXPECT_EQ(screen->progressValue(), 2);
+    platform.loopImpl.runPending();
+    EXPECT_EQ(state(), "ChoixSalle");
 }
 
 TEST_F(Download, SkinPicturesFinishAtTheModeChoice) {
