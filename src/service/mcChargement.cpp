@@ -1,6 +1,6 @@
 #include "service/mcChargement.h"
 
-#include "platform/display/RectElement.h"
+#include "platform/display/ProgressBar.h"
 #include "platform/display/TextField.h"
 #include "shell/Application.h"
 #include "shell/mcRacine.h"
@@ -25,24 +25,21 @@ mcChargement::mcChargement(Application& app)
     TxtChargementEnCours->setFormat(format);
     TxtChargementEnCours->setSize(specificDevice::iWidthDevice, 40);
     TxtChargementEnCours->setPosition(0, 320);
-    double x = (specificDevice::iWidthDevice - BarWidth) / 2;
-    auto* bar = add<Element>("aPb");
-    bar->setPosition(x, BarY);
-    bar->add<RectElement>("mcFondBarre", Rect{0, 0, BarWidth, BarHeight}, Color{0x2A3442}, Color{0x5AA9FF}, 2, 11);
-    barFill_ = bar->add<RectElement>("mcBarre", Rect{0, 0, 0, BarHeight}, Color{0x5AA9FF}, std::nullopt, 1, 11);
+    aPb = add<ProgressBar>("aPb");
+    aPb->setSize(BarWidth, BarHeight);
+    aPb->setPosition((specificDevice::iWidthDevice - BarWidth) / 2, BarY);
+    aPb->setProgress(0, 0);
 }
+
+double mcChargement::progressValue() const { return aPb->value(); }
+double mcChargement::progressMaximum() const { return aPb->maximum(); }
 
 void mcChargement::getConfig(const std::string& command, const std::string& captionKey) {
     TxtChargementEnCours->setTextContent(app_.globals.getMsg(captionKey));
     download.start(command);
 }
 
-void mcChargement::setProgress(int processed, int total) {
-    value_ = processed;
-    maximum_ = total;
-    double fraction = total > 0 ? double(processed) / total : 0;
-    barFill_->setRect({0, 0, BarWidth * fraction, BarHeight});
-}
+void mcChargement::setProgress(int processed, int total) { aPb->setProgress(processed, total); }
 
 void mcChargement::finish() {
     // The next state removes this screen: move on from a later turn of the loop, not from

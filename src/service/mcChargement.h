@@ -7,7 +7,7 @@
 namespace pupitre {
 
 namespace display {
-class RectElement;
+class ProgressBar;
 class TextField;
 } // namespace display
 
@@ -20,18 +20,17 @@ public:
     void getConfig(const std::string& command, const std::string& captionKey) override;
 
     display::TextField* TxtChargementEnCours;
+    // Driven by hand: 0 to the number of files.
+    display::ProgressBar* aPb;
     ConfigDownload download;
-    // The progress bar, driven by hand: 0 to the number of files.
-    double progressValue() const { return value_; }
-    double progressMaximum() const { return maximum_; }
+    double progressValue() const;
+    double progressMaximum() const;
 
 private:
     void setProgress(int processed, int total);
     void finish();
     static void finishDownload(Application& app);
 
-    display::RectElement* barFill_;
-    double value_ = 0, maximum_ = 0;
 };
 
 } // namespace pupitre

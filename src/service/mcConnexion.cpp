@@ -1,6 +1,6 @@
 #include "service/mcConnexion.h"
 
-#include "platform/display/TextField.h"
+#include "platform/display/TextInput.h"
 #include "service/OutlinedButton.h"
 #include "shell/Application.h"
 #include "shell/mcMessage.h"
@@ -51,7 +51,7 @@ TextField* mcConnexion::label(const std::string& name, double y) {
 }
 
 TextField* mcConnexion::input(const std::string& name, double y, Align align) {
-    auto* field = add<TextField>(name);
+    auto* field = add<TextInput>(name);
     TextFormat format;
     format.font = "Arial";
     format.size = 20;
@@ -60,9 +60,6 @@ TextField* mcConnexion::input(const std::string& name, double y, Align align) {
     field->setFormat(format);
     field->setSize(InputWidth, RowHeight);
     field->setPosition(InputX, y);
-    field->setBackground(Color{0xFFFFFF});
-    field->setBorder(Color{0x5AA9FF});
-    field->setEditable(true);
     field->setMaxLength(64);
     return field;
 }
