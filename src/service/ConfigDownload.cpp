@@ -18,15 +18,7 @@ void ConfigDownload::start(const std::string& command) {
 }
 
 void ConfigDownload::listeRecue(const ServiceAnswer& answer) {
-    mcRacine& root = *app_.root;
-    if (!answer.ok) {
-        root.ioErrorHandlerInternet();
-        return;
-    }
-    if (answer.hasMsg()) {
-        root.MessageUtilisateur->afficherMessage(app_.globals.getMsg(answer.msgKey()), false, "Connexion");
-        return;
-    }
+    if (!app_.root->reponseUtilisable(answer)) return;
     maCfg = answer.document;
     pugi::xml_node list = maCfg->document_element();
     if (!app_.globals.bChargerSkin)

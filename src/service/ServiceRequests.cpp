@@ -19,6 +19,13 @@ ServiceAnswer parse(const std::string& bytes) {
     return answer;
 }
 
+ServiceAnswer fromHttp(const HttpResult& result) {
+    if (result.ok) return parse(result.body);
+    ServiceAnswer failed;
+    failed.error = result.error;
+    return failed;
+}
+
 std::string key(const std::string& name, const std::string& value) {
     return "&" + name + "=" + UrlText::encodeComponent(value);
 }
@@ -61,15 +68,7 @@ void ServiceRequests::send(const Request& request, Callback done) {
     HttpRequest http;
     http.url = onlineUrl(request);
     http.idleTimeoutMs = IdleTimeoutMs;
-    platform_.http().send(std::move(http), alive_.wrap([done](const HttpResult& result) {
-        if (!result.ok) {
-            ServiceAnswer failed;
-            failed.error = result.error;
-            done(failed);
-            return;
-        }
-        done(parse(result.body));
-    }));
+    platform_.http().send(std::move(http), alive_.wrap([done](const HttpResult& result) { done(fromHttp(result)); }));
 }
 
 void ServiceRequests::readLocal(const std::string& file, Callback done) {
@@ -96,15 +95,7 @@ void ServiceRequests::getFile(const std::string& relativeUrl, bool wantBytes,
 }
 
 void ServiceRequests::getDocument(const std::string& relativeUrl, Callback done) {
-    getFile(relativeUrl, false, [done](const HttpResult& result) {
-        if (!result.ok) {
-            ServiceAnswer failed;
-            failed.error = result.error;
-            done(failed);
-            return;
-        }
-        done(parse(result.body));
-    });
+    getFile(relativeUrl, false, [done](const HttpResult& result) { done(fromHttp(result)); });
 }
 
 } // namespace pupitre

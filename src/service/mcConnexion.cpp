@@ -93,15 +93,7 @@ void mcConnexion::connexion() {
 }
 
 void mcConnexion::profilRecu(const ServiceAnswer& answer, const std::string& typedPassword) {
-    mcRacine& root = *app_.root;
-    if (!answer.ok) {
-        root.ioErrorHandlerInternet();
-        return;
-    }
-    if (answer.hasMsg()) {
-        root.MessageUtilisateur->afficherMessage(app_.globals.getMsg(answer.msgKey()), false, "Connexion");
-        return;
-    }
+    if (!app_.root->reponseUtilisable(answer)) return;
     XmlDocument profile = answer.document;
     Application& app = app_;
     // The password goes to the protected store, the profile to "profil.xml" without it; then the

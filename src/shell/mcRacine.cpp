@@ -128,6 +128,18 @@ void mcRacine::showServiceMessage(const ServiceAnswer& answer, const std::string
     MessageUtilisateur->afficherMessage(app_.globals.getMsg(answer.msgKey()), false, target);
 }
 
+bool mcRacine::reponseUtilisable(const ServiceAnswer& answer, const std::string& msgTarget) {
+    if (!answer.ok) {
+        ioErrorHandlerInternet();
+        return false;
+    }
+    if (answer.hasMsg()) {
+        showServiceMessage(answer, msgTarget);
+        return false;
+    }
+    return true;
+}
+
 void mcRacine::addLoadBit(int bit, unsigned generation) {
     if (generation != generation_) return;
     EtapeChargement += bit;
@@ -230,15 +242,7 @@ void mcRacine::chargementProfil() {
     request.identity = ServiceRequests::Identity::MemberAndSkin;
     unsigned generation = generation_;
     app_.requests.send(request, alive_.wrap([this, generation](const ServiceAnswer& answer) {
-        if (generation != generation_) return;
-        if (!answer.ok) {
-            ioErrorHandlerInternet();
-            return;
-        }
-        if (answer.hasMsg()) {
-            showServiceMessage(answer, "Demarrage");
-            return;
-        }
+        if (generation != generation_ || !reponseUtilisable(answer, "Demarrage")) return;
         Globals& g = app_.globals;
         if (!g.bChargerSkin) {
             std::string held = g.skinXML ? g.skinXML->document_element().child_value("Version") : "";

@@ -34,6 +34,9 @@ public:
 
     void gotoAccueil();
     void ioErrorHandlerInternet();
+    // Whether a set-up answer holds data: a network error shows "MsgErrInternet" (then
+    // "Connexion"), a `Msg` answer its catalogue text with the target; both give false.
+    bool reponseUtilisable(const ServiceAnswer& answer, const std::string& msgTarget = "Connexion");
     // Adds a child of the root beneath the message box, which stays above everything.
     display::Element* addBelowMessage(std::unique_ptr<display::Element> element);
 
