@@ -1,0 +1,121 @@
+#include "PanelSession.h"
+
+#include "automation/ScriptRunner.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
+#include "platform/qt/QtPlatform.h"
+#include "shell/Application.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+namespace pupitre::test {
+
+using namespace display;
+
+PanelSession::PanelSession(const std::string& serviceBase, const QString& snapshotFolder) : folder_(snapshotFolder) {
+    QDir().mkpath(folder_);
+    platform_ = std::make_unique<QtPlatform>(storage_.path(), QStringLiteral("pupitre-e2e"));
+    ApplicationSettings settings;
+    settings.serviceBase = serviceBase;
+    app_ = std::make_unique<Application>(*platform_, settings);
+    app_->start();
+}
+
+PanelSession::~PanelSession() {
+    app_.reset();
+    // Answers and closes still queued for the services go before them.
+    QCoreApplication::processEvents();
+    platform_.reset();
+}
+
+bool PanelSession::waitFor(const std::function<bool()>& holds, std::chrono::milliseconds timeout) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!holds()) {
+        if (clock.elapsed() > timeout.count()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+Element* PanelSession::find(const std::string& path) const { return app_->stage.find(path); }
+
+Element* PanelSession::waitVisible(const std::string& path, std::chrono::milliseconds timeout) {
+    // Shown means visible with something drawn: a button whose picture is still loading
+    // cannot be pressed yet.
+    auto shown = [&] {
+        Element* e = find(path);
+        return e && ScriptRunner::effectivelyVisible(e) && !e->globalBounds().empty() ? e : nullptr;
+    };
+    waitFor([&] { return shown() != nullptr; }, timeout);
+    return shown();
+}
+
+namespace {
+
+Point centreOf(const Element& e) {
+    Rect r = e.globalBounds();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+} // namespace
+
+bool PanelSession::press(const std::string& path) {
+    Element* e = find(path);
+    if (!e) return false;
+    app_->stage.pointerDown(centreOf(*e));
+    return true;
+}
+
+bool PanelSession::release(const std::string& path) {
+    Element* e = find(path);
+    if (!e) return false;
+    app_->stage.pointerUp(centreOf(*e));
+    return true;
+}
+
+bool PanelSession::tap(const std::string& path) {
+    Element* e = find(path);
+    if (!e) return false;
+    Point p = centreOf(*e);
+    app_->stage.pointerDown(p);
+    app_->stage.pointerUp(p);
+    return true;
+}
+
+bool PanelSession::swipe(const std::string& path, double dx, double dy) {
+    Element* e = find(path);
+    if (!e) return false;
+    Point p = centreOf(*e);
+    app_->stage.pointerDown(p);
+    app_->stage.pointerMove({p.x + dx / 2, p.y + dy / 2});
+    app_->stage.pointerUp({p.x + dx, p.y + dy});
+    return true;
+}
+
+bool PanelSession::type(const std::string& path, const std::string& text) {
+    auto* field = dynamic_cast<TextField*>(find(path));
+    if (!field || !field->editable()) return false;
+    app_->stage.setFocus(field);
+    app_->stage.typeText(text);
+    return true;
+}
+
+QImage PanelSession::snapshot(const QString& name) {
+    QImage screen = renderer_.render(app_->stage);
+    screen.save(QDir(folder_).filePath(name + ".png"));
+    return screen;
+}
+
+double PanelSession::brightness(const QImage& screen, const Element& element) {
+    Rect r = element.globalBounds();
+    double sum = 0;
+    int count = 0;
+    for (int y = int(r.y); y < int(r.bottom()) && y < screen.height(); ++y)
+        for (int x = int(r.x); x < int(r.right()) && x < screen.width(); ++x, ++count) sum += qGray(screen.pixel(x, y));
+    return count ? sum / count : 0;
+}
+
+} // namespace pupitre::test

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/qt/QtRenderer.h"
+
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pupitre {
+class Application;
+class QtPlatform;
+namespace display {
+class Element;
+}
+} // namespace pupitre
+
+namespace pupitre::test {
+
+// The whole panel in this process, on the Qt platform offscreen and a fresh private storage,
+// pointed at a configuration service. The test drives the stage like a finger and waits, on
+// events and with a bound, for what it expects.
+class PanelSession {
+public:
+    PanelSession(const std::string& serviceBase, const QString& snapshotFolder);
+    ~PanelSession();
+
+    Application& app() { return *app_; }
+
+    // Processes events until the condition holds; false when the timeout passes first.
+    bool waitFor(const std::function<bool()>& holds, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // The element at the path once it and its ancestors are visible and it has something drawn;
+    // null after the timeout.
+    display::Element* waitVisible(const std::string& path, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    display::Element* find(const std::string& path) const;
+
+    // Finger gestures at the centre of the element at the path; false when there is none.
+    bool tap(const std::string& path);
+    bool press(const std::string& path);
+    bool release(const std::string& path);
+    bool swipe(const std::string& path, double dx, double dy);
+    bool type(const std::string& path, const std::string& text);
+
+    // The screen as drawn now; also written as <folder>/<name>.png.
+    QImage snapshot(const QString& name);
+    // Mean brightness (0 to 255) of the element's rectangle in an image of the screen.
+    static double brightness(const QImage& screen, const display::Element& element);
+
+private:
+    QTemporaryDir storage_;
+    QString folder_;
+    std::unique_ptr<QtPlatform> platform_;
+    std::unique_ptr<Application> app_;
+    QtRenderer renderer_;
+};
+
+} // namespace pupitre::test

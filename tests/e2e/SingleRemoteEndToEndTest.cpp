@@ -1,0 +1,177 @@
+#include "PanelSession.h"
+#include "automation/ScriptRunner.h"
+#include "engine/Emetteur.h"
+#include "platform/display/Element.h"
+#include "remote/mcTelcoUnique.h"
+#include "shell/Application.h"
+#include "shell/mcRacine.h"
+#include "support/HomesimProcess.h"
+#include "support/PeerProcess.h"
+#include "support/ServiceProcess.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+
+using namespace pupitre;
+using namespace pupitre::test;
+using nlohmann::json;
+
+namespace {
+
+// The demo home's devices on ports of their own: any free port, and Global Caché units (always
+// on port 4998) on loopback addresses that no other test uses.
+json demoHome() {
+    QFile file(PeerProcess::built("demo/homesim.json"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    json config = json::parse(file.readAll().toStdString(), nullptr, false);
+    config["control"] = {{"host", "127.0.0.1"}, {"port", 0}};
+    int host = 71;
+    for (auto& [name, device] : config["devices"].items()) {
+        if (device.value("kind", "") == "globalcache") device["host"] = "127.0.0." + std::to_string(host++);
+        else device["port"] = 0;
+    }
+    return config;
+}
+
+// The infrared code of an action of the demo member.
+std::string codeOf(const ServiceProcess& service, const char* action) {
+    pugi::xml_document actions;
+    QByteArray bytes = service.readDataFile("1001/actions.xml");
+    actions.load_buffer(bytes.data(), std::size_t(bytes.size()));
+    for (pugi::xml_node a : actions.document_element().children("Action"))
+        if (std::string(a.child_value("Kctn")) == action) return a.child_value("Cd_IR");
+    return {};
+}
+
+std::string iscp(const std::string& command) {
+    std::string message = "!1" + command + "\r";
+    std::string frame("ISCP\0\0\0\x10\0\0\0", 11);
+    frame += char(message.size());
+    frame += std::string("\x01\0\0\0", 4);
+    return frame + message;
+}
+
+// One reception as the test reads it: device, then what it received.
+std::pair<std::string, std::string> reception(const json& line) {
+    std::string what = line.value("text", "");
+    if (line.contains("method")) what = line.value("method", "") + " " + line.value("path", "") + " " + line.value("body", "");
+    return {line.value("device", ""), what};
+}
+
+} // namespace
+
+class SingleRemoteEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.start());
+        ASSERT_TRUE(service.writeDataFile("homesim-ports.json", QByteArray::fromStdString(home.ports().dump())));
+        ASSERT_TRUE(service.start());
+        panel = std::make_unique<PanelSession>(service.baseUrl().toStdString(),
+                                               PeerProcess::built("test-output/e2e-single-remote"));
+    }
+    void TearDown() override {
+        panel.reset();
+        service.stop();
+        home.stop();
+    }
+    std::vector<std::pair<std::string, std::string>> receptionsSince(std::size_t from) {
+        std::vector<std::pair<std::string, std::string>> seen;
+        const auto& lines = home.log();
+        for (std::size_t i = from; i < lines.size(); ++i)
+            if (lines[i].value("event", "") == "receive") seen.push_back(reception(lines[i]));
+        return seen;
+    }
+    std::size_t receptionCount(std::size_t from) { return receptionsSince(from).size(); }
+    // Sign-in, the living-room tablet (MenuAV "3": the single remote), online, every room.
+    void setUp() {
+        PanelSession& p = *panel;
+        ASSERT_TRUE(p.waitVisible("mcRacine/clipLangue/mcLangueFR"));
+        p.tap("mcRacine/clipLangue/mcLangueFR");
+        ASSERT_TRUE(p.waitVisible("mcRacine/clipConnexion/mcConnexion"));
+        ASSERT_TRUE(p.type("mcRacine/clipConnexion/TxtKMembre", "1001"));
+        ASSERT_TRUE(p.type("mcRacine/clipConnexion/TxtPseudo", "demo"));
+        ASSERT_TRUE(p.type("mcRacine/clipConnexion/TxtMDP", "demo-pupitre"));
+        p.tap("mcRacine/clipConnexion/mcConnexion");
+        ASSERT_TRUE(p.waitVisible("mcRacine/clipChoixTerminal/Terminal_0"));
+        p.tap("mcRacine/clipChoixTerminal/Terminal_0");
+        ASSERT_TRUE(p.waitVisible("mcRacine/clipMode/mcModeConnecte", std::chrono::seconds(60)));
+        ASSERT_NE(p.app().globals.MenuAV(), "1");
+        p.tap("mcRacine/clipMode/mcModeConnecte");
+        ASSERT_TRUE(p.waitVisible("mcRacine/clipChoixSalle/BtnMultiRoom"));
+        p.tap("mcRacine/clipChoixSalle/BtnMultiRoom");
+    }
+
+    HomesimProcess home{demoHome()};
+    ServiceProcess service;
+    std::unique_ptr<PanelSession> panel;
+};
+
+// From the home screen: an activity, a page turned by swipe and back by a dot, a plain action
+// and a sequence, as the simulated devices receive them.
+TEST_F(SingleRemoteEndToEnd, FromTheHomeScreenToTheDevices) {
+    PanelSession& p = *panel;
+    setUp();
+    // The living room's first activity starts by itself; home, then open it by hand.
+    ASSERT_TRUE(p.waitVisible("mcRacine/clipTelcoUnique/mcActions/103", std::chrono::seconds(30)));
+    ASSERT_TRUE(p.tap("mcRacine/mcBtnAccueil"));
+    ASSERT_TRUE(p.waitVisible("mcRacine/clipAccueil/mcActivites/Activite_1"));
+    EXPECT_FALSE(ScriptRunner::effectivelyVisible(p.find("mcRacine/clipTelcoUnique")));
+    EXPECT_EQ(p.app().root->etatCourant(), "AffichageModules");
+    p.snapshot("01-accueil");
+
+    ASSERT_TRUE(p.tap("mcRacine/clipAccueil/mcActivites/Activite_1"));
+    ASSERT_TRUE(p.waitFor([&] {
+        return p.app().root->etatCourant() == "PrepareTelco" && p.waitVisible("mcRacine/clipTelcoUnique/mcActions/103", {});
+    }));
+    EXPECT_EQ(p.app().globals.KThematique, "1");
+    auto* view = dynamic_cast<mcTelcoUnique*>(p.find("mcRacine/clipTelcoUnique"));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->iMaxPage, 1);
+    p.snapshot("02-page-1");
+    std::size_t start = home.log().size();
+
+    ASSERT_TRUE(p.swipe("mcRacine/clipTelcoUnique/mcFondTelco", -200, 0));
+    ASSERT_TRUE(p.waitVisible("mcRacine/clipTelcoUnique/mcActions/121"));
+    EXPECT_EQ(view->iCurPage, 1);
+    EXPECT_FALSE(p.find("mcRacine/clipTelcoUnique/mcActions/103"));
+    p.snapshot("03-page-2");
+    ASSERT_TRUE(p.tap("mcRacine/clipTelcoUnique/NavigateurPage/Page0"));
+    ASSERT_TRUE(p.waitVisible("mcRacine/clipTelcoUnique/mcActions/406"));
+    EXPECT_EQ(view->iCurPage, 0);
+
+    // A plain action: the Box TV's OK key over HTTP, then the TV's power code.
+    ASSERT_TRUE(p.tap("mcRacine/clipTelcoUnique/mcActions/406"));
+    ASSERT_TRUE(home.waitForReceived("http-plain", 1));
+    ASSERT_TRUE(p.tap("mcRacine/clipTelcoUnique/mcActions/103"));
+    ASSERT_TRUE(home.waitForReceived("gc-salon", 1));
+
+    // A sequence: dimmed while the engine walks it, at full opacity once it has ended.
+    display::Element* sequence = p.find("mcRacine/clipTelcoUnique/mcActions/140");
+    ASSERT_TRUE(sequence);
+    QImage before = p.snapshot("04-avant-sequence");
+    ASSERT_TRUE(p.tap("mcRacine/clipTelcoUnique/mcActions/140"));
+    EXPECT_TRUE(p.app().emetteur.bActionEnCours);
+    EXPECT_EQ(sequence->alpha(), 0.5);
+    QImage during = p.snapshot("05-sequence");
+    EXPECT_LT(PanelSession::brightness(during, *sequence), PanelSession::brightness(before, *sequence));
+    ASSERT_TRUE(p.waitFor([&] { return !p.app().emetteur.bActionEnCours; }, std::chrono::seconds(20)));
+    EXPECT_EQ(sequence->alpha(), 1);
+    QImage after = p.snapshot("06-apres-sequence");
+    EXPECT_EQ(PanelSession::brightness(after, *sequence), PanelSession::brightness(before, *sequence));
+    ASSERT_TRUE(home.waitUntil([&](const std::vector<json>&) { return receptionCount(start) >= 6; }));
+
+    std::string sendir = "sendir,1:1,";
+    std::vector<std::pair<std::string, std::string>> expected = {
+        {"http-plain", "POST /keypress {\"key\":\"ok\"}"},
+        {"gc-salon", sendir + codeOf(service, "103") + "\r\n"},
+        {"gc-salon", sendir + codeOf(service, "101") + "\r\n"},
+        {"rs232-iscp", iscp("PWR01")},
+        {"rs232-iscp", iscp("SLI11")},
+        {"http-plain", "PUT /power {\"on\":true}"},
+    };
+    EXPECT_EQ(receptionsSince(start), expected);
+    EXPECT_EQ(QImage(PeerProcess::built("test-output/e2e-single-remote/03-page-2.png")).size(), QSize(1280, 750));
+}
