@@ -1,21 +1,142 @@
 #!/usr/bin/env bash
-# Starts the panel on a fresh private storage. With a display it opens the window; without one
-# it plays a short scripted tour offscreen and writes snapshots under out/demo/.
+# The demo: the simulated home and the configuration service on a copy of the demo data, then the
+# panel on a fresh private storage pointed at them.
+#
+# With a display the panel opens its window: sign in as member 1001, user "demo", password
+# "demo-pupitre", choose a terminal and a mode, and use the remote. Without a display (or with
+# --tour) it plays a scripted tour offscreen: set-up, the home screen, an activity, two pages, a
+# repeat press and a sequence, writing numbered snapshots to out/demo/. Either way it ends with
+# what each simulated device received (also written to out/demo/devices.txt).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+
+build=${PUPITRE_BUILD_DIR:-build}
 out=out/demo
-mkdir -p "$out"
-data=$(mktemp -d "${TMPDIR:-/tmp}/pupitre-demo.XXXXXX")
-trap 'rm -rf "$data"' EXIT
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  build/pupitre --data-dir "$data"
+tour=0
+[ "${1:-}" = "--tour" ] && tour=1
+[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && tour=1
+
+for program in pupitre tools/homesim/pupitre-homesim tools/service/pupitre-service tools/demo/pupitre-demo-summary; do
+  [ -x "$build/$program" ] || { echo "demo: $build/$program is missing; build first (./run build)" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pupitre-demo.XXXXXX")
+peers=()
+stop_peers() {
+  for pid in "${peers[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  for pid in "${peers[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap stop_peers EXIT
+
+# Waits until a peer's output holds a line matching the pattern, or gives up after 20 s.
+wait_for_line() {
+  local file=$1 pattern=$2 pid=$3
+  for _ in $(seq 200); do
+    grep -q "$pattern" "$file" 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# The data copy: every simulated device on a free port; the ports file tells the service where.
+cp -r "$build/demo" "$work/data"
+sed -E 's/"port": *[0-9]+/"port": 0/g' "$build/demo/homesim.json" >"$work/data/homesim.json"
+
+"$build/tools/homesim/pupitre-homesim" --config "$work/data/homesim.json" --log "$work/homesim.log" \
+  --ports "$work/data/homesim-ports.json" >"$work/homesim.out" 2>"$work/homesim.err" &
+peers+=($!)
+if ! wait_for_line "$work/homesim.out" "homesim ready" "${peers[-1]}"; then
+  echo "demo: the simulated home did not start:" >&2
+  cat "$work/homesim.err" >&2
+  exit 1
+fi
+
+"$build/tools/service/pupitre-service" --data "$work/data" --host 127.0.0.1 --port 0 --log "$work/service.log" \
+  >"$work/service.out" 2>"$work/service.err" &
+peers+=($!)
+if ! wait_for_line "$work/service.out" "^listening on " "${peers[-1]}"; then
+  echo "demo: the configuration service did not start:" >&2
+  cat "$work/service.err" >&2
+  exit 1
+fi
+service=$(sed -n 's/^listening on \(http[^ ]*\)$/\1/p' "$work/service.out" | head -n 1)
+echo "demo: configuration service at $service, simulated home ready"
+
+storage="$work/storage"
+mkdir -p "$storage" "$out"
+
+if [ "$tour" = 0 ]; then
+  echo "demo: sign in as member 1001, user demo, password demo-pupitre"
+  "$build/pupitre" --data-dir "$storage" --service "$service" || true
 else
-  cat > "$data/tour.script" <<SCRIPT
+  rm -f "$out"/*.png "$out"/*.json "$out"/devices.txt
+  # "until … visible" waits for an element; the short waits after it let its pictures arrive.
+  cat >"$work/tour.script" <<SCRIPT
+until mcRacine/clipLangue/mcLangueFR visible 15000
+wait 300
+snapshot $out/01-langue.png
+tap mcRacine/clipLangue/mcLangueFR
+until mcRacine/clipConnexion/mcConnexion visible 15000
+type mcRacine/clipConnexion/TxtKMembre 1001
+type mcRacine/clipConnexion/TxtPseudo demo
+type mcRacine/clipConnexion/TxtMDP demo-pupitre
+snapshot $out/02-connexion.png
+tap mcRacine/clipConnexion/mcConnexion
+until mcRacine/clipChoixTerminal/Terminal_0 visible 15000
+snapshot $out/03-terminal.png
+tap mcRacine/clipChoixTerminal/Terminal_0
+until mcRacine/clipMode/mcModeConnecte visible 60000
+snapshot $out/04-mode.png
+tap mcRacine/clipMode/mcModeConnecte
+until mcRacine/clipChoixSalle/BtnMultiRoom visible 30000
+snapshot $out/05-salle.png
+tap mcRacine/clipChoixSalle/BtnMultiRoom
+until mcRacine/clipTelcoUnique/mcActions/103 visible 30000
 wait 500
-snapshot $out/01-first-screen.png
-dump $out/01-first-screen.json
+snapshot $out/06-activite-au-demarrage.png
+tap mcRacine/mcBtnAccueil
+until mcRacine/clipAccueil/mcActivites/Activite_1 visible 15000
+wait 500
+snapshot $out/07-accueil.png
+dump $out/07-accueil.json
+tap mcRacine/clipAccueil/mcActivites/Activite_1
+wait 300
+until mcRacine/clipTelcoUnique/mcActions/103 visible 15000
+wait 500
+snapshot $out/08-regarder-la-tv-page-1.png
+swipe mcRacine/clipTelcoUnique/mcFondTelco left
+until mcRacine/clipTelcoUnique/mcActions/121 visible 15000
+wait 300
+snapshot $out/09-page-2.png
+tap mcRacine/clipTelcoUnique/NavigateurPage/Page0
+until mcRacine/clipTelcoUnique/mcActions/406 visible 15000
+wait 300
+tap mcRacine/clipTelcoUnique/mcActions/406
+wait 300
+press mcRacine/clipTelcoUnique/mcActions/203
+wait 1100
+snapshot $out/10-volume-maintenu.png
+release mcRacine/clipTelcoUnique/mcActions/203
+wait 300
+tap mcRacine/clipTelcoUnique/mcActions/140
+wait 300
+snapshot $out/11-sequence-en-cours.png
+wait 3500
+snapshot $out/12-sequence-terminee.png
+dump $out/12-sequence-terminee.json
 quit
 SCRIPT
-  build/pupitre --offscreen --data-dir "$data" --script "$data/tour.script"
-  echo "snapshots written to $out/"
+  echo "demo: no display, playing the scripted tour offscreen"
+  if ! "$build/pupitre" --offscreen --data-dir "$storage" --service "$service" --script "$work/tour.script" \
+    2>"$work/panel.err"; then
+    echo "demo: the tour stopped:" >&2
+    cat "$work/panel.err" >&2
+    exit 1
+  fi
+  grep "script line" "$work/panel.err" >&2 && exit 1
+  echo "demo: snapshots written to $out/"
 fi
+
+"$build/tools/demo/pupitre-demo-summary" "$work/homesim.log" | tee "$out/devices.txt"
