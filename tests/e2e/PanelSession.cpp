@@ -1,5 +1,6 @@
 #include "PanelSession.h"
 
+#include "MemorySecureStore.h"
 #include "automation/ScriptRunner.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
@@ -14,9 +15,29 @@ namespace pupitre::test {
 
 using namespace display;
 
+// The Qt platform with the protected store in memory: a test must not leave the demo password
+// in the keyring of whoever runs it.
+class PanelSession::PanelPlatform : public Platform {
+public:
+    explicit PanelPlatform(const QString& storage) : qt_(storage), secrets_(qt_.loop()) {}
+    Loop& loop() override { return qt_.loop(); }
+    Http& http() override { return qt_.http(); }
+    std::unique_ptr<TcpConnection> createTcpConnection() override { return qt_.createTcpConnection(); }
+    Udp& udp() override { return qt_.udp(); }
+    Storage& storage() override { return qt_.storage(); }
+    SecureStore& secureStore() override { return secrets_; }
+    Host& host() override { return qt_.host(); }
+    Pictures& pictures() override { return qt_.pictures(); }
+    const Fonts& fonts() const override { return qt_.fonts(); }
+
+private:
+    QtPlatform qt_;
+    MemorySecureStore secrets_;
+};
+
 PanelSession::PanelSession(const std::string& serviceBase, const QString& snapshotFolder) : folder_(snapshotFolder) {
     QDir().mkpath(folder_);
-    platform_ = std::make_unique<QtPlatform>(storage_.path(), QStringLiteral("pupitre-e2e"));
+    platform_ = std::make_unique<PanelPlatform>(storage_.path());
     ApplicationSettings settings;
     settings.serviceBase = serviceBase;
     app_ = std::make_unique<Application>(*platform_, settings);

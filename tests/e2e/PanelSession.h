@@ -13,7 +13,6 @@
 
 namespace pupitre {
 class Application;
-class QtPlatform;
 namespace display {
 class Element;
 }
@@ -21,8 +20,8 @@ class Element;
 
 namespace pupitre::test {
 
-// The whole panel in this process, on the Qt platform offscreen and a fresh private storage,
-// pointed at a configuration service. The test drives the stage like a finger and waits, on
+// The whole panel in this process, on the Qt platform offscreen (secrets kept in memory) and a
+// fresh private storage, pointed at a configuration service. The test drives the stage like a finger and waits, on
 // events and with a bound, for what it expects.
 class PanelSession {
 public:
@@ -51,9 +50,11 @@ public:
     static double brightness(const QImage& screen, const display::Element& element);
 
 private:
+    class PanelPlatform;
+
     QTemporaryDir storage_;
     QString folder_;
-    std::unique_ptr<QtPlatform> platform_;
+    std::unique_ptr<PanelPlatform> platform_;
     std::unique_ptr<Application> app_;
     QtRenderer renderer_;
 };
