@@ -167,7 +167,9 @@ TEST_P(ActionTiming, PressHoldAndRelease) {
     hold(2000);
     EXPECT_FALSE(busy());
     EXPECT_EQ(layer->element(1)->alpha(), 1);
-    if (c.atRelease > 0) EXPECT_EQ(sent().front(), c.fields.find("Sequences") != std::string::npos ? "s1" : "1");
+    if (c.atRelease > 0) {
+        EXPECT_EQ(sent().front(), c.fields.find("Sequences") != std::string::npos ? "s1" : "1");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

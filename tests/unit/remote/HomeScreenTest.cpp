@@ -148,7 +148,9 @@ TEST_P(HomeDestinations, TheCompatibleGroupOfTheChosenSourceDecides) {
     display::Element* column = at("mcRacine/clipAccueil/mcDestinations");
     EXPECT_EQ(column ? column->numChildren() : 0u, c.buttons);
     EXPECT_EQ(open("fgetSourceDestination"), c.themeAtOnce);
-    if (c.themeAtOnce) EXPECT_NE(openUrl("fgetSourceDestination").find("&KCategorie1=21&KCategorie2=30&var="), std::string::npos);
+    if (c.themeAtOnce) {
+        EXPECT_NE(openUrl("fgetSourceDestination").find("&KCategorie1=21&KCategorie2=30&var="), std::string::npos);
+    }
     if (c.buttons > 0) {
         // To the right of the source column, at its height.
         EXPECT_EQ(column->x(), 14 + 200 + 2);
