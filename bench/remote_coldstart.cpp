@@ -99,7 +99,9 @@ double coldStart(const QString& storage, const QtRenderer& renderer, std::vector
 
 void ColdStart(benchmark::State& state, QString storage) {
     std::vector<double> parses;
-    for (int i = 0; i < 50; ++i) parses.push_back(parseOnce(storage));
+    // The first reads bring the files into the cache; the baseline is the warm parse.
+    for (int i = 0; i < 20; ++i) parseOnce(storage);
+    for (int i = 0; i < 100; ++i) parses.push_back(parseOnce(storage));
     QtRenderer renderer;
     std::vector<double> starts;
     std::vector<std::string> pictures;
