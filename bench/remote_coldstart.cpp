@@ -98,10 +98,6 @@ double coldStart(const QString& storage, const QtRenderer& renderer, std::vector
 }
 
 void ColdStart(benchmark::State& state, QString storage) {
-    std::vector<double> parses;
-    // The first reads bring the files into the cache; the baseline is the warm parse.
-    for (int i = 0; i < 20; ++i) parseOnce(storage);
-    for (int i = 0; i < 100; ++i) parses.push_back(parseOnce(storage));
     QtRenderer renderer;
     std::vector<double> starts;
     std::vector<std::string> pictures;
@@ -116,6 +112,9 @@ void ColdStart(benchmark::State& state, QString storage) {
         // What the start left queued (closed connections, late pictures) goes before the next.
         QCoreApplication::processEvents();
     }
+    // The baseline after the starts, as warm as they left the files and the allocator.
+    std::vector<double> parses;
+    for (int i = 0; i < 100; ++i) parses.push_back(parseOnce(storage));
     std::vector<double> decodes;
     for (int i = 0; i < 20; ++i) decodes.push_back(decodeOnce(storage, pictures));
     double parse = median(parses), start = median(starts);
