@@ -172,5 +172,36 @@ TEST_F(QtStorageTest, PictureFailures) {
     }
 }
 
+TEST_F(QtStorageTest, PicturesShareDecodedPixelsUntilTheFileChanges) {
+    QImage image(6, 3, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    ASSERT_TRUE(image.save(root + "/button.png", "PNG"));
+    QtPictures pictures(*storage);
+    auto load = [&] {
+        std::vector<PictureResult> results;
+        pictures.load("button.png", [&](const PictureResult& r) { results.push_back(r); });
+        EXPECT_TRUE(waitUntil([&] { return !results.empty(); }));
+        return results.empty() ? PictureResult{} : results[0];
+    };
+    PictureResult first = load(), second = load();
+    ASSERT_TRUE(first.ok && second.ok);
+    EXPECT_EQ(first.picture, second.picture) << "one decode while the first is still shown";
+
+    QImage wider(9, 3, QImage::Format_RGB32);
+    wider.fill(Qt::blue);
+    ASSERT_TRUE(wider.save(root + "/button.png", "PNG"));
+    PictureResult changed = load();
+    ASSERT_TRUE(changed.ok);
+    EXPECT_NE(changed.picture, first.picture);
+    EXPECT_EQ(changed.picture->width(), 9) << "a changed file is decoded afresh";
+
+    first = {};
+    second = {};
+    changed = {};
+    PictureResult again = load();
+    ASSERT_TRUE(again.ok) << "nothing shown any more: decoded again, not kept";
+    EXPECT_EQ(again.picture->width(), 9);
+}
+
 } // namespace
 } // namespace pupitre::test
