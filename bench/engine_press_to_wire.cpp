@@ -4,6 +4,7 @@
 //
 //   build/bench/pupitre-bench-engine_press_to_wire
 
+#include "bench_main.h"
 #include "engine_peer.h"
 
 #include <QGuiApplication>
@@ -72,11 +73,4 @@ BENCHMARK(PressToWire)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicr
 } // namespace
 } // namespace pupitre::bench
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return pupitre::bench::runWithQt(argc, argv); }

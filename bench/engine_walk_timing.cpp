@@ -4,6 +4,7 @@
 //
 //   build/bench/pupitre-bench-engine_walk_timing
 
+#include "bench_main.h"
 #include "engine_peer.h"
 
 #include <QEventLoop>
@@ -76,11 +77,4 @@ BENCHMARK(WalkTiming)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillise
 } // namespace
 } // namespace pupitre::bench
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return pupitre::bench::runWithQt(argc, argv); }

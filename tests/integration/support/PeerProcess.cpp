@@ -41,9 +41,7 @@ bool PeerProcess::start(std::chrono::milliseconds timeout) {
     return false;
 }
 
-int PeerProcess::stop(std::chrono::milliseconds timeout) {
-    if (process_.state() == QProcess::NotRunning) return process_.exitCode();
-    ::kill(pid_t(process_.processId()), SIGTERM);
+int PeerProcess::waitForExit(std::chrono::milliseconds timeout) {
     if (!process_.waitForFinished(int(timeout.count()))) {
         process_.kill();
         process_.waitForFinished(2000);
@@ -54,17 +52,16 @@ int PeerProcess::stop(std::chrono::milliseconds timeout) {
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
 }
 
+int PeerProcess::stop(std::chrono::milliseconds timeout) {
+    if (process_.state() == QProcess::NotRunning) return process_.exitCode();
+    ::kill(pid_t(process_.processId()), SIGTERM);
+    return waitForExit(timeout);
+}
+
 int PeerProcess::run(std::chrono::milliseconds timeout) {
     process_.start(program_, arguments_);
     if (!process_.waitForStarted(10000)) return -1;
-    if (!process_.waitForFinished(int(timeout.count()))) {
-        process_.kill();
-        process_.waitForFinished(2000);
-        drain();
-        return -1;
-    }
-    drain();
-    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    return waitForExit(timeout);
 }
 
 } // namespace pupitre::test

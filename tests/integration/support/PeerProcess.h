@@ -31,6 +31,8 @@ public:
 
 private:
     void drain();
+    // Waits for the exit (killing it past the timeout); the exit code, -1 on a crash or kill.
+    int waitForExit(std::chrono::milliseconds timeout);
 
     QProcess process_;
     QString program_;
