@@ -10,6 +10,7 @@
 #include "shell/Application.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 
 namespace pupitre {
@@ -203,6 +204,13 @@ std::optional<int> mcActions::pageDeCommande(const std::string& code) {
     return int(*number);
 }
 
+bool mcActions::isComponentName(const std::string& component) {
+    if (component.empty()) return false;
+    for (unsigned char c : component)
+        if (!std::isalnum(c) && c != '.' && c != '_' && c != '/' && c != '$') return false;
+    return true;
+}
+
 std::string mcActions::intentUri(const std::string& component) {
     return "intent:#Intent;"
            "action=android.intent.action.MAIN;"
@@ -225,7 +233,9 @@ void mcActions::envoiCommande(mcAction& element) {
     } else if (behaviour == "2" && F::startsWith(code, "QOR:ACTIVITES")) {
         maTelco->afficheActivites();
     } else if (behaviour == "2" && F::startsWith(code, "QOR:APP-")) {
-        app_.platform.host().openIntentUri(intentUri(code.substr(std::string("QOR:APP-").size())));
+        std::string component = code.substr(std::string("QOR:APP-").size());
+        // Only a component name: a ";" or "#" in it would add fields to the intent.
+        if (isComponentName(component)) app_.platform.host().openIntentUri(intentUri(component));
     } else {
         engine.maSequenceAV = Sequence(record);
         engine.maSequenceDOM = Sequence();

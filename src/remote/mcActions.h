@@ -53,6 +53,8 @@ public:
 
     // The Android intent URI that launches the component ("package/.Activity").
     static std::string intentUri(const std::string& component);
+    // Android's component notation: package, "/", activity (letters, digits, ".", "_", "$").
+    static bool isComponentName(const std::string& component);
     // The page number of a "QOR:PAGE-n" command (n from 1); nothing when it names none.
     static std::optional<int> pageDeCommande(const std::string& code);
 

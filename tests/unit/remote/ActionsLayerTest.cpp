@@ -326,6 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"intent:#Intent;action=android.intent.action.MAIN;category=android.intent.category.LAUNCHER;"
                       "launchFlags=0x10000000;component=com.example.tv/.MainActivity;end"},
                      0},
+        DispatchCase{"ApplicationWithExtraIntentFields", "QOR:APP-com.example.tv/.Main;S.extra=x", {}, 0, {}, 0},
         DispatchCase{"OtherText", "EG:Volume", {}, 0, {}, 1}),
     [](const auto& info) { return info.param.name; });
 
