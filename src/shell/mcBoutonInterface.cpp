@@ -5,6 +5,8 @@
 #include "shell/Application.h"
 #include "shell/specificDevice.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 namespace pupitre {
@@ -16,6 +18,12 @@ namespace {
 double number(const char* text) { return text && *text ? std::strtod(text, nullptr) : 0; }
 
 std::string zoneName(int n) { return "Txt" + std::to_string(n); }
+
+// A terminal colour override is six hexadecimal digits; "Dft", and a setting that the terminal
+// document lacks (empty), keep the skin's colour.
+bool overridesSkin(const std::string& terminal) {
+    return terminal.size() == 6 && std::all_of(terminal.begin(), terminal.end(), [](unsigned char c) { return std::isxdigit(c); });
+}
 
 Align alignment(const char* code) {
     int c = std::atoi(code);
@@ -136,12 +144,12 @@ void mcBoutonInterface::buildZone(int n) {
 
 std::uint32_t mcBoutonInterface::normalColour(int n) const {
     std::string terminal = app_.globals.TxtColorOff();
-    return terminal == "Dft" ? parseColour(texte(n).attribute("color").value()) : parseColour("0x" + terminal);
+    return overridesSkin(terminal) ? parseColour("0x" + terminal) : parseColour(texte(n).attribute("color").value());
 }
 
 std::uint32_t mcBoutonInterface::selectedColour(int n) const {
     std::string terminal = app_.globals.TxtColorOn();
-    return terminal == "Dft" ? parseColour(texte(n).attribute("colorON").value()) : parseColour("0x" + terminal);
+    return overridesSkin(terminal) ? parseColour("0x" + terminal) : parseColour(texte(n).attribute("colorON").value());
 }
 
 void mcBoutonInterface::formatZone(int n) {
@@ -231,7 +239,7 @@ void mcBoutonInterface::setFormat(int n, const std::string& font, const std::str
     };
     std::string terminal = app_.globals.TxtColorOff();
     set("font", font);
-    set("color", !colour.empty() && terminal != "Dft" ? "0x" + terminal : colour);
+    set("color", !colour.empty() && overridesSkin(terminal) ? "0x" + terminal : colour);
     set("size", size);
     set("alignH", alignH);
     set("alignV", alignV);

@@ -184,6 +184,12 @@ TEST_F(SkinnedElement, CaptionColours) {
     e->texteAllOn();
     EXPECT_EQ(colour(e, 1), 0xFF0000u);
 
+    terminal("<MenuAV>3</MenuAV>");
+    auto* lacking = make("mcBtnSalle", {"A", "B"}, true);
+    EXPECT_EQ(colour(lacking, 2), 0x0000FFu) << "a terminal without colour settings keeps the skin's colours";
+    lacking->texteOff(2);
+    EXPECT_EQ(colour(lacking, 2), 0x00FF00u);
+
     terminal("<TxtColorON>123456</TxtColorON><TxtColorOFF>ABCDEF</TxtColorOFF>");
     auto* t = make("mcBtnSalle", {"A", "B"}, true);
     EXPECT_EQ(colour(t, 2), 0x123456u);
