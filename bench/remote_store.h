@@ -3,9 +3,7 @@
 // a generated large home on top of it, and the Qt platform with an in-memory protected store.
 #pragma once
 
-#include "MemorySecureStore.h"
-#include "platform/Platform.h"
-#include "platform/qt/QtPlatform.h"
+#include "integration/support/MemorySecretsPlatform.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,24 +36,16 @@ private:
     Pictures& inner_;
 };
 
-// The Qt platform, but secrets in memory: a desktop without a keyring must not colour the figures.
-class BenchPlatform : public Platform {
+// The Qt platform with secrets in memory (a desktop without a keyring must not colour the
+// figures), recording the pictures it loads.
+class BenchPlatform : public test::MemorySecretsPlatform {
 public:
-    explicit BenchPlatform(const QString& storage) : qt_(storage), secrets_(qt_.loop()), pictures_(qt_.pictures()) {}
-    Loop& loop() override { return qt_.loop(); }
-    Http& http() override { return qt_.http(); }
-    std::unique_ptr<TcpConnection> createTcpConnection() override { return qt_.createTcpConnection(); }
-    Udp& udp() override { return qt_.udp(); }
-    Storage& storage() override { return qt_.storage(); }
-    SecureStore& secureStore() override { return secrets_; }
-    Host& host() override { return qt_.host(); }
-    Pictures& pictures() override { return pictures_; }
-    const Fonts& fonts() const override { return qt_.fonts(); }
+    explicit BenchPlatform(const QString& storage) : MemorySecretsPlatform(storage), pictures_(qt().pictures()) {
+        routePictures(&pictures_);
+    }
     const std::vector<std::string>& picturesLoaded() const { return pictures_.paths; }
 
 private:
-    QtPlatform qt_;
-    test::MemorySecureStore secrets_;
     RecordingPictures pictures_;
 };
 

@@ -1,6 +1,6 @@
 #include "PanelSession.h"
 
-#include "MemorySecureStore.h"
+#include "support/MemorySecretsPlatform.h"
 #include "automation/ScriptRunner.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
@@ -17,22 +17,9 @@ using namespace display;
 
 // The Qt platform with the protected store in memory: a test must not leave the demo password
 // in the keyring of whoever runs it.
-class PanelSession::PanelPlatform : public Platform {
+class PanelSession::PanelPlatform : public test::MemorySecretsPlatform {
 public:
-    explicit PanelPlatform(const QString& storage) : qt_(storage), secrets_(qt_.loop()) {}
-    Loop& loop() override { return qt_.loop(); }
-    Http& http() override { return qt_.http(); }
-    std::unique_ptr<TcpConnection> createTcpConnection() override { return qt_.createTcpConnection(); }
-    Udp& udp() override { return qt_.udp(); }
-    Storage& storage() override { return qt_.storage(); }
-    SecureStore& secureStore() override { return secrets_; }
-    Host& host() override { return qt_.host(); }
-    Pictures& pictures() override { return qt_.pictures(); }
-    const Fonts& fonts() const override { return qt_.fonts(); }
-
-private:
-    QtPlatform qt_;
-    MemorySecureStore secrets_;
+    using MemorySecretsPlatform::MemorySecretsPlatform;
 };
 
 PanelSession::PanelSession(const std::string& serviceBase, const QString& snapshotFolder) : folder_(snapshotFolder) {
