@@ -1,6 +1,9 @@
 #include "automation/ScriptRunner.h"
 
+#include "platform/NumberText.h"
 #include "platform/display/TextField.h"
+
+#include <limits>
 
 #include <sstream>
 
@@ -107,7 +110,7 @@ bool ScriptRunner::runLine(const std::string& line) {
         std::string word;
         while (in >> word) {
             if (word == "visible") visible = true;
-            else timeout = std::atoi(word.c_str());
+            else timeout = NumberText::integer(word, 0, std::numeric_limits<int>::max()).value_or(UntilDefaultTimeoutMs);
         }
         until(path, visible, timeout);
         return false;

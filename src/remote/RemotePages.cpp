@@ -1,5 +1,7 @@
 #include "remote/RemotePages.h"
 
+#include "platform/NumberText.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <set>
@@ -15,12 +17,7 @@ std::optional<long> RemotePages::integer(const std::string& text) {
     return value;
 }
 
-double RemotePages::number(const std::string& text) {
-    if (text.empty()) return 0;
-    char* end = nullptr;
-    double value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() ? 0 : value;
-}
+double RemotePages::number(const std::string& text) { return NumberText::decimalOr(text, 0); }
 
 int RemotePages::compteMaxPage(const pugi::xml_node& document) {
     std::set<long> pages;

@@ -23,7 +23,7 @@ public:
 
     // A whole decimal integer ("12", "-1"); nothing for "", "1.5", "x", "3 ".
     static std::optional<long> integer(const std::string& text);
-    // A decimal number, 0 when the text is empty or not a number.
+    // A decimal number, 0 when the text is empty, not a number or out of range.
     static double number(const std::string& text);
 };
 

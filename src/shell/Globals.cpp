@@ -1,5 +1,6 @@
 #include "shell/Globals.h"
 
+#include "platform/NumberText.h"
 #include "platform/UrlText.h"
 #include "shell/specificDevice.h"
 
@@ -27,24 +28,17 @@ bool Globals::flag(const char* element, bool withoutDocument, bool whenMissing) 
     return setting(element, "") == "1";
 }
 
-static double decimal(const std::string& text) {
-    if (text.empty()) return 0;
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    double v = 0;
-    in >> v;
-    return in.fail() ? 0 : v;
-}
 
 std::string Globals::KTerminal() const { return setting("KElement", "1"); }
 std::string Globals::curSkin() const { return setting("KSkin", ""); }
 double Globals::ButtonScale() const {
+    // A value out of range reads as no terminal setting at all.
     if (!TerminalXML || !TerminalXML->document_element()) return 1;
-    return decimal(setting("ButtonScale", "")) / 100;
+    return NumberText::decimalOr(setting("ButtonScale", ""), 100) / 100;
 }
 double Globals::CompteurAccueil() const {
     if (!TerminalXML || !TerminalXML->document_element()) return -1;
-    return decimal(setting("CptAccueil", ""));
+    return NumberText::decimalOr(setting("CptAccueil", ""), -1);
 }
 std::string Globals::AfficherDate() const { return setting("AffDate", "0"); }
 std::string Globals::AfficherHeure() const { return setting("AffHeure", "0"); }
@@ -110,10 +104,12 @@ int Globals::getMsgDelai() { return int(3600 + (36000 - 3600) * platform_.loop()
 
 void Globals::lectureProfil(const pugi::xml_node& profile, std::function<void(const ProfileAddresses&)> done) {
     auto text = [&](const char* name) { return std::string(profile.child(name).text().get()); };
-    auto number = [&](const char* name) { return int(decimal(text(name))); };
+    // A port out of range is no port (0), as an absent one.
+    auto number = [&](const char* name) { return NumberText::integerOr(text(name), 0, 65535, 0); };
     KMembre = text("KMembre");
     Pseudo = text("Pseudo");
-    curLangue = text("Langue");
+    // A profile that names no language keeps the one chosen on the language screen.
+    if (!text("Langue").empty()) curLangue = text("Langue");
     KSalle = "1";
     ProfileAddresses addresses{text("ServeurOWNIP"), number("ServeurOWNPort"), text("ZIBASEIP"), text("USBUIRT_IP"),
                                number("USBUIRT_Port"), text("EvntGhstIP"),   number("EvntGhstPort")};

@@ -2,13 +2,17 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
+#include <cmath>
+
 namespace pupitre {
 
 QFont QtFonts::toQFont(const std::string& font, double size, double letterSpacing, bool bold) {
     QString family = QString::fromStdString(font);
     if (family.isEmpty() || family.compare("Arial", Qt::CaseInsensitive) == 0) family = "Liberation Sans";
     QFont f(family);
-    f.setPixelSize(std::max(1, int(size + 0.5)));
+    // A size read from a document may be anything; the font takes a sane whole number of pixels.
+    f.setPixelSize(std::isfinite(size) ? int(std::clamp(size, 1.0, MaxPixelSize) + 0.5) : 1);
     f.setBold(bold);
     if (letterSpacing != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     f.setHintingPreference(QFont::PreferNoHinting);

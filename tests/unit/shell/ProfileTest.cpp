@@ -44,6 +44,28 @@ TEST_F(Profile, CopiesIdentityAndDeviceAddresses) {
     EXPECT_EQ(a.EvntGhstPort, 33333);
 }
 
+TEST_F(Profile, PortsOutOfRangeAreNoPort) {
+    for (const char* port : {"2147483648", "1e308", "-1", "65536", "nan", "99999999999999999999"}) {
+        std::string text = port;
+        auto a = read(load("<ServeurOWNPort>" + text + "</ServeurOWNPort><USBUIRT_Port>" + text +
+                           "</USBUIRT_Port><EvntGhstPort>" + text + "</EvntGhstPort>"));
+        EXPECT_EQ(a.ServeurOWNPort, 0) << port;
+        EXPECT_EQ(a.USBUIRT_Port, 0) << port;
+        EXPECT_EQ(a.EvntGhstPort, 0) << port;
+    }
+    EXPECT_EQ(read(load("<USBUIRT_Port>65535</USBUIRT_Port>")).USBUIRT_Port, 65535);
+}
+
+TEST_F(Profile, WithoutLangueTheChosenLanguageStays) {
+    globals.curLangue = "en";
+    read(load("<KMembre>12</KMembre>"));
+    EXPECT_EQ(globals.curLangue, "en");
+    read(load("<KMembre>12</KMembre><Langue></Langue>"));
+    EXPECT_EQ(globals.curLangue, "en");
+    read(load("<KMembre>12</KMembre><Langue>fr</Langue>"));
+    EXPECT_EQ(globals.curLangue, "fr");
+}
+
 TEST_F(Profile, PasswordComesFromTheProtectedStore) {
     platform.secureImpl.secrets[Globals::PasswordEntry] = "s3cret&x=1";
     read(load("<KMembre>12</KMembre>"));

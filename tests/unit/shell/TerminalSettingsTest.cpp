@@ -81,3 +81,23 @@ TEST(TerminalSettings, FlagsAreTrueOnlyForExactlyOne) {
         EXPECT_FALSE(globals.Gestuelle()) << '"' << text << '"';
     }
 }
+
+TEST(TerminalSettings, NumbersOutOfRangeTakeTheDefaultOfNoDocument) {
+    test::TestPlatform platform;
+    Globals globals(platform, "http://service/app/");
+    struct Case {
+        const char* text;
+        double scale;   // ButtonScale
+        double counter; // CompteurAccueil
+    } cases[] = {
+        {"150", 1.5, 150},       {" 30 ", 0.3, 30},      {"", 0, 0},          {"2147483647", 21474836.47, 2147483647},
+        {"2147483648", 1, -1},   {"1e308", 1, -1},       {"-1e308", 1, -1},   {"nan", 1, -1},
+        {"inf", 1, -1},          {"12abc", 1, -1},       {"0x10", 1, -1},
+    };
+    for (const auto& c : cases) {
+        globals.TerminalXML = terminal(std::string("<ButtonScale>") + c.text + "</ButtonScale><CptAccueil>" + c.text +
+                                       "</CptAccueil>");
+        EXPECT_DOUBLE_EQ(globals.ButtonScale(), c.scale) << '"' << c.text << '"';
+        EXPECT_DOUBLE_EQ(globals.CompteurAccueil(), c.counter) << '"' << c.text << '"';
+    }
+}
