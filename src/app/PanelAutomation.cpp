@@ -1,5 +1,6 @@
 #include "app/PanelAutomation.h"
 
+#include "automation/TreeDump.h"
 #include "platform/qt/QtRenderer.h"
 #include "shell/Application.h"
 #include "shell/mcRacine.h"
@@ -8,9 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTimer>
 
-#include <nlohmann/json.hpp>
 
 #include <cstdio>
 
@@ -21,14 +22,15 @@ PanelAutomation::PanelAutomation(Application& app, const QtRenderer& renderer) :
 bool PanelAutomation::snapshot(const QString& file) const { return renderer_.saveSnapshot(app_.stage, file); }
 
 bool PanelAutomation::dump(const QString& file) const {
-    nlohmann::json tree = app_.stage.dump();
-    tree["state"] = app_.root ? app_.root->etatCourant() : "";
+    // Formed whole before the file is touched, and the file replaced only once written: a
+    // failed dump leaves no empty or cut file behind.
+    std::string text = TreeDump::text(app_.stage, app_.root ? app_.root->etatCourant() : "");
     QFileInfo info(file);
     QDir().mkpath(info.absolutePath());
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    std::string text = tree.dump(2);
-    return out.write(text.data(), qint64(text.size())) == qint64(text.size());
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (out.write(text.data(), qint64(text.size())) != qint64(text.size())) return false;
+    return out.commit();
 }
 
 bool PanelAutomation::playScript(const QString& file, const QString& finalSnapshot) {

@@ -1,9 +1,11 @@
 #include "TestPlatform.h"
 #include "automation/ScriptRunner.h"
+#include "automation/TreeDump.h"
 #include "platform/display/RectElement.h"
 #include "platform/display/TextField.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace pupitre;
 using namespace pupitre::display;
@@ -70,4 +72,13 @@ TEST_F(Script, FailuresNameTheLine) {
     exitCode = -1;
     EXPECT_EQ(run("jump screen/button\n"), 1);
     EXPECT_NE(message.find("unknown command"), std::string::npos);
+}
+
+TEST(TreeDump, ALabelThatIsNotUtf8IsWrittenWithTheReplacementCharacter) {
+    Stage stage;
+    stage.add<TextField>("label", std::string("caf\xE9 \xFF\xFE"));
+    std::string text = TreeDump::text(stage, "AffichageModules");
+    auto tree = nlohmann::json::parse(text);
+    EXPECT_EQ(tree["state"], "AffichageModules");
+    EXPECT_EQ(tree["children"][0]["text"], "caf\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD");
 }
