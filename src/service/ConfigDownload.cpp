@@ -44,7 +44,7 @@ void ConfigDownload::suivant() {
     auto local = DownloadTarget::localPath(fichierCourant, cibleCourante);
     // An entry that would ask another part of the service or land outside the storage is
     // counted and skipped.
-    if (!DownloadTarget::safeSource(source) || (stored && !local)) {
+    if (!DownloadTarget::safeSource(source) || !DownloadTarget::safeName(fichierCourant) || (stored && !local)) {
         app_.platform.loop().post(alive_.wrap([this] { fichierRecu("", false, ""); }));
         return;
     }

@@ -25,6 +25,13 @@ TEST(DownloadTarget, WhereEntriesLand) {
         {"a\\b.xml", "/", nullptr},
         {"x.xml", "\\img\\", nullptr},
         {"", "/", nullptr},
+        // ".." is refused as a path segment only.
+        {"a..b.png", "/img/", "img/a..b.png"},
+        {"..png", "/", "..png"},
+        {"x.xml", "/img..old/", "img..old/x.xml"},
+        {"..", "/", nullptr},
+        {"x.xml", "/img/../", nullptr},
+        {"img/../x.xml", "/", nullptr},
     };
     for (const auto& c : cases) {
         auto got = DownloadTarget::localPath(c.name, c.trg);
@@ -36,9 +43,21 @@ TEST(DownloadTarget, WhereEntriesLand) {
         }
     }
     EXPECT_FALSE(DownloadTarget::localPath(std::string("a\0.xml", 6), "/"));
-    for (const char* ok : {"", "12/", "12/img/skins/"}) EXPECT_TRUE(DownloadTarget::safeSource(ok)) << ok;
-    for (const char* bad : {"../", "/abs/", "http://elsewhere/", "a/../../", "x?y=", "a\\"})
+    for (const char* ok : {"", "12/", "12/img/skins/", "12/v..2/"}) EXPECT_TRUE(DownloadTarget::safeSource(ok)) << ok;
+    for (const char* bad : {"../", "/abs/", "http://elsewhere/", "a/../../", "x?y=", "a\\", "12/../"})
         EXPECT_FALSE(DownloadTarget::safeSource(bad)) << bad;
+}
+
+TEST(DownloadTarget, FileNamesAsTheyAreAskedFor) {
+    struct Case {
+        const char* name;
+        bool safe;
+    } cases[] = {
+        {"notes.txt", true},      {"a..b.png", true},    {"sub/notes.txt", true}, {"..", false},
+        {"../x.txt", false},      {"a/../../x", false},  {"/etc/passwd", false},  {"", false},
+        {"x.php?Cmde=a", false},  {"x#frag", false},     {"a\\b", false},        {"http://h/x", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DownloadTarget::safeName(c.name), c.safe) << c.name;
 }
 
 namespace {
@@ -105,6 +124,8 @@ TEST_F(Download, FileListsAreCountedSkippedStoredAndFinished) {
          {{"../profil.xml", "12/", "/", "xml"}, {"x.xml", "12/", "/../../", "xml"}, {"y.xml", "../other/", "/", "xml"},
           {"ok.xml", "12/", "/", "xml"}},
          {}, 4, {"ok.xml"}},
+        {"names of files not stored are checked too", false,
+         {{"../Membre.php?Cmde=getInfo", "12/", "/", "txt"}, {"a..b.xml", "12/", "/", "xml"}}, {}, 2, {"a..b.xml"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -124,6 +145,8 @@ TEST_F(Download, FileListsAreCountedSkippedStoredAndFinished) {
         EXPECT_EQ(state(), "ChoixSalle");
         EXPECT_EQ(app.globals.CfgLocale, "1");
         EXPECT_NE(platform.httpImpl.findOpen("CfgLocale.php?Cmde=supprFichiersCfg"), -1);
+        for (std::size_t k = 0; k < platform.httpImpl.count(); ++k)
+            EXPECT_EQ(platform.httpImpl.request(k).url.find("/../"), std::string::npos) << platform.httpImpl.request(k).url;
         platform.httpImpl.clear();
     }
 }
