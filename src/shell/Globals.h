@@ -7,11 +7,14 @@
 
 #include <pugixml.hpp>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace pupitre {
+
+class IRDB;
 
 using XmlDocument = std::shared_ptr<pugi::xml_document>;
 
@@ -37,6 +40,15 @@ public:
     static constexpr const char* PoliceStd = "Arial";
     static constexpr int TaillePoliceStd = 14;
     static constexpr int alignLeft = 0, alignCenter = 1, alignRight = 2;
+    // The alignment names, indexed by the codes above (the alignH of skin captions).
+    static constexpr std::array<const char*, 3> alignments = {"left", "center", "right"};
+
+    // Spacing, in points.
+    static constexpr int iOffSetX2 = 2, iOffSetX4 = 4, iOffSetX6 = 6, iOffSetX8 = 8, iOffSetX10 = 10, iOffSetX12 = 12,
+                         iOffSetX14 = 14, iOffSetX16 = 16, iOffSetX20 = 20, iOffSetX32 = 32;
+    static constexpr int iOffSetY2 = 2, iOffSetY4 = 4, iOffSetY6 = 6, iOffSetY8 = 8, iOffSetY10 = 10, iOffSetY12 = 12,
+                         iOffSetY14 = 14, iOffSetY18 = 18, iOffSetY20 = 20, iOffSetY32 = 32, iOffSetY38 = 38,
+                         iOffSetY44 = 44;
 
     Globals(Platform& platform, std::string serviceBase);
 
@@ -62,6 +74,9 @@ public:
     std::string FondPersoActivite;
     bool bDemarrage = true;
     bool bChargerSkin = false;
+    // The IR database client: made by the IR database browser on its first opening, then kept
+    // for the rest of the run.
+    std::shared_ptr<IRDB> myIRDB;
 
     FrontScreen* moduleCourant() const { return dynamic_cast<FrontScreen*>(ModuleCourant.get()); }
     FrontScreen* moduleOrigine() const { return dynamic_cast<FrontScreen*>(ModuleOrigine.get()); }

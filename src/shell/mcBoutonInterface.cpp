@@ -1,5 +1,6 @@
 #include "shell/mcBoutonInterface.h"
 
+#include "platform/NumberText.h"
 #include "platform/display/PictureElement.h"
 #include "platform/display/TextField.h"
 #include "shell/Application.h"
@@ -15,7 +16,8 @@ using namespace display;
 
 namespace {
 
-double number(const char* text) { return text && *text ? std::strtod(text, nullptr) : 0; }
+// Sizes and margins of the skin: a value out of range counts as none.
+double number(const char* text) { return text ? NumberText::decimalOr(text, 0) : 0; }
 
 std::string zoneName(int n) { return "Txt" + std::to_string(n); }
 
@@ -25,9 +27,11 @@ bool overridesSkin(const std::string& terminal) {
     return terminal.size() == 6 && std::all_of(terminal.begin(), terminal.end(), [](unsigned char c) { return std::isxdigit(c); });
 }
 
+// The alignH code names an entry of the alignments table; any other value aligns left.
 Align alignment(const char* code) {
-    int c = std::atoi(code);
-    return c == Globals::alignCenter ? Align::Center : c == Globals::alignRight ? Align::Right : Align::Left;
+    int c = NumberText::integer(code ? code : "", Globals::alignLeft, Globals::alignRight).value_or(Globals::alignLeft);
+    std::string_view name = Globals::alignments[std::size_t(c)];
+    return name == "center" ? Align::Center : name == "right" ? Align::Right : Align::Left;
 }
 
 } // namespace
@@ -52,10 +56,7 @@ void mcBoutonInterface::chargeSkin(const std::string& skinName, bool selected, b
         attributs_ = platform.find_child_by_attribute("Skin", "ref", skinName.c_str());
     }
     monTexte_.clear();
-    for (int n = 1; texte(n); ++n) {
-        bool shows = std::string(texte(n).attribute("font").value()) != "none";
-        monTexte_.push_back(shows && std::size_t(n) <= captions.size() ? captions[n - 1] : "");
-    }
+    for (int n = 1; texte(n); ++n) monTexte_.push_back(showsCaption(n) && std::size_t(n) <= captions.size() ? captions[n - 1] : "");
     selected_ = selected;
     click_ = click;
     raffraichirSkin(skinName, false);
@@ -211,11 +212,14 @@ std::string mcBoutonInterface::getTexte(int n) const {
     return field ? field->textContent() : "";
 }
 
+bool mcBoutonInterface::showsCaption(int n) const { return std::string(texte(n).attribute("font").value()) != "none"; }
+
 void mcBoutonInterface::setTexte(int n, const std::string& text) {
     TextField* field = zone(n);
     if (!field) return;
-    monTexte_[n - 1] = text;
-    field->setTextContent(text);
+    // A zone whose font is "none" never shows a caption, however often captions change.
+    monTexte_[n - 1] = showsCaption(n) ? text : "";
+    field->setTextContent(monTexte_[n - 1]);
     formatZone(n);
 }
 

@@ -77,6 +77,7 @@ public:
 
 private:
     pugi::xml_node texte(int zone) const;
+    bool showsCaption(int zone) const;
     void loadPersonalBackground();
     void pictureLoaded(const PictureResult& result, unsigned generation);
     void buildZone(int n);

@@ -1,4 +1,5 @@
 #include "TestPlatform.h"
+#include "shell/PopupEvent.h"
 #include "shell/mcMessage.h"
 
 #include <gtest/gtest.h>
@@ -64,4 +65,16 @@ TEST_F(MessageBox, CoversTheScreenAndCentresItsText) {
     EXPECT_EQ(background->height(), 750);
     EXPECT_DOUBLE_EQ(text->y(), (750 - text->height()) / 2);
     EXPECT_EQ(text->width(), 1280);
+}
+
+TEST(PopupEventTest, TheCloseEventAndItsCopyCarryTheSameFourValues) {
+    PopupEvent closed(PopupEvent::POPUP_CLOSE, "CodeIRCopied");
+    EXPECT_EQ(closed.type, "fermeture");
+    EXPECT_TRUE(closed.bubbles);
+    EXPECT_FALSE(closed.cancelable);
+    PopupEvent copy = closed;
+    EXPECT_EQ(copy.type, closed.type);
+    EXPECT_EQ(copy.PopupRes, "CodeIRCopied");
+    EXPECT_EQ(copy.bubbles, closed.bubbles);
+    EXPECT_EQ(copy.cancelable, closed.cancelable);
 }

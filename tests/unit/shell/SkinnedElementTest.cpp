@@ -218,3 +218,33 @@ TEST_F(SkinnedElement, ChangesToZonesNotBuiltChangeNothing) {
     e->setFormat(2, "Arial", "1", "1", "1", "T", "1", "1");
     EXPECT_EQ(e->getTexte(2), "");
 }
+
+TEST_F(SkinnedElement, AFontNoneZoneStaysEmptyAfterCaptionChanges) {
+    auto* e = make("mcBtnSalle", {"A", "B"});
+    e->setTextes({"second activity", "label"});
+    EXPECT_EQ(e->getTexte(1), "");
+    EXPECT_EQ(e->getTexte(2), "label");
+    e->setTexte(1, "third");
+    EXPECT_EQ(e->getTexte(1), "");
+    e->raffraichirSkin("mcBtnSalle");
+    platform.loopImpl.runPending();
+    EXPECT_EQ(e->getTexte(1), "") << "nor after the picture is reloaded";
+}
+
+TEST_F(SkinnedElement, NumbersOutOfRangeInTheSkinCountAsNone) {
+    app.globals.skinXML->load_string(R"(<Skins><PlateForme ref="Android"><Skin ref="mcBtnSalle">
+      <dimension largeur="2147483648" hauteur="1e308"/><marge PadH="nan" PadD="-1e308" PadB="inf" PadG="4"/>
+      <texte1 font="Arial" color="0" size="1e308" alignH="99999999999" alignV="T" offsetH="2147483648" interlettr="1e308"/>
+      <texte2 font="Arial" color="0" size="20" alignH="2"/></Skin></PlateForme></Skins>)");
+    auto* e = make("mcBtnSalle");
+    EXPECT_EQ(e->getWidth(), 0);
+    EXPECT_EQ(e->getHeight(), 0);
+    EXPECT_EQ(e->getPadH() + e->getPadD() + e->getPadB(), 0);
+    EXPECT_EQ(e->getPadG(), 4);
+    auto format = e->zone(1)->format();
+    EXPECT_EQ(format.size, 0);
+    EXPECT_EQ(format.letterSpacing, 0);
+    EXPECT_EQ(format.align, display::Align::Left);
+    EXPECT_EQ(e->zone(1)->x(), 0);
+    EXPECT_EQ(e->zone(2)->format().align, display::Align::Right);
+}
