@@ -5,7 +5,6 @@
 
 #include "engine/Emetteur.h"
 #include "platform/qt/QtPlatform.h"
-#include "shell/Globals.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -52,7 +51,7 @@ bool spinUntil(Condition holds, int boundMs = 5000) {
 
 struct EngineOnQt {
     explicit EngineOnQt(const std::string& unitAddress)
-        : platform(storage.path()), globals(platform, ""), engine(platform, globals) {
+        : platform(storage.path()), engine(platform, EngineContext{}) {
         auto list = std::make_shared<pugi::xml_document>();
         std::string text = "<L><IRT><KIRTrans>1</KIRTrans><Type>7</Type><AdresseIPDirecte>" + unitAddress +
                            "</AdresseIPDirecte><AdresseModule>1</AdresseModule><AdresseConnecteur>1</AdresseConnecteur>"
@@ -62,7 +61,6 @@ struct EngineOnQt {
     }
     QTemporaryDir storage;
     QtPlatform platform;
-    Globals globals;
     Emetteur engine;
 };
 

@@ -28,11 +28,11 @@ void PressToWire(benchmark::State& state) {
     EngineOnQt panel(UnitAddress);
     pugi::xml_document record;
     record.load_string(("<Action><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>" + Code + "</Cd_IR></Action>").c_str());
-    panel.engine.maSequenceAV = Sequence(record.first_child());
+    const Sequence command(record.first_child());
     const QByteArray line = QByteArray::fromStdString("sendir,1:1," + Code + "\r\n");
 
     // The connection opens with the first command; the measure is on the open connection.
-    panel.engine.AV_Commande();
+    panel.engine.AV_Commande(command);
     QTcpSocket plain;
     plain.connectToHost(QString::fromLatin1(UnitAddress), Emetteur::GlobalCacheIRPort);
     plain.setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -46,7 +46,7 @@ void PressToWire(benchmark::State& state) {
     for (auto _ : state) {
         peer.received.clear();
         auto t0 = Clock::now();
-        panel.engine.AV_Commande();
+        panel.engine.AV_Commande(command);
         spinUntil([&] { return peer.received.size() >= line.size(); });
         auto t1 = Clock::now();
 

@@ -38,8 +38,7 @@ void WalkTiming(benchmark::State& state) {
 
     pugi::xml_document warm;
     warm.load_string("<Action><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>open</Cd_IR></Action>");
-    panel.engine.maSequenceAV = Sequence(warm.first_child());
-    panel.engine.AV_Commande();
+    panel.engine.AV_Commande(Sequence(warm.first_child()));
     if (!spinUntil([&] { return peer.received.endsWith("open\r\n"); })) {
         state.SkipWithError("the connection did not open");
         return;
@@ -51,15 +50,13 @@ void WalkTiming(benchmark::State& state) {
     std::vector<double> errorsMs;
     for (auto _ : state) {
         sent.clear();
-        panel.engine.maSequenceAV = Sequence(walk.first_child());
-        panel.engine.maSequenceDOM = Sequence();
-        panel.engine.AppuiDomPrems = "0";
+        Sequence steps(walk.first_child());
         auto start = Clock::now();
         auto walkStart = Clock::now();
         panel.engine.EffetDown();
-        panel.engine.traiteSequence();
+        panel.engine.traiteSequence(std::move(steps), Sequence(), "0");
         // The application's loop: block until the next event, as the panel does.
-        while (panel.engine.bActionEnCours) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        while (panel.engine.bActionEnCours()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         for (std::size_t k = 0; k < sent.size(); ++k) {
             auto ideal = walkStart + std::chrono::milliseconds(PauseMs * int(k));

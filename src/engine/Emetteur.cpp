@@ -1,6 +1,7 @@
 #include "engine/Emetteur.h"
 
 #include "engine/CommandRecord.h"
+#include "engine/PressFeedback.h"
 #include "engine/PressedCommand.h"
 #include "engine/drivers/Driver.h"
 #include "engine/drivers/DriverTable.h"
@@ -12,15 +13,15 @@ namespace pupitre {
 
 using F = CommandRecord;
 
-Emetteur::Emetteur(Platform& platform, Globals& globals)
+Emetteur::Emetteur(Platform& platform, EngineContext context)
     : monSocketGCIR(platform.createTcpConnection(), "", GlobalCacheIRPort, "2", false),
       monSocketGCRS232(platform.createTcpConnection()),
       monSocketEthernet(platform.createTcpConnection()),
       monSocketUSBUIRT(platform.createTcpConnection()),
       monSocketOWN(platform.createTcpConnection()),
       platform_(platform),
-      globals_(globals),
-      trace_(platform.loop(), [&globals](const std::string& line) { globals.ecritureLogs(line); }),
+      context_(std::move(context)),
+      trace_(platform.loop(), context_.traceSink),
       drivers_(DriverTable::make()) {
     monSocketGCIR.fileStream = &trace_;
     monSocketGCRS232.fileStream = &trace_;
@@ -37,6 +38,32 @@ void Emetteur::applyProfileAddresses(const ProfileAddresses& a) {
     monSocketOWN.curHost = a.ServeurOWNIP;
     monSocketOWN.curPort = std::uint16_t(std::clamp(a.ServeurOWNPort, 0, 65535));
     monSocketOWN.curCR = "";
+}
+
+// Starting work.
+
+void Emetteur::traiteSequence(Sequence av, Sequence dom, const std::string& appuiDomPrems) {
+    maSequenceAV = std::move(av);
+    maSequenceDOM = std::move(dom);
+    AppuiDomPrems = appuiDomPrems;
+    traiteSequence();
+}
+
+void Emetteur::initSequenceDOM(Sequence dom) {
+    maSequenceAV = Sequence();
+    maSequenceDOM = std::move(dom);
+    initSequenceDOM(true);
+}
+
+void Emetteur::AV_Commande(Sequence record) {
+    maSequenceAV = std::move(record);
+    maSequenceDOM = Sequence();
+    strTypeModule_ = "1";
+    beginWalk();
+    iCptCommande_ = -1;
+    detailOwner_ = maSequenceAV;
+    detail_ = maSequenceAV.element();
+    oneStep();
 }
 
 // Walks.
@@ -120,15 +147,6 @@ void Emetteur::oneStep() {
     envoiCommande();
 }
 
-void Emetteur::AV_Commande() {
-    strTypeModule_ = "1";
-    beginWalk();
-    iCptCommande_ = -1;
-    detailOwner_ = maSequenceAV;
-    detail_ = maSequenceAV.element();
-    oneStep();
-}
-
 // Steps.
 
 Driver* Emetteur::driverFor(const std::string& code) const {
@@ -191,9 +209,11 @@ void Emetteur::finEnvoiCommande(bool envoye) {
 // State memory.
 
 pugi::xml_node Emetteur::findLnEtt(const std::string& KMtrl, const std::string& id) const {
-    if (!globals_.monMateriel) return {};
-    pugi::xml_node root = globals_.monMateriel->document_element();
-    pugi::xml_node salle = root.find_child_by_attribute("Salle", "KSll", globals_.KSalle.c_str());
+    XmlDocument equipment = context_.equipment ? context_.equipment() : nullptr;
+    if (!equipment) return {};
+    std::string room = context_.roomKey ? context_.roomKey() : std::string();
+    pugi::xml_node root = equipment->document_element();
+    pugi::xml_node salle = root.find_child_by_attribute("Salle", "KSll", room.c_str());
     pugi::xml_node mtrl = salle.find_child_by_attribute("Mtrl", "KMtrl", KMtrl.c_str());
     return mtrl.find_child_by_attribute("LnEtt", "Id", id.c_str());
 }
@@ -218,24 +238,26 @@ bool Emetteur::stateMemorySkips(pugi::xml_node record) {
 // Press feedback.
 
 void Emetteur::EffetDown() {
-    bActionEnCours = true;
-    if (display::Element* element = globals_.mcCurAction.get()) element->setAlpha(0.5);
+    bActionEnCours_ = true;
+    if (PressFeedback* pressed = context_.pressFeedback) pressed->setPressedAlpha(0.5);
     iCptCommande_ = -1;
     ++stepToken_;
     stepOpen_ = false;
 }
 
 void Emetteur::EffetUp() {
-    if (display::Element* element = globals_.mcCurAction.get()) {
-        if (auto* pressed = dynamic_cast<PressedCommand*>(element)) {
+    if (PressFeedback* feedback = context_.pressFeedback) {
+        if (PressedCommand* pressed = feedback->pressedCommand()) {
             pugi::xml_node record = pressed->Commande();
             bool coupled = F::field(record, "AppNTpDm") == "2";
             if (coupled && (F::field(record, "App2TpDm") == "1" || pressed->nbPressed() >= 2)) pressed->setNbPressed(0);
         }
-        element->setAlpha(1);
+        feedback->setPressedAlpha(1);
     }
-    bActionEnCours = false;
+    bActionEnCours_ = false;
 }
+
+void Emetteur::pageLaidOut() { bActionEnCours_ = false; }
 
 // Device lists.
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/DriverCodes.h"
+#include "engine/EngineContext.h"
+#include "engine/ProfileAddresses.h"
 #include "engine/Sequence.h"
 #include "engine/StepEnd.h"
 #include "engine/TraceWriter.h"
@@ -10,7 +13,7 @@
 #include "platform/Http.h"
 #include "platform/Platform.h"
 #include "platform/Timer.h"
-#include "shell/Globals.h"
+#include "platform/XmlDocument.h"
 
 #include <pugixml.hpp>
 
@@ -36,50 +39,21 @@ class Driver;
 // home. One instance lives in the application object for the whole run.
 //
 // A press, as the callers run it:
-//   if (engine.bActionEnCours) return;          // one press at a time
-//   globals.mcCurAction = element;
+//   if (engine.bActionEnCours()) return;        // one press at a time
+//   globals.mcCurAction = element;              // what the context's press feedback shows
 //   engine.EffetDown();                         // busy, element dimmed
-//   // either a walk of one or two sequences, which ends the press itself (EffetUp):
-//   engine.maSequenceAV = Sequence(action.child("Sequences"));
-//   engine.maSequenceDOM = Sequence();
-//   engine.AppuiDomPrems = "0";
-//   engine.traiteSequence();
-//   // or a home-automation sequence alone:
-//   engine.maSequenceAV = Sequence();
-//   engine.maSequenceDOM = Sequence(grpCmd);
-//   engine.initSequenceDOM(true);
+//   // then a walk of one or two sequences, which ends the press itself (EffetUp):
+//   engine.traiteSequence(Sequence(action.child("Sequences")), Sequence(), "0");
+//   // or a home-automation sequence alone, which ends the press too:
+//   engine.initSequenceDOM(Sequence(grpCmd));
 //   // or a single command record, whose press the caller ends (EffetUp on release):
-//   engine.maSequenceAV = Sequence(record);
-//   engine.maSequenceDOM = Sequence();
-//   engine.AV_Commande();                       // envoiCommande() sends it again (repeat)
+//   engine.AV_Commande(Sequence(record));
+//   engine.envoiCommande();                     // the same command again (repeat while held)
 //
 // The engine creates its five TCP connections at construction, in this order:
 // monSocketGCIR, monSocketGCRS232, monSocketEthernet, monSocketUSBUIRT, monSocketOWN.
-class Emetteur {
+class Emetteur : public DriverCodes {
 public:
-    // Driver codes (`PltPr`).
-    static constexpr const char* PiloteParUSBUIRT = "0";
-    static constexpr const char* PiloteParCOM1 = "1";
-    static constexpr const char* PiloteParCOM2 = "2";
-    static constexpr const char* PiloteParURL = "3";
-    static constexpr const char* PiloteParEthernet = "4";
-    static constexpr const char* PiloteParIRTrans = "6";
-    static constexpr const char* PiloteParGCIR = "7";
-    static constexpr const char* PiloteParZB_X2D433 = "8";
-    static constexpr const char* PiloteParZB_X2D868 = "9";
-    static constexpr const char* PiloteParZB_VISONIC433 = "10";
-    static constexpr const char* PiloteParZB_CHACONV2 = "11";
-    static constexpr const char* PiloteParZB_CHACONV1 = "12";
-    static constexpr const char* PiloteParZB_X10 = "13";
-    static constexpr const char* PiloteParZB_ZWAVE = "14";
-    static constexpr const char* PiloteParOWN = "17";
-    static constexpr const char* PiloteParGCRS232 = "20";
-    static constexpr const char* PiloteParGCCC = "21";
-    static constexpr const char* PiloteParURL_JEEDOM = "25";
-    static constexpr const char* PiloteParURL_HUE = "26";
-    static constexpr const char* PiloteParEvntGhst = "28";
-    static constexpr const char* PiloteParZB_X2D868shttr = "30";
-
     // TCP port of a Global Caché unit's command port.
     static constexpr std::uint16_t GlobalCacheIRPort = 4998;
     // Sub-type of a GC-100 unit.
@@ -88,18 +62,14 @@ public:
     // syntax); callers remove its first match, ignoring case, from a code.
     static constexpr const char* regexGCsendir = "sendir,[0-9]:[0-9],|[\\r\\n]";
 
-    Emetteur(Platform& platform, Globals& globals);
+    Emetteur(Platform& platform, EngineContext context);
     ~Emetteur();
     Emetteur(const Emetteur&) = delete;
     Emetteur& operator=(const Emetteur&) = delete;
 
-    // Written by callers before they start a walk.
-    Sequence maSequenceAV;
-    Sequence maSequenceDOM;
-    // "0": the audio-video sequence first; "1": the home-automation sequence first.
-    std::string AppuiDomPrems = "0";
-    // A press is being served; callers start nothing while it is true.
-    bool bActionEnCours = false;
+    // A press is being served; callers start nothing while it is true. Only the engine sets it:
+    // EffetDown, EffetUp and a page layout.
+    bool bActionEnCours() const { return bActionEnCours_; }
 
     // Device lists (root element not read; `IRT` children), filled at start-up.
     XmlDocument ListeIRTrans, ListeGlobalC, ListeHUE;
@@ -116,19 +86,23 @@ public:
     bool bTrace = PUPITRE_TRACE;
     bool bTraceFile = PUPITRE_TRACE_FILE;
 
-    // Starts the walk of a press with maSequenceAV / maSequenceDOM in the order of AppuiDomPrems.
-    void traiteSequence();
-    // Starts walking one sequence; the flag tells it is the last sequence of the press.
-    void initSequenceAV(bool bSeuleSeqAV);
-    void initSequenceDOM(bool bSeuleSeqDOM);
-    // Sends the command record held in maSequenceAV outside any walk.
-    void AV_Commande();
-    // Sends the current command record (again), after the state memory.
+    // Starting work. A walk ends the press itself (EffetUp) after the last pause.
+    // The walk of a press: the audio-video and the home-automation sequence in the order of
+    // appuiDomPrems ("0": audio-video first; "1": home-automation first; any other value walks
+    // nothing and ends the press).
+    void traiteSequence(Sequence av, Sequence dom, const std::string& appuiDomPrems);
+    // The walk of a home-automation sequence alone.
+    void initSequenceDOM(Sequence dom);
+    // Sends one command record outside any walk; the caller ends the press.
+    void AV_Commande(Sequence record);
+    // Sends the current command record again, after the state memory (repeat while held).
     void envoiCommande();
-    // Ends the current step: in a walk, the pause follows (after a skip: a pause of 0 ms).
-    void finEnvoiCommande(bool envoye);
+    // Press feedback: busy and the pressed element dimmed; the press ended and the element
+    // restored.
     void EffetDown();
     void EffetUp();
+    // A remote page was laid out: the engine is ready for a press again.
+    void pageLaidOut();
     static std::string getLibellePilotePar(const std::string& code);
     void writeTrace(const std::string& text);
 
@@ -148,7 +122,6 @@ public:
 
     // What the drivers use.
     Platform& platform() { return platform_; }
-    Globals& globals() { return globals_; }
     TraceWriter& traceWriter() { return trace_; }
     // "1" while an audio-video sequence or single command is sent, "2" for a home-automation one.
     const std::string& strTypeModule() const { return strTypeModule_; }
@@ -179,6 +152,13 @@ public:
     bool idle() const;
 
 private:
+    // Walks the sequences held in maSequenceAV / maSequenceDOM in the order of AppuiDomPrems.
+    void traiteSequence();
+    // Starts walking one sequence; the flag tells it is the last sequence of the press.
+    void initSequenceAV(bool bSeuleSeqAV);
+    void initSequenceDOM(bool bSeuleSeqDOM);
+    // Ends the current step: in a walk, the pause follows (after a skip: a pause of 0 ms).
+    void finEnvoiCommande(bool envoye);
     void beginWalk();
     void prepareEnvoiCommande();
     void oneStep();
@@ -191,8 +171,13 @@ private:
     void startSequence(const Sequence& sequence, const char* typeModule, bool last);
 
     Platform& platform_;
-    Globals& globals_;
+    EngineContext context_;
     TraceWriter trace_;
+
+    Sequence maSequenceAV;
+    Sequence maSequenceDOM;
+    std::string AppuiDomPrems = "0";
+    bool bActionEnCours_ = false;
 
     Sequence maSequence_;
     Sequence detailOwner_;

@@ -5,8 +5,8 @@
 namespace pupitre {
 
 // Implemented by pressed elements that carry a command record and a press counter (the action
-// buttons of remote pages). The engine finds it with dynamic_cast on `globals.mcCurAction` and
-// resets the counter of a coupled sequence action at the end of a press (EffetUp).
+// buttons of remote pages). The engine reaches it through its press feedback and resets the
+// counter of a coupled sequence action at the end of a press (EffetUp).
 class PressedCommand {
 public:
     virtual ~PressedCommand() = default;

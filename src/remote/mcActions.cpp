@@ -96,7 +96,7 @@ pugi::xml_node mcActions::equipement(const std::string& KMateriel) const {
 
 void mcActions::mcActionPress(mcAction& element) {
     Emetteur& engine = app_.emetteur;
-    if (engine.bActionEnCours) return;
+    if (engine.bActionEnCours()) return;
     if (mcAction* previous = elementPresse()) previous->arreteRepetition();
     app_.globals.mcCurAction = ElementRef(&element);
     materiel_ = app_.globals.monMateriel;
@@ -222,7 +222,7 @@ std::string mcActions::intentUri(const std::string& component) {
 
 void mcActions::envoiCommande(mcAction& element) {
     Emetteur& engine = app_.emetteur;
-    if (!engine.bActionEnCours) return;
+    if (!engine.bActionEnCours()) return;
     pugi::xml_node record = element.Commande();
     std::string behaviour = F::field(record, "Cmprtmnt");
     std::string code = F::field(record, "Cd_IR");
@@ -237,19 +237,14 @@ void mcActions::envoiCommande(mcAction& element) {
         // Only a component name: a ";" or "#" in it would add fields to the intent.
         if (isComponentName(component)) app_.platform.host().openIntentUri(intentUri(component));
     } else {
-        engine.maSequenceAV = Sequence(record);
-        engine.maSequenceDOM = Sequence();
-        engine.AV_Commande();
+        engine.AV_Commande(Sequence(record));
     }
 }
 
 void mcActions::lanceSequence(mcAction& element, pugi::xml_node record) {
     Emetteur& engine = app_.emetteur;
-    engine.maSequenceAV = sequenceOf(record, 0);
     if (F::field(record, "CplgAVD") != "1") {
-        engine.AppuiDomPrems = "0";
-        engine.maSequenceDOM = Sequence();
-        engine.traiteSequence();
+        engine.traiteSequence(sequenceOf(record, 0), Sequence(), "0");
         return;
     }
     int press = ++element.iNbPressed;
@@ -258,9 +253,8 @@ void mcActions::lanceSequence(mcAction& element, pugi::xml_node record) {
         engine.EffetUp();
         return;
     }
-    engine.AppuiDomPrems = F::field(record, press == 1 ? "App1DmPrms" : "App2DmPrms");
-    engine.maSequenceDOM = sequenceOf(record, press);
-    engine.traiteSequence();
+    engine.traiteSequence(sequenceOf(record, 0), sequenceOf(record, press),
+                          F::field(record, press == 1 ? "App1DmPrms" : "App2DmPrms"));
 }
 
 } // namespace pupitre

@@ -266,7 +266,7 @@ void mcTelcoUnique::afficheActions(const ServiceAnswer& answer) {
 void mcTelcoUnique::afficheMatrice() {
     Globals& g = app_.globals;
     // A page change always leaves the layer ready for a press; the old layer's repeat goes with it.
-    app_.emetteur.bActionEnCours = false;
+    app_.emetteur.pageLaidOut();
     if (NavigateurPage) {
         NavigateurPage->init(iMaxPage);
         double width = mcFondTelco->getWidth(), dots = NavigateurPage->navigateurWidth;

@@ -16,7 +16,8 @@ namespace pupitre {
 Application::Application(Platform& platform, ApplicationSettings settings)
     : platform(platform),
       globals(platform, settings.serviceBase),
-      emetteurHolder(std::make_unique<Emetteur>(platform, globals)),
+      pressedElement(globals),
+      emetteurHolder(std::make_unique<Emetteur>(platform, engineContextOf(globals, pressedElement))),
       emetteur(*emetteurHolder),
       requests(platform, globals) {
     globals.siteURL = "";

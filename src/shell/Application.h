@@ -4,6 +4,7 @@
 #include "platform/display/Stage.h"
 #include "service/ServiceRequests.h"
 #include "shell/Globals.h"
+#include "shell/PressedElementFeedback.h"
 
 #include <functional>
 #include <map>
@@ -35,6 +36,7 @@ public:
     Platform& platform;
     display::Stage stage;
     Globals globals;
+    PressedElementFeedback pressedElement;
     std::unique_ptr<Emetteur> emetteurHolder;
     Emetteur& emetteur;
     ServiceRequests requests;

@@ -111,8 +111,13 @@ void Globals::lectureProfil(const pugi::xml_node& profile, std::function<void(co
     // A profile that names no language keeps the one chosen on the language screen.
     if (!text("Langue").empty()) curLangue = text("Langue");
     KSalle = "1";
-    ProfileAddresses addresses{text("ServeurOWNIP"), number("ServeurOWNPort"), text("ZIBASEIP"), text("USBUIRT_IP"),
-                               number("USBUIRT_Port"), text("EvntGhstIP"),   number("EvntGhstPort")};
+    ProfileAddresses addresses{.ServeurOWNIP = text("ServeurOWNIP"),
+                               .ServeurOWNPort = number("ServeurOWNPort"),
+                               .ZIBASEIP = text("ZIBASEIP"),
+                               .USBUIRT_IP = text("USBUIRT_IP"),
+                               .USBUIRT_Port = number("USBUIRT_Port"),
+                               .EvntGhstIP = text("EvntGhstIP"),
+                               .EvntGhstPort = number("EvntGhstPort")};
     bool olderForm = bool(profile.child("MDP"));
     std::string storedInProfile = text("MDP");
     auto migrated = std::make_shared<pugi::xml_document>();

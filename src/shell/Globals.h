@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/ProfileAddresses.h"
 #include "platform/Alive.h"
 #include "platform/Platform.h"
+#include "platform/XmlDocument.h"
 #include "platform/display/Element.h"
 #include "shell/FrontScreen.h"
 
@@ -15,19 +17,6 @@
 namespace pupitre {
 
 class IRDB;
-
-using XmlDocument = std::shared_ptr<pugi::xml_document>;
-
-// Addresses that a profile gives the command engine (the root hands them over).
-struct ProfileAddresses {
-    std::string ServeurOWNIP;
-    int ServeurOWNPort = 0;
-    std::string ZIBASEIP;
-    std::string USBUIRT_IP;
-    int USBUIRT_Port = 0;
-    std::string EvntGhstIP;
-    int EvntGhstPort = 0;
-};
 
 // The member's state, the terminal settings, the held documents and the small helpers every
 // screen uses. One instance lives in the application object.

@@ -153,11 +153,11 @@ TEST_F(SingleRemoteEndToEnd, FromTheHomeScreenToTheDevices) {
     ASSERT_TRUE(sequence);
     QImage before = p.snapshot("04-avant-sequence");
     ASSERT_TRUE(p.tap("mcRacine/clipTelcoUnique/mcActions/140"));
-    EXPECT_TRUE(p.app().emetteur.bActionEnCours);
+    EXPECT_TRUE(p.app().emetteur.bActionEnCours());
     EXPECT_EQ(sequence->alpha(), 0.5);
     QImage during = p.snapshot("05-sequence");
     EXPECT_LT(PanelSession::brightness(during, *sequence), PanelSession::brightness(before, *sequence));
-    ASSERT_TRUE(p.waitFor([&] { return !p.app().emetteur.bActionEnCours; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(p.waitFor([&] { return !p.app().emetteur.bActionEnCours(); }, std::chrono::seconds(20)));
     EXPECT_EQ(sequence->alpha(), 1);
     QImage after = p.snapshot("06-apres-sequence");
     EXPECT_EQ(PanelSession::brightness(after, *sequence), PanelSession::brightness(before, *sequence));

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "shell/Globals.h"
+#include "engine/ProfileAddresses.h"
+#include "platform/XmlDocument.h"
 
 #include <pugixml.hpp>
 

@@ -39,10 +39,11 @@ void processEventsFor(int ms) {
 } // namespace
 
 SendRun::Result SendRun::run(std::string& why) {
-    Globals globals(platform_, "");
-    globals.KSalle = inputs_.room;
-    globals.monMateriel = inputs_.monMateriel;
-    auto engine = std::make_unique<Emetteur>(platform_, globals);
+    // A record sent from the command line has no pressed element and writes no trace file.
+    auto engine = std::make_unique<Emetteur>(platform_, EngineContext{
+                                                            .equipment = [this] { return inputs_.monMateriel; },
+                                                            .roomKey = [this] { return inputs_.room; },
+                                                        });
     engine->bTrace = inputs_.trace;
     engine->bTraceFile = false;
     engine->ListeIRTrans = inputs_.irtrans;
@@ -65,9 +66,7 @@ SendRun::Result SendRun::run(std::string& why) {
         }
     });
     poll.start(1);
-    engine->maSequenceAV = Sequence(inputs_.record->document_element());
-    engine->maSequenceDOM = Sequence();
-    engine->AV_Commande();
+    engine->AV_Commande(Sequence(inputs_.record->document_element()));
     loop.exec();
     poll.stop();
 

@@ -33,7 +33,7 @@ void Socket4GC::learnerText(const std::string& bytes) {
     response_.clear();
     if (text.find("IR Learner Enabled") != std::string::npos) return;
     if (text.find("IR Learner Disabled") != std::string::npos) return;
-    if (listener_) listener_(telnetEvent{telnetEvent::MISC, text});
+    announce(listener_, std::move(text));
 }
 
 } // namespace pupitre

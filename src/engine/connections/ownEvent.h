@@ -1,14 +1,11 @@
 #pragma once
 
-#include <functional>
-#include <string>
+#include "engine/connections/CommandEvent.h"
 
 namespace pupitre {
 
-// A command written on the OpenWebNet connection. Its type is always "AnyCommand".
-struct ownEvent {
-    static constexpr const char* MISC = "AnyCommand";
-    std::string type = MISC;
+// A command written on the OpenWebNet connection.
+struct ownEvent : CommandEvent {
     std::string ownCommand;
 };
 

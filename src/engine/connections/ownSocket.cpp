@@ -35,7 +35,7 @@ void ownSocket::writePending() {
     std::string text = std::move(pending_);
     pending_.clear();
     if (!tcp_->write(text + curCR)) return;
-    if (onCommandSent) onCommandSent(ownEvent{ownEvent::MISC, text});
+    announce(onCommandSent, std::move(text));
 }
 
 void ownSocket::received(const std::string& text) {

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <functional>
-#include <string>
+#include "engine/connections/CommandEvent.h"
 
 namespace pupitre {
 
 // A command written on a telnet-style or Global Caché connection, or a code learned by a
-// Global Caché unit. Its type is always "AnyCommand".
-struct telnetEvent {
-    static constexpr const char* MISC = "AnyCommand";
-    std::string type = MISC;
+// Global Caché unit.
+struct telnetEvent : CommandEvent {
     std::string telnetCommand;
 };
 

@@ -88,7 +88,7 @@ void telnetSocket::writePending() {
         trace("telnet IOError write failed");
         return;
     }
-    if (onCommandSent) onCommandSent(telnetEvent{telnetEvent::MISC, text});
+    announce(onCommandSent, std::move(text));
 }
 
 void telnetSocket::connectionMade() {

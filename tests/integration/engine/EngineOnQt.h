@@ -3,6 +3,7 @@
 #include "engine/Emetteur.h"
 #include "platform/qt/QtPlatform.h"
 #include "shell/Globals.h"
+#include "shell/PressedElementFeedback.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -24,7 +25,9 @@ namespace pupitre::test {
 // simulated home.
 class EngineOnQt {
 public:
-    EngineOnQt() : platform(storage.path()), globals(platform, ""), engine(platform, globals) {
+    EngineOnQt()
+        : platform(storage.path()), globals(platform, ""), pressedElement(globals),
+          engine(platform, engineContextOf(globals, pressedElement)) {
         globals.KSalle = "1";
     }
 
@@ -52,15 +55,14 @@ public:
     // Sends one record as a single command and waits until all it started has finished.
     bool send(const std::string& record) {
         XmlDocument doc = xml(record);
-        engine.maSequenceAV = Sequence(doc->document_element());
-        engine.maSequenceDOM = Sequence();
-        engine.AV_Commande();
+        engine.AV_Commande(Sequence(doc->document_element()));
         return waitUntil([this] { return engine.idle(); });
     }
 
     QTemporaryDir storage;
     QtPlatform platform;
     Globals globals;
+    PressedElementFeedback pressedElement;
     Emetteur engine;
 };
 

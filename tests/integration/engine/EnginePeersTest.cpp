@@ -108,12 +108,9 @@ TEST(EngineFaults, RefusingOrClosingDevicesDoNotStallASequence) {
     display::Element button;
     panel.globals.mcCurAction = &button;
     panel.engine.EffetDown();
-    panel.engine.maSequenceAV = Sequence(walk->document_element());
-    panel.engine.maSequenceDOM = Sequence();
-    panel.engine.AppuiDomPrems = "0";
-    panel.engine.traiteSequence();
+    panel.engine.traiteSequence(Sequence(walk->document_element()), Sequence(), "0");
 
-    ASSERT_TRUE(EngineOnQt::waitUntil([&] { return !panel.engine.bActionEnCours; }));
+    ASSERT_TRUE(EngineOnQt::waitUntil([&] { return !panel.engine.bActionEnCours(); }));
     EXPECT_EQ(button.alpha(), 1);
     ASSERT_TRUE(home.waitForReceived("eventghost", 1));
     EXPECT_EQ(home.received("eventghost")[0]["text"], "done");

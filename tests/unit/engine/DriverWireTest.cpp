@@ -43,13 +43,9 @@ TEST_P(DriverWire, PutsExactlyThisOnTheWire) {
     const WireCase& c = GetParam();
     press();
     if (c.homeAutomation) {
-        engine.maSequenceAV = Sequence();
-        engine.maSequenceDOM = sequenceOf("<GrpCmd>" + c.record + "</GrpCmd>");
-        engine.initSequenceDOM(true);
+        engine.initSequenceDOM(sequenceOf("<GrpCmd>" + c.record + "</GrpCmd>"));
     } else {
-        engine.maSequenceAV = sequenceOf(c.record);
-        engine.maSequenceDOM = Sequence();
-        engine.AV_Commande();
+        engine.AV_Commande(sequenceOf(c.record));
     }
     EXPECT_EQ(!engine.stepUnderWay(), c.endsAtOnce);
     if (c.stateAnswer) {
@@ -234,10 +230,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EngineTest, StateReadFailureEndsTheStepWithoutTheCommand) {
     press();
-    engine.maSequenceAV = sequenceOf(
+    engine.AV_Commande(sequenceOf(
         "<Seq><PltPr>3</PltPr><URL_Prfx>http://10.0.0.22</URL_Prfx><Cd_IR>/set?l=QOR:ETAT1_Dim</Cd_IR>"
-        "<URL_Ett>/state</URL_Ett></Seq>");
-    engine.AV_Commande();
+        "<URL_Ett>/state</URL_Ett></Seq>"));
     platform.httpImpl.fail(0, "timeout");
     EXPECT_FALSE(engine.stepUnderWay());
     EXPECT_EQ(platform.httpImpl.count(), 1u);
@@ -245,10 +240,9 @@ TEST_F(EngineTest, StateReadFailureEndsTheStepWithoutTheCommand) {
 
 TEST_F(EngineTest, StateAnswerThatIsNotANumberSendsNoCommand) {
     press();
-    engine.maSequenceAV = sequenceOf(
+    engine.AV_Commande(sequenceOf(
         "<Seq><PltPr>26</PltPr><KMdlIR>5</KMdlIR><Cd_IR>/lights/1/state</Cd_IR>"
-        "<JSON>{\"bri\":QOR:ETAT1_Bright}</JSON><URL_Ett>/lights/1</URL_Ett></Seq>");
-    engine.AV_Commande();
+        "<JSON>{\"bri\":QOR:ETAT1_Bright}</JSON><URL_Ett>/lights/1</URL_Ett></Seq>"));
     platform.httpImpl.answer(0, "{\"state\":{\"on\":true}}");
     EXPECT_FALSE(engine.stepUnderWay());
     EXPECT_EQ(platform.httpImpl.count(), 1u);
@@ -256,9 +250,9 @@ TEST_F(EngineTest, StateAnswerThatIsNotANumberSendsNoCommand) {
 
 TEST_F(EngineTest, UnawaitedRequestsEndTheirStepAtOnceAndIgnoreFailure) {
     press();
-    engine.maSequenceAV = sequenceOf(
-        sequences({"<Seq><PltPr>13</PltPr><Cmd>on</Cmd><AdrX10>A1</AdrX10><Ps>10</Ps></Seq>", udpStep("next")}));
-    engine.traiteSequence();
+    engine.traiteSequence(
+        sequenceOf(sequences({"<Seq><PltPr>13</PltPr><Cmd>on</Cmd><AdrX10>A1</AdrX10><Ps>10</Ps></Seq>", udpStep("next")})),
+        Sequence(), "0");
     EXPECT_EQ(engine.backgroundWork(), 1u);
     platform.loopImpl.advance(10);
     EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"next"}));
@@ -269,9 +263,8 @@ TEST_F(EngineTest, UnawaitedRequestsEndTheirStepAtOnceAndIgnoreFailure) {
 
 TEST_F(EngineTest, WakeOnLanPacket) {
     press();
-    engine.maSequenceAV = sequenceOf("<Seq><Vnc>1</Vnc><Cmprtmnt>2</Cmprtmnt><PltPr>3</PltPr>"
-                                     "<Cd_IR>QOR:WoL/10.0.0.255/0a-1b-2c-3d-4e-5f/9</Cd_IR></Seq>");
-    engine.AV_Commande();
+    engine.AV_Commande(sequenceOf("<Seq><Vnc>1</Vnc><Cmprtmnt>2</Cmprtmnt><PltPr>3</PltPr>"
+                                  "<Cd_IR>QOR:WoL/10.0.0.255/0a-1b-2c-3d-4e-5f/9</Cd_IR></Seq>"));
     EXPECT_FALSE(engine.stepUnderWay());
     ASSERT_EQ(platform.udpImpl.sent.size(), 1u);
     const auto& d = platform.udpImpl.sent[0];
@@ -288,9 +281,9 @@ TEST_F(EngineTest, WakeOnLanPacket) {
 
 TEST_F(EngineTest, RelayPulseRunsBesideTheWalk) {
     press();
-    engine.maSequenceAV = sequenceOf(sequences({"<Seq><PltPr>21</PltPr><KMdlIR>3</KMdlIR><Cd_IR>500</Cd_IR></Seq>",
-                                                "<Seq><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>ir</Cd_IR></Seq>"}));
-    engine.traiteSequence();
+    engine.traiteSequence(sequenceOf(sequences({"<Seq><PltPr>21</PltPr><KMdlIR>3</KMdlIR><Cd_IR>500</Cd_IR></Seq>",
+                                                "<Seq><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>ir</Cd_IR></Seq>"})),
+                          Sequence(), "0");
     tcp(GCIR).acceptConnection();
     EXPECT_EQ(writes(GCIR), (std::vector<std::string>{"setstate,1:2,1\r\n"}));
     EXPECT_EQ(engine.backgroundWork(), 1u);
@@ -310,11 +303,9 @@ TEST_F(EngineTest, RelayPulseRunsBesideTheWalk) {
 }
 
 TEST_F(EngineTest, UnknownGlobalCacheUnitSendsNothingToTheLastUnit) {
-    engine.maSequenceAV = sequenceOf("<Seq><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>first</Cd_IR></Seq>");
-    engine.AV_Commande();
+    engine.AV_Commande(sequenceOf("<Seq><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>first</Cd_IR></Seq>"));
     tcp(GCIR).acceptConnection();
-    engine.maSequenceAV = sequenceOf("<Seq><PltPr>7</PltPr><KMdlIR>77</KMdlIR><Cd_IR>second</Cd_IR></Seq>");
-    engine.AV_Commande();
+    engine.AV_Commande(sequenceOf("<Seq><PltPr>7</PltPr><KMdlIR>77</KMdlIR><Cd_IR>second</Cd_IR></Seq>"));
     EXPECT_EQ(writes(GCIR), (std::vector<std::string>{"sendir,1:3,first\r\n"}));
     EXPECT_EQ(tcp(GCIR).state(), TcpConnection::State::Disconnected);
     EXPECT_EQ(engine.monSocketGCIR.pendingCommand(), "sendir,:,second");
@@ -322,14 +313,13 @@ TEST_F(EngineTest, UnknownGlobalCacheUnitSendsNothingToTheLastUnit) {
 
 TEST_F(EngineTest, UsbUirtKeepsItsConnectionWhileTheAddressStays) {
     for (const char* code : {"A", "B"}) {
-        engine.maSequenceAV = sequenceOf(std::string("<Seq><PltPr>0</PltPr><Cd_IR>") + code + "</Cd_IR><Rpttn>1</Rpttn></Seq>");
-        engine.AV_Commande();
+        engine.AV_Commande(
+            sequenceOf(std::string("<Seq><PltPr>0</PltPr><Cd_IR>") + code + "</Cd_IR><Rpttn>1</Rpttn></Seq>"));
         playPeers();
     }
     EXPECT_EQ(events(USBUIRT), (std::vector<std::string>{"connect 10.0.0.11:9000", "write A#1", "write B#1"}));
     engine.USBUIRT_Port = 9002;
-    engine.maSequenceAV = sequenceOf("<Seq><PltPr>0</PltPr><Cd_IR>C</Cd_IR><Rpttn>1</Rpttn></Seq>");
-    engine.AV_Commande();
+    engine.AV_Commande(sequenceOf("<Seq><PltPr>0</PltPr><Cd_IR>C</Cd_IR><Rpttn>1</Rpttn></Seq>"));
     playPeers();
     EXPECT_EQ(events(USBUIRT).back(), "write C#1");
     EXPECT_EQ(events(USBUIRT)[3], "close");

@@ -5,6 +5,7 @@
 #include "engine/PressedCommand.h"
 #include "platform/display/Element.h"
 #include "shell/Globals.h"
+#include "shell/PressedElementFeedback.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -81,15 +82,15 @@ protected:
         engine.ListeHUE = xmlDocument(
             "<Liste><IRT><KIRTrans>5</KIRTrans><Type>26</Type><AdresseIP>10.0.0.5</AdresseIP>"
             "<LIRTrans>hueuser</LIRTrans></IRT></Liste>");
-        ProfileAddresses profile;
-        profile.ZIBASEIP = "10.0.0.10";
-        profile.USBUIRT_IP = "10.0.0.11";
-        profile.USBUIRT_Port = 9000;
-        profile.EvntGhstIP = "10.0.0.12";
-        profile.EvntGhstPort = 9001;
-        profile.ServeurOWNIP = "10.0.0.13";
-        profile.ServeurOWNPort = 20000;
-        engine.applyProfileAddresses(profile);
+        engine.applyProfileAddresses(ProfileAddresses{
+            .ServeurOWNIP = "10.0.0.13",
+            .ServeurOWNPort = 20000,
+            .ZIBASEIP = "10.0.0.10",
+            .USBUIRT_IP = "10.0.0.11",
+            .USBUIRT_Port = 9000,
+            .EvntGhstIP = "10.0.0.12",
+            .EvntGhstPort = 9001,
+        });
         globals.KSalle = "1";
         globals.mcCurAction = &button;
     }
@@ -121,11 +122,12 @@ protected:
     void press() {
         engine.EffetDown();
     }
-    bool pressEnded() const { return !engine.bActionEnCours && button.alpha() == 1; }
+    bool pressEnded() const { return !engine.bActionEnCours() && button.alpha() == 1; }
 
     TestPlatform platform;
     Globals globals{platform, "http://127.0.0.1:1/app/"};
-    Emetteur engine{platform, globals};
+    PressedElementFeedback pressedElement{globals};
+    Emetteur engine{platform, engineContextOf(globals, pressedElement)};
     PressedButton button{"<Action/>"};
 };
 

@@ -12,8 +12,7 @@ protected:
 };
 
 TEST_F(Learning, OnAnOpenConnectionToTheUnitTheLearnerIsTurnedOnAtOnce) {
-    engine.maSequenceAV = sequenceOf("<Seq><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>x</Cd_IR></Seq>");
-    engine.AV_Commande();
+    engine.AV_Commande(sequenceOf("<Seq><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>x</Cd_IR></Seq>"));
     tcp(GCIR).acceptConnection();
     engine.demarreApprentissageGC("1", listener());
     EXPECT_EQ(writes(GCIR), (std::vector<std::string>{"sendir,1:3,x\r\n", "get_IRL\r\n"}));
@@ -49,8 +48,7 @@ TEST_F(Learning, GC100LearnerIsReadOnPort4999WithoutWriting) {
 TEST_F(Learning, NextInfraredCommandLeavesLearningMode) {
     engine.demarreApprentissageGC("8", listener());
     tcp(GCIR).acceptConnection();
-    engine.maSequenceAV = sequenceOf("<Seq><PltPr>7</PltPr><KMdlIR>8</KMdlIR><Cd_IR>code</Cd_IR></Seq>");
-    engine.AV_Commande();
+    engine.AV_Commande(sequenceOf("<Seq><PltPr>7</PltPr><KMdlIR>8</KMdlIR><Cd_IR>code</Cd_IR></Seq>"));
     EXPECT_EQ(events(GCIR).back(), "connect 10.0.0.18:4998");
     tcp(GCIR).acceptConnection();
     EXPECT_EQ(writes(GCIR), (std::vector<std::string>{"sendir,2:1,code\r\n"}));

@@ -35,10 +35,7 @@ protected:
 
     void walk(const std::vector<std::string>& steps) {
         press();
-        engine.maSequenceAV = sequenceOf(sequences(steps));
-        engine.maSequenceDOM = Sequence();
-        engine.AppuiDomPrems = "0";
-        engine.traiteSequence();
+        engine.traiteSequence(sequenceOf(sequences(steps)), Sequence(), "0");
     }
 };
 
@@ -92,12 +89,11 @@ TEST_F(StateMemory, SuppressedSingleCommandDoesNotResumeAFinishedWalk) {
     platform.loopImpl.advance(10);
     ASSERT_TRUE(pressEnded());
     press();
-    engine.maSequenceAV = sequenceOf(paired("15", "12"));
-    engine.AV_Commande();
+    engine.AV_Commande(sequenceOf(paired("15", "12")));
     platform.loopImpl.advance(1000);
     EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"k15"}));
     EXPECT_EQ(platform.loopImpl.activeTimers(), 0u);
-    EXPECT_TRUE(engine.bActionEnCours); // still the caller's to end
+    EXPECT_TRUE(engine.bActionEnCours()); // still the caller's to end
 }
 
 } // namespace

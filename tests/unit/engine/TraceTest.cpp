@@ -37,8 +37,7 @@ TEST_F(Trace, LineFormatAndTraceFile) {
 
 TEST_F(Trace, OffByDefault) {
 #if !PUPITRE_TRACE
-    engine.maSequenceAV = sequenceOf(sequences({udpStep("a")}));
-    engine.traiteSequence();
+    engine.traiteSequence(sequenceOf(sequences({udpStep("a")})), Sequence(), "0");
     platform.loopImpl.advance(10);
     EXPECT_TRUE(lines.empty());
     EXPECT_FALSE(platform.storageImpl.exists("traces.log"));
@@ -48,10 +47,8 @@ TEST_F(Trace, OffByDefault) {
 TEST_F(Trace, WalkTexts) {
     engine.bTrace = true;
     press();
-    engine.maSequenceAV = sequenceOf(sequences({udpStep("a1", "100")}));
-    engine.maSequenceDOM = sequenceOf(sequences({udpStep("d1")}));
-    engine.AppuiDomPrems = "0";
-    engine.traiteSequence();
+    engine.traiteSequence(sequenceOf(sequences({udpStep("a1", "100")})), sequenceOf(sequences({udpStep("d1")})),
+                          "0");
     platform.loopImpl.advance(100);
     EXPECT_EQ(texts(), (std::vector<std::string>{
                            "Début de la séquence",
@@ -73,8 +70,8 @@ TEST_F(Trace, WalkTexts) {
 
 TEST_F(Trace, ConnectionTracesFollowTheSwitchesOfTheWalk) {
     engine.bTrace = true;
-    engine.maSequenceAV = sequenceOf(sequences({"<Seq><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>c</Cd_IR></Seq>"}));
-    engine.traiteSequence();
+    engine.traiteSequence(sequenceOf(sequences({"<Seq><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>c</Cd_IR></Seq>"})),
+                          Sequence(), "0");
     tcp(GCIR).acceptConnection();
     EXPECT_TRUE(anyLineHolds("] - Connexion au serveur 10.0.0.7:4998"));
     EXPECT_TRUE(anyLineHolds("] - Connexion obtenue"));
@@ -85,12 +82,11 @@ TEST_F(Trace, NeverHoldsAPassword) {
     engine.bTrace = true;
     engine.bTraceFile = true;
     press();
-    engine.maSequenceAV = sequenceOf(sequences({
+    engine.traiteSequence(sequenceOf(sequences({
         "<Seq><PltPr>3</PltPr><Cd_IR>http://10.0.0.21/a</Cd_IR><URL_Lgn>admin</URL_Lgn><URL_PWD>s3cret</URL_PWD></Seq>",
         "<Seq><PltPr>3</PltPr><URL>http://admin:s3cret@10.0.0.21</URL><Cd_IR>/b</Cd_IR></Seq>",
         "<Seq><PltPr>26</PltPr><KMdlIR>5</KMdlIR><Cd_IR>/lights</Cd_IR></Seq>",
-    }));
-    engine.traiteSequence();
+    })), Sequence(), "0");
     platform.httpImpl.fail(0, "Error transferring http://admin:s3cret@10.0.0.21/a - server replied: Unauthorized");
     platform.loopImpl.advance(0);
     platform.httpImpl.answer(1, "ok");
@@ -110,9 +106,8 @@ TEST_F(Trace, NeverHoldsAPassword) {
 TEST_F(Trace, StateMemorySkip) {
     engine.bTrace = true;
     globals.monMateriel = xmlDocument("<M><Salle KSll='1'><Mtrl KMtrl='5'><LnEtt Id='15-12'>12</LnEtt></Mtrl></Salle></M>");
-    engine.maSequenceAV = sequenceOf("<Seq><KMtrl>5</KMtrl><EttMmrs>1</EttMmrs><Kctn>12</Kctn><Lnnff>15</Lnnff>"
-                                     "<PltPr>28</PltPr><Cd_IR>x</Cd_IR></Seq>");
-    engine.AV_Commande();
+    engine.AV_Commande(sequenceOf("<Seq><KMtrl>5</KMtrl><EttMmrs>1</EttMmrs><Kctn>12</Kctn><Lnnff>15</Lnnff>"
+                                  "<PltPr>28</PltPr><Cd_IR>x</Cd_IR></Seq>"));
     EXPECT_EQ(texts(), (std::vector<std::string>{"Memorisation état"}));
 }
 

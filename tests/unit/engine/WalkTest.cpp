@@ -18,10 +18,8 @@ class WalkOrder : public EngineTest, public ::testing::WithParamInterface<WalkCa
 TEST_P(WalkOrder, SendsTheStepsInTheOrderOfAppuiDomPrems) {
     const WalkCase& c = GetParam();
     press();
-    engine.maSequenceAV = c.av.empty() ? Sequence() : sequenceOf(c.av);
-    engine.maSequenceDOM = c.dom.empty() ? Sequence() : sequenceOf(c.dom);
-    engine.AppuiDomPrems = c.appuiDomPrems;
-    engine.traiteSequence();
+    engine.traiteSequence(c.av.empty() ? Sequence() : sequenceOf(c.av), c.dom.empty() ? Sequence() : sequenceOf(c.dom),
+                          c.appuiDomPrems);
     platform.loopImpl.advance(10'000);
 
     EXPECT_EQ(datagramTexts(), c.sent);
@@ -55,19 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EngineTest, NothingToWalkEndsThePressAtOnce) {
     for (const char* order : {"0", "1", "x"}) {
         press();
-        engine.maSequenceAV = sequenceOf(Empty);
-        engine.maSequenceDOM = Sequence();
-        engine.AppuiDomPrems = order;
-        engine.traiteSequence();
+        engine.traiteSequence(sequenceOf(Empty), Sequence(), order);
         EXPECT_TRUE(pressEnded()) << order; // without any loop turn
     }
 }
 
 TEST_F(EngineTest, PausesRunAfterEachStepEndedIncludingTheLast) {
     press();
-    engine.maSequenceAV = sequenceOf(sequences({udpStep("s1", "500"), udpStep("s2", "0"), udpStep("s3", "1000")}));
-    engine.AppuiDomPrems = "0";
-    engine.traiteSequence();
+    engine.traiteSequence(sequenceOf(sequences({udpStep("s1", "500"), udpStep("s2", "0"), udpStep("s3", "1000")})),
+                          Sequence(), "0");
     auto& loop = platform.loopImpl;
 
     EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"s1"})); // the first step goes out at once
@@ -85,10 +79,8 @@ TEST_F(EngineTest, PausesRunAfterEachStepEndedIncludingTheLast) {
 
 TEST_F(EngineTest, PauseStartsWhenAWaitedAnswerArrives) {
     press();
-    engine.maSequenceDOM = sequenceOf(sequences(
-        {"<Seq><PltPr>3</PltPr><URL>http://10.0.0.2</URL><Cd_IR>/a</Cd_IR><Ps>200</Ps></Seq>", udpStep("next")}));
-    engine.maSequenceAV = Sequence();
-    engine.initSequenceDOM(true);
+    engine.initSequenceDOM(sequenceOf(sequences(
+        {"<Seq><PltPr>3</PltPr><URL>http://10.0.0.2</URL><Cd_IR>/a</Cd_IR><Ps>200</Ps></Seq>", udpStep("next")})));
     auto& loop = platform.loopImpl;
     loop.advance(300);
     EXPECT_TRUE(datagramTexts().empty()); // still waiting for the answer
@@ -101,10 +93,8 @@ TEST_F(EngineTest, PauseStartsWhenAWaitedAnswerArrives) {
 
 TEST_F(EngineTest, FailedRequestEndsItsStepAndTheWalkGoesOn) {
     press();
-    engine.maSequenceAV = sequenceOf(sequences(
-        {"<Seq><PltPr>6</PltPr><KMdlIR>4</KMdlIR><Ps>100</Ps></Seq>", udpStep("after")}));
-    engine.AppuiDomPrems = "0";
-    engine.traiteSequence();
+    engine.traiteSequence(sequenceOf(sequences(
+        {"<Seq><PltPr>6</PltPr><KMdlIR>4</KMdlIR><Ps>100</Ps></Seq>", udpStep("after")})), Sequence(), "0");
     platform.httpImpl.fail(0, "connection refused");
     platform.loopImpl.advance(100);
     EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"after"}));
@@ -115,15 +105,13 @@ TEST_F(EngineTest, FailedRequestEndsItsStepAndTheWalkGoesOn) {
 TEST_F(EngineTest, LateAnswerOfAnEarlierWalkChangesNothing) {
     const std::string httpStep = "<Seq><PltPr>3</PltPr><URL>http://10.0.0.2</URL><Cd_IR>/a</Cd_IR><Ps>0</Ps></Seq>";
     press();
-    engine.maSequenceAV = sequenceOf(sequences({httpStep, udpStep("old")}));
-    engine.traiteSequence();
+    engine.traiteSequence(sequenceOf(sequences({httpStep, udpStep("old")})), Sequence(), "0");
     ASSERT_EQ(platform.httpImpl.count(), 1u);
 
     // The views clear the busy flag when they lay out a page; a new press starts a new walk.
-    engine.bActionEnCours = false;
+    engine.pageLaidOut();
     press();
-    engine.maSequenceAV = sequenceOf(sequences({httpStep, udpStep("new")}));
-    engine.traiteSequence();
+    engine.traiteSequence(sequenceOf(sequences({httpStep, udpStep("new")})), Sequence(), "0");
     ASSERT_EQ(platform.httpImpl.count(), 2u);
 
     platform.httpImpl.answer(0, "late");
@@ -138,24 +126,20 @@ TEST_F(EngineTest, LateAnswerOfAnEarlierWalkChangesNothing) {
 
 TEST_F(EngineTest, NewWalkCancelsThePendingPauseOfTheOldOne) {
     press();
-    engine.maSequenceAV = sequenceOf(sequences({udpStep("old1", "1000"), udpStep("old2")}));
-    engine.traiteSequence();
-    engine.bActionEnCours = false;
+    engine.traiteSequence(sequenceOf(sequences({udpStep("old1", "1000"), udpStep("old2")})), Sequence(), "0");
+    engine.pageLaidOut();
     press();
-    engine.maSequenceAV = sequenceOf(Empty); // ends at once
-    engine.traiteSequence();
+    engine.traiteSequence(sequenceOf(Empty), Sequence(), "0"); // ends at once
     platform.loopImpl.advance(5000);
     EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"old1"}));
 }
 
 TEST_F(EngineTest, SingleCommandEndsNoPressAndRunsNoPause) {
     press();
-    engine.maSequenceAV = sequenceOf(udpStep("single", "1000"));
-    engine.maSequenceDOM = Sequence();
-    engine.AV_Commande();
+    engine.AV_Commande(sequenceOf(udpStep("single", "1000")));
     EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"single"}));
     EXPECT_EQ(platform.loopImpl.activeTimers(), 0u);
-    EXPECT_TRUE(engine.bActionEnCours); // the caller ends it on release
+    EXPECT_TRUE(engine.bActionEnCours()); // the caller ends it on release
 
     engine.envoiCommande(); // repeat while held
     EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"single", "single"}));
@@ -165,8 +149,7 @@ TEST_F(EngineTest, SingleCommandEndsNoPressAndRunsNoPause) {
 
 TEST_F(EngineTest, AnswerToASingleCommandDoesNotStartAWalk) {
     press();
-    engine.maSequenceAV = sequenceOf("<Action><PltPr>3</PltPr><URL>http://10.0.0.2</URL><Cd_IR>/a</Cd_IR></Action>");
-    engine.AV_Commande();
+    engine.AV_Commande(sequenceOf("<Action><PltPr>3</PltPr><URL>http://10.0.0.2</URL><Cd_IR>/a</Cd_IR></Action>"));
     platform.httpImpl.answer(0, "ok");
     EXPECT_EQ(platform.loopImpl.activeTimers(), 0u);
     EXPECT_EQ(engine.iCptCommande(), -1);
@@ -174,7 +157,7 @@ TEST_F(EngineTest, AnswerToASingleCommandDoesNotStartAWalk) {
 
 TEST_F(EngineTest, EffetDownDimsAndEffetUpRestoresWhicheverElementIsPressed) {
     press();
-    EXPECT_TRUE(engine.bActionEnCours);
+    EXPECT_TRUE(engine.bActionEnCours());
     EXPECT_EQ(button.alpha(), 0.5);
     display::Element other;
     globals.mcCurAction = &other;
@@ -182,12 +165,12 @@ TEST_F(EngineTest, EffetDownDimsAndEffetUpRestoresWhicheverElementIsPressed) {
     engine.EffetUp();
     EXPECT_EQ(other.alpha(), 1);
     EXPECT_EQ(button.alpha(), 0.5);
-    EXPECT_FALSE(engine.bActionEnCours);
+    EXPECT_FALSE(engine.bActionEnCours());
 
     globals.mcCurAction = nullptr; // a walk with no press of its own
-    engine.bActionEnCours = true;
+    engine.EffetDown();
     engine.EffetUp();
-    EXPECT_FALSE(engine.bActionEnCours);
+    EXPECT_FALSE(engine.bActionEnCours());
 }
 
 struct CounterCase {

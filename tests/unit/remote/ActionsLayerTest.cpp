@@ -73,7 +73,7 @@ protected:
         for (const auto& d : platform.udpImpl.sent) texts.push_back(d.bytes);
         return texts;
     }
-    bool busy() const { return app.emetteur.bActionEnCours; }
+    bool busy() const { return app.emetteur.bActionEnCours(); }
     void hold(std::int64_t ms) { platform.loopImpl.advance(ms); }
     void liftOver(display::Point p) {
         app.stage.pointerUp(p);

@@ -257,7 +257,7 @@ TEST_F(SingleRemote, APageCommandReachesPagesBeyondTheGap) {
     EXPECT_EQ(view().iCurPage, 3);
     EXPECT_EQ(shownActions(), (std::vector<std::string>{"103"}));
     EXPECT_EQ(markedDot(), 3) << "the slot is marked though it is not shown";
-    EXPECT_FALSE(app.emetteur.bActionEnCours);
+    EXPECT_FALSE(app.emetteur.bActionEnCours());
 }
 
 TEST_F(SingleRemote, TenPagesShowEightDotsAndTheLastPagesAreReachedBySwipes) {
@@ -332,10 +332,10 @@ TEST_F(SingleRemote, HiddenDotsLeaveOnlySwipesAndCommands) {
 
 TEST_F(SingleRemote, AfterAPageDrawTheEngineIsFreeAndTheFourthCaptionIsEmpty) {
     showPages(pageDocument({0, 1}));
-    app.emetteur.bActionEnCours = true;
+    app.emetteur.EffetDown();
     skinned(in("mcFondTelco"))->setTexte(4, "info");
     swipe(in("mcFondTelco"), -150, 0);
-    EXPECT_FALSE(app.emetteur.bActionEnCours);
+    EXPECT_FALSE(app.emetteur.bActionEnCours());
     EXPECT_EQ(skinned(in("mcFondTelco"))->getTexte(4), "");
 }
 
@@ -384,7 +384,7 @@ TEST_F(SingleRemote, AReleaseOverTheBackgroundCancelsThePendingAction) {
     app.stage.pointerUp({p.x, p.y + 45});
     platform.loopImpl.runPending();
     EXPECT_TRUE(sent().empty());
-    EXPECT_FALSE(app.emetteur.bActionEnCours);
+    EXPECT_FALSE(app.emetteur.bActionEnCours());
     tap(in("mcActions/101"));
     EXPECT_EQ(sent(), (std::vector<std::string>{"p0"}));
 }
@@ -502,7 +502,7 @@ TEST_F(SingleRemoteActivities, QorActivitiesAndVerticalSwipesOpenTheList) {
     showActivityPages(pageDocument({0}, qorAction("150", "mcA1", "QOR:ACTIVITES")));
     tap(in("mcActions/150"));
     EXPECT_TRUE(at(in("mcActivites")));
-    EXPECT_FALSE(app.emetteur.bActionEnCours);
+    EXPECT_FALSE(app.emetteur.bActionEnCours());
     tap(in("mcActivites/Activite_7"));
     reply("fgetSourceDestination", "<L><Thematique KCtgr1=\"20\" KCtgr2=\"30\"><KThematique>7</KThematique></Thematique></L>");
     reply("Membre_Thematique.php?Cmde=getAll", activities());
