@@ -69,7 +69,7 @@ void mcAccueil::echecChargement(mcBoutonInterface& element) {
         }
         return;
     }
-    if (element.text("clic") == "1") element.dispatch(EventType::Release);
+    if (element.text("clic") == "1") static_cast<void>(element.dispatch(EventType::Release)); // nothing follows
 }
 
 void mcAccueil::afficherBtnConnexion() {

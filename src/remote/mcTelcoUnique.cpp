@@ -67,7 +67,7 @@ void mcTelcoUnique::finChargement(mcBoutonInterface& element) {
 // itself still does.
 void mcTelcoUnique::echecChargement(mcBoutonInterface& element) {
     if (&element == mcFondTelco) setVisible(true);
-    else if (element.text("clic") == "1") element.dispatch(EventType::Release);
+    else if (element.text("clic") == "1") static_cast<void>(element.dispatch(EventType::Release)); // nothing follows
 }
 
 // "ChargeSrcDest".

@@ -129,7 +129,9 @@ void mcBoutonInterface::pictureLoaded(const PictureResult& result, unsigned gene
     }
     image_->setPicture(result.picture);
     for (int n = 1; n <= zoneCount(); ++n) buildZone(n);
-    if (click_) dispatch(EventType::Release);
+    // The click's listener may remove this element (an activity list replaced from its own
+    // button): then there is no one left to tell.
+    if (click_ && !dispatch(EventType::Release)) return;
     if (monParent) monParent->finChargement(*this);
 }
 

@@ -70,7 +70,8 @@ void CheckBox::handleEvent(Event& event) {
     setChecked(!checked_);
     Event change{EventType::Change};
     change.bubbles = false;
-    dispatch(change);
+    // Nothing follows the change: its listeners may even remove this control.
+    [[maybe_unused]] bool alive = dispatch(change);
 }
 
 } // namespace pupitre::display

@@ -84,8 +84,8 @@ Element* Element::addChildAt(std::unique_ptr<Element> child, std::size_t index) 
     markDirty();
     Event added{EventType::Added};
     added.bubbles = false;
-    raw->dispatch(added);
-    return raw;
+    // An "added" listener that destroys the child leaves nothing to hand back.
+    return raw->dispatch(added) ? raw : nullptr;
 }
 
 std::unique_ptr<Element> Element::removeChild(Element* child) {
@@ -97,7 +97,8 @@ std::unique_ptr<Element> Element::removeChild(Element* child) {
     markDirty();
     Event removed{EventType::Removed};
     removed.bubbles = false;
-    own->dispatch(removed);
+    // Held here, the child outlives its own "removed" listeners.
+    [[maybe_unused]] bool held = own->dispatch(removed);
     return own;
 }
 
@@ -230,7 +231,8 @@ void Element::invokeListeners(Event& event) {
     }
 }
 
-void Element::dispatch(Event& event) {
+bool Element::dispatch(Event& event) {
+    std::weak_ptr<char> alive = life_;
     event.target = this;
     std::vector<ElementRef> path;
     for (Element* e = this; e; e = e->parent_) {
@@ -247,11 +249,12 @@ void Element::dispatch(Event& event) {
         e->invokeListeners(event);
         if (event.stopped()) break;
     }
+    return !alive.expired();
 }
 
-void Element::dispatch(EventType type) {
+bool Element::dispatch(EventType type) {
     Event e{type};
-    dispatch(e);
+    return dispatch(e);
 }
 
 void Element::paint(Painter& painter) const {

@@ -103,8 +103,10 @@ public:
     void offAll(EventType type);
     bool hasListener(EventType type) const;
     // Dispatches from this element as target, bubbling through its ancestors when the event bubbles.
-    void dispatch(Event& event);
-    void dispatch(EventType type);
+    // A listener may destroy this element: the result tells whether it is still alive, and a
+    // caller that goes on touching it after a false has read freed memory.
+    [[nodiscard]] bool dispatch(Event& event);
+    [[nodiscard]] bool dispatch(EventType type);
 
     // What the tree dump shows of this element beyond name, kind, rectangle, visibility and alpha.
     virtual void describe(nlohmann::json& out) const {}

@@ -223,7 +223,8 @@ void ListControl::choose(std::size_t index) {
     layout();
     Event change{EventType::Change};
     change.bubbles = false;
-    dispatch(change);
+    // Nothing follows the change: its listeners may even remove this control.
+    [[maybe_unused]] bool alive = dispatch(change);
 }
 
 } // namespace pupitre::display

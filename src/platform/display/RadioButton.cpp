@@ -82,12 +82,10 @@ void RadioButton::handleEvent(Event& event) {
 void RadioButton::choose() {
     if (selected()) return;
     auto group = group_; // the listeners below may destroy this button
-    auto alive = lifeToken();
     group->select(this);
     Event change{EventType::Change};
     change.bubbles = false;
-    dispatch(change);
-    if (alive.expired() || group->selection() != this) return;
+    if (!dispatch(change) || group->selection() != this) return;
     if (group->onChange) group->onChange(*this);
 }
 

@@ -18,7 +18,8 @@ void Stage::dispatchPointer(EventType type, Element* target, Point p, int offset
     e.stagePoint = p;
     e.offsetX = offsetX;
     e.offsetY = offsetY;
-    target->dispatch(e);
+    // The stage keeps only references that notice a target destroyed by its listeners.
+    [[maybe_unused]] bool targetAlive = target->dispatch(e);
 }
 
 void Stage::updateOver(Point p) {

@@ -80,7 +80,8 @@ void TextField::insertText(const std::string& typed) {
     markDirty();
     Event change{EventType::Change};
     change.bubbles = false;
-    dispatch(change);
+    // Nothing follows the change: its listeners may even remove this control.
+    [[maybe_unused]] bool alive = dispatch(change);
 }
 
 void TextField::backspace() {
@@ -91,7 +92,8 @@ void TextField::backspace() {
     markDirty();
     Event change{EventType::Change};
     change.bubbles = false;
-    dispatch(change);
+    // Nothing follows the change: its listeners may even remove this control.
+    [[maybe_unused]] bool alive = dispatch(change);
 }
 
 std::optional<Rect> TextField::contentRect() const { return Rect{0, 0, width_, height_}; }

@@ -226,7 +226,7 @@ TEST_F(HomeScreen, MsgAnswersShowTheCatalogueTextThenReturnToSignIn) {
             answer("fgetMesSources", "<L>" + entries("Source", {"20"}) + "</L>");
             auto* source = a.stage.find("mcRacine/clipAccueil/mcSources/Source_20");
             ASSERT_TRUE(source);
-            source->dispatch(display::EventType::Release);
+            ASSERT_TRUE(source->dispatch(display::EventType::Release));
             if (step == 1) answer("fgetDestCompatible", msg);
             else {
                 answer("fgetDestCompatible", "<L><DestCptbl KCtgr=\"20\">" + entries("Destination", {"30"}) + "</DestCptbl></L>");

@@ -112,6 +112,27 @@ TEST_F(SkinnedElement, ClickFlagSendsAReleaseAfterEachLoad) {
     EXPECT_EQ(releases, 2);
 }
 
+// The activity list of the single remote is replaced from its own button's click: the element
+// must not read itself (its listener, its parent) once the release has destroyed it. Run under
+// AddressSanitizer this reads freed memory if the element looks at itself after the dispatch.
+TEST_F(SkinnedElement, AClickListenerMayDestroyTheElement) {
+    auto* list = app.stage.add<display::Element>("list");
+    auto* e = list->add<mcBoutonInterface>(app);
+    e->on(display::EventType::Release, [list](display::Event&) { list->removeFromParent(); });
+    e->chargeSkin("mcBtnSalle", false, true, &recorder, {"A"});
+    platform.loopImpl.runPending();
+    EXPECT_EQ(app.stage.numChildren(), 0u);
+    EXPECT_TRUE(recorder.loaded.empty()) << "nobody is told about an element that is gone";
+}
+
+TEST_F(SkinnedElement, DispatchTellsWhetherTheElementSurvived) {
+    auto* keep = app.stage.add<display::Element>("keep");
+    auto* gone = app.stage.add<display::Element>("gone");
+    gone->on(display::EventType::Release, [gone](display::Event&) { gone->removeFromParent(); });
+    EXPECT_TRUE(keep->dispatch(display::EventType::Release));
+    EXPECT_FALSE(gone->dispatch(display::EventType::Release));
+}
+
 TEST_F(SkinnedElement, ReloadingLeavesOneZonePerNumber) {
     auto* e = make("mcBtnSalle");
     e->raffraichirSkin("mcBtnSalle");
