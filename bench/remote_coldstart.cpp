@@ -11,6 +11,7 @@
 
 #include "remote_store.h"
 
+#include "automation/Gestures.h"
 #include "platform/display/Stage.h"
 #include "platform/qt/QtRenderer.h"
 #include "shell/Application.h"
@@ -86,9 +87,7 @@ double coldStart(const QString& storage, const QtRenderer& renderer, std::vector
     Application app(platform);
     app.start();
     if (!spinUntil([&] { return shown(app, "mcRacine/clipChoixSalle/BtnMultiRoom") != nullptr; })) return -1;
-    display::Rect r = shown(app, "mcRacine/clipChoixSalle/BtnMultiRoom")->globalBounds();
-    app.stage.pointerDown({r.x + r.width / 2, r.y + r.height / 2});
-    app.stage.pointerUp({r.x + r.width / 2, r.y + r.height / 2});
+    Gestures(app.stage).tap(*shown(app, "mcRacine/clipChoixSalle/BtnMultiRoom"));
     if (!spinUntil([&] { return roomRowDrawn(app); })) return -1;
     QImage frame = renderer.render(app.stage);
     benchmark::DoNotOptimize(frame.constBits());

@@ -1,5 +1,6 @@
 #include "automation/ScriptRunner.h"
 
+#include "automation/Gestures.h"
 #include "platform/NumberText.h"
 #include "platform/display/TextField.h"
 
@@ -67,11 +68,6 @@ Element* ScriptRunner::element(const std::string& path) {
     return e;
 }
 
-Point ScriptRunner::centre(Element* e) const {
-    Rect r = e->globalBounds();
-    return {r.x + r.width / 2, r.y + r.height / 2};
-}
-
 bool ScriptRunner::runLine(const std::string& line) {
     std::istringstream in(line);
     std::string command, path;
@@ -117,27 +113,22 @@ bool ScriptRunner::runLine(const std::string& line) {
     }
     Element* e = element(path);
     if (!e) return false;
-    Point p = centre(e);
+    Gestures finger(stage_);
     if (command == "tap") {
-        stage_.pointerDown(p);
-        stage_.pointerUp(p);
+        finger.tap(*e);
     } else if (command == "press") {
-        stage_.pointerDown(p);
+        finger.press(*e);
     } else if (command == "release") {
-        stage_.pointerUp(p);
+        finger.release(*e);
     } else if (command == "swipe") {
-        std::string direction;
-        in >> direction;
-        double dx = direction == "left" ? -1 : direction == "right" ? 1 : 0;
-        double dy = direction == "up" ? -1 : direction == "down" ? 1 : 0;
-        if (dx == 0 && dy == 0) {
+        std::string word;
+        in >> word;
+        Gestures::Direction direction;
+        if (!Gestures::parseDirection(word, direction)) {
             fail("swipe needs left, right, up or down");
             return false;
         }
-        double distance = Stage::SwipeDistance * 2;
-        stage_.pointerDown(p);
-        stage_.pointerMove({p.x + dx * distance / 2, p.y + dy * distance / 2});
-        stage_.pointerUp({p.x + dx * distance, p.y + dy * distance});
+        finger.swipe(*e, direction);
     } else if (command == "type") {
         auto* field = dynamic_cast<TextField*>(e);
         if (!field || !field->editable()) {

@@ -37,7 +37,6 @@ private:
     void fail(const std::string& message);
     bool runLine(const std::string& line);
     display::Element* element(const std::string& path);
-    display::Point centre(display::Element* e) const;
     void until(const std::string& path, bool visible, int timeoutMs);
 
     Loop& loop_;

@@ -1,6 +1,8 @@
 #include "PanelSession.h"
 
 #include "support/MemorySecretsPlatform.h"
+#include "support/WaitUntil.h"
+#include "automation/Gestures.h"
 #include "automation/ScriptRunner.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
@@ -39,13 +41,7 @@ PanelSession::~PanelSession() {
 }
 
 bool PanelSession::waitFor(const std::function<bool()>& holds, std::chrono::milliseconds timeout) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!holds()) {
-        if (clock.elapsed() > timeout.count()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return waitUntil(holds, timeout);
 }
 
 Element* PanelSession::find(const std::string& path) const { return app_->stage.find(path); }
@@ -61,46 +57,11 @@ Element* PanelSession::waitVisible(const std::string& path, std::chrono::millise
     return shown();
 }
 
-namespace {
-
-Point centreOf(const Element& e) {
-    Rect r = e.globalBounds();
-    return {r.x + r.width / 2, r.y + r.height / 2};
-}
-
-} // namespace
-
-bool PanelSession::press(const std::string& path) {
-    Element* e = find(path);
-    if (!e) return false;
-    app_->stage.pointerDown(centreOf(*e));
-    return true;
-}
-
-bool PanelSession::release(const std::string& path) {
-    Element* e = find(path);
-    if (!e) return false;
-    app_->stage.pointerUp(centreOf(*e));
-    return true;
-}
-
-bool PanelSession::tap(const std::string& path) {
-    Element* e = find(path);
-    if (!e) return false;
-    Point p = centreOf(*e);
-    app_->stage.pointerDown(p);
-    app_->stage.pointerUp(p);
-    return true;
-}
-
+bool PanelSession::press(const std::string& path) { return Gestures(app_->stage).press(path); }
+bool PanelSession::release(const std::string& path) { return Gestures(app_->stage).release(path); }
+bool PanelSession::tap(const std::string& path) { return Gestures(app_->stage).tap(path); }
 bool PanelSession::swipe(const std::string& path, double dx, double dy) {
-    Element* e = find(path);
-    if (!e) return false;
-    Point p = centreOf(*e);
-    app_->stage.pointerDown(p);
-    app_->stage.pointerMove({p.x + dx / 2, p.y + dy / 2});
-    app_->stage.pointerUp({p.x + dx, p.y + dy});
-    return true;
+    return Gestures(app_->stage).swipe(path, dx, dy);
 }
 
 bool PanelSession::type(const std::string& path, const std::string& text) {

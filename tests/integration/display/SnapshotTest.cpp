@@ -1,4 +1,4 @@
-#include "platform/WaitUntil.h"
+#include "support/WaitUntil.h"
 
 #include "platform/display/PictureElement.h"
 #include "platform/display/RectElement.h"

@@ -4,6 +4,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "shell/Globals.h"
 #include "shell/PressedElementFeedback.h"
+#include "support/WaitUntil.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -37,19 +38,10 @@ public:
         return doc;
     }
 
-    // Runs the loop until the condition holds or the bound passes (checked every 2 ms).
+    // The tests' one wait, with the engine tests' shorter bound.
     static bool waitUntil(const std::function<bool()>& condition,
                           std::chrono::milliseconds bound = std::chrono::seconds(5)) {
-        if (condition()) return true;
-        QDeadlineTimer deadline(bound);
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (condition() || deadline.hasExpired()) loop.quit();
-        });
-        poll.start(2);
-        loop.exec();
-        return condition();
+        return test::waitUntil(condition, bound);
     }
 
     // Sends one record as a single command and waits until all it started has finished.

@@ -1,5 +1,5 @@
 #include "LoopbackHttpServer.h"
-#include "WaitUntil.h"
+#include "support/WaitUntil.h"
 #include "platform/qt/QtHttp.h"
 
 #include <QTcpServer>

@@ -1,4 +1,4 @@
-#include "WaitUntil.h"
+#include "support/WaitUntil.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtLoop.h"
 

@@ -1,4 +1,4 @@
-#include "WaitUntil.h"
+#include "support/WaitUntil.h"
 #include "platform/qt/QtTcpConnection.h"
 #include "platform/qt/QtUdp.h"
 

@@ -1,4 +1,4 @@
-#include "WaitUntil.h"
+#include "support/WaitUntil.h"
 #include "platform/qt/QtPicture.h"
 #include "platform/qt/QtPictures.h"
 #include "platform/qt/QtStorage.h"

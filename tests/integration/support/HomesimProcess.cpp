@@ -1,5 +1,7 @@
 #include "support/HomesimProcess.h"
 
+#include "support/WaitUntil.h"
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -86,12 +88,7 @@ std::vector<nlohmann::json> HomesimProcess::received(const std::string& device) 
 
 bool HomesimProcess::waitUntil(const std::function<bool(const std::vector<nlohmann::json>&)>& holds,
                                std::chrono::milliseconds timeout) {
-    QDeadlineTimer deadline(timeout);
-    for (;;) {
-        if (holds(log())) return true;
-        if (deadline.hasExpired()) return false;
-        processEventsFor(std::chrono::milliseconds(10));
-    }
+    return test::waitUntil([&] { return holds(log()); }, timeout);
 }
 
 bool HomesimProcess::waitForReceived(const std::string& device, std::size_t count,

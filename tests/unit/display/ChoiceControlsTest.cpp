@@ -1,3 +1,4 @@
+#include "automation/Gestures.h"
 #include "platform/display/CheckBox.h"
 #include "platform/display/Label.h"
 #include "platform/display/ProgressBar.h"
@@ -14,12 +15,7 @@ using namespace pupitre::display;
 
 namespace {
 
-void tap(Stage& stage, Element* e) {
-    Rect g = e->globalBounds();
-    Point p{g.x + g.width / 2, g.y + g.height / 2};
-    stage.pointerDown(p);
-    stage.pointerUp(p);
-}
+void tap(Stage& stage, Element* e) { Gestures(stage).tap(*e); }
 
 // The action configurator's Standard / Advanced choice.
 class RadioScene : public ::testing::Test {

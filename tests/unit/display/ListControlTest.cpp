@@ -1,3 +1,4 @@
+#include "automation/Gestures.h"
 #include "EventLog.h"
 
 #include "platform/display/Label.h"
@@ -27,10 +28,7 @@ protected:
     }
     // The stage point of a row's middle as the list shows it now.
     Point row(int i) const { return {250, 100 + i * 40.0 + 20 - list->scrollPosition()}; }
-    void tap(Point p) {
-        stage.pointerDown(p);
-        stage.pointerUp(p);
-    }
+    void tap(Point p) { Gestures(stage).tap(p); }
     bool rowShown(int i) const { return stage.find("dialog/ListGen/item[" + std::to_string(i) + "]")->visible(); }
 
     Stage stage;

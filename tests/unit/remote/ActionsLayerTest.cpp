@@ -76,7 +76,7 @@ protected:
     bool busy() const { return app.emetteur.bActionEnCours(); }
     void hold(std::int64_t ms) { platform.loopImpl.advance(ms); }
     void liftOver(display::Point p) {
-        app.stage.pointerUp(p);
+        finger.release(p);
         platform.loopImpl.runPending();
     }
 
@@ -260,7 +260,7 @@ TEST_F(ActionsLayer, ASwipeCancelsThePendingActionAndGoesToTheView) {
     build(action("1", "mcA1", Plain) + action("2", "mcA10", Repeat));
     press(path("1"));
     display::Point p = centre(path("1"));
-    app.stage.pointerMove({p.x - 100, p.y});
+    finger.move({p.x - 100, p.y});
     liftOver({p.x - 150, p.y});
     EXPECT_TRUE(sent().empty());
     EXPECT_FALSE(busy());

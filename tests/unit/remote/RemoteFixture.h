@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestPlatform.h"
+#include "automation/Gestures.h"
 #include "engine/Emetteur.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
@@ -104,26 +105,19 @@ protected:
     display::Point centre(const std::string& path) {
         display::Element* e = at(path);
         EXPECT_TRUE(e) << path;
-        if (!e) return {};
-        auto r = e->globalBounds();
-        return {r.x + r.width / 2, r.y + r.height / 2};
+        return e ? Gestures::centre(*e) : display::Point{};
     }
     void tap(const std::string& path) {
-        display::Point p = centre(path);
-        app.stage.pointerDown(p);
-        app.stage.pointerUp(p);
+        EXPECT_TRUE(finger.tap(path)) << path;
         platform.loopImpl.runPending();
     }
-    void press(const std::string& path) { app.stage.pointerDown(centre(path)); }
+    void press(const std::string& path) { EXPECT_TRUE(finger.press(path)) << path; }
     void releaseAt(const std::string& path) {
-        app.stage.pointerUp(centre(path));
+        EXPECT_TRUE(finger.release(path)) << path;
         platform.loopImpl.runPending();
     }
     void swipe(const std::string& path, double dx, double dy) {
-        display::Point p = centre(path);
-        app.stage.pointerDown(p);
-        app.stage.pointerMove({p.x + dx / 2, p.y + dy / 2});
-        app.stage.pointerUp({p.x + dx, p.y + dy});
+        EXPECT_TRUE(finger.swipe(path, dx, dy)) << path;
         platform.loopImpl.runPending();
     }
     // Answers the first open request whose URL holds the text.
@@ -151,6 +145,7 @@ protected:
 
     TestPlatform platform;
     Application app{platform, ApplicationSettings{"http://svc/app/"}};
+    Gestures finger{app.stage};
 };
 
 } // namespace pupitre::test

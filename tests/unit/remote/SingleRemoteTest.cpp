@@ -381,7 +381,7 @@ TEST_F(SingleRemote, AReleaseOverTheBackgroundCancelsThePendingAction) {
     showPages(pageDocument({0}));
     press(in("mcActions/101"));
     display::Point p = centre(in("mcActions/101"));
-    app.stage.pointerUp({p.x, p.y + 45});
+    finger.release(display::Point{p.x, p.y + 45});
     platform.loopImpl.runPending();
     EXPECT_TRUE(sent().empty());
     EXPECT_FALSE(app.emetteur.bActionEnCours());

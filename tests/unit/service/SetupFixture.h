@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestPlatform.h"
+#include "automation/Gestures.h"
 #include "shell/Application.h"
 #include "shell/mcMessage.h"
 #include "shell/mcRacine.h"
@@ -32,14 +33,7 @@ protected:
     std::string state() const { return app.root->etatCourant(); }
     mcRacine& root() { return *app.root; }
     display::Element* at(const std::string& path) { return app.stage.find(path); }
-    void tap(const std::string& path) {
-        display::Element* e = at(path);
-        ASSERT_TRUE(e) << path;
-        auto r = e->globalBounds();
-        display::Point p{r.x + r.width / 2, r.y + r.height / 2};
-        app.stage.pointerDown(p);
-        app.stage.pointerUp(p);
-    }
+    void tap(const std::string& path) { ASSERT_TRUE(finger.tap(path)) << path; }
     // Answers the last open request whose URL holds the text.
     void reply(const std::string& urlPart, const std::string& body) {
         ASSERT_TRUE(platform.httpImpl.answer(urlPart, body)) << "no open request for " << urlPart;
@@ -49,6 +43,7 @@ protected:
 
     TestPlatform platform;
     Application app{platform, ApplicationSettings{"http://svc/app/"}};
+    Gestures finger{app.stage};
 };
 
 } // namespace pupitre::test

@@ -9,8 +9,9 @@
 
 namespace pupitre::test {
 
-// Runs the Qt event loop until the condition holds or the bound passes; true when it held.
-// The condition is checked after every few milliseconds of event processing, never by sleeping.
+// The one wait of the tests on the Qt platform: runs the Qt event loop until the condition holds
+// or the bound passes; true when it held. The condition is checked after every few milliseconds
+// of event processing, never by sleeping.
 inline bool waitUntil(const std::function<bool()>& condition,
                       std::chrono::milliseconds bound = std::chrono::seconds(10)) {
     if (condition()) return true;
