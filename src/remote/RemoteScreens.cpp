@@ -3,7 +3,7 @@
 #include "remote/mcAccueil.h"
 #include "remote/mcTelcoUnique.h"
 #include "shell/Application.h"
-#include "shell/mcBoutonInterface.h"
+#include "shell/SkinnedButton.h"
 
 namespace pupitre {
 
@@ -27,10 +27,8 @@ void registerRemoteScreens(Application& app) {
     app.screenMakers["clipLogoQOR"] = skinned("mcLogoQOR");
     // The home button; the root makes its release return home.
     app.screenMakers["mcBtnAccueil"] = [](Application& a) {
-        auto button = std::make_unique<mcBoutonInterface>(a);
+        auto button = std::make_unique<SkinnedButton>(a);
         button->chargeSkin("mcBtnAccueil", false, false, nullptr, {a.globals.getMsg("fTxtAccueil")});
-        button->on(display::EventType::Press, Globals::boutonMouseDown);
-        button->on(display::EventType::Release, Globals::boutonMouseUp);
         return button;
     };
 }

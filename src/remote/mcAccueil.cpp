@@ -2,8 +2,8 @@
 
 #include "remote/ActivityButton.h"
 #include "remote/ColumnLayout.h"
-#include "remote/MenuBarPeers.h"
 #include "remote/RemotePages.h"
+#include "shell/AnswerTriage.h"
 #include "shell/Application.h"
 #include "shell/RootViews.h"
 #include "shell/mcMessage.h"
@@ -75,31 +75,23 @@ void mcAccueil::echecChargement(mcBoutonInterface& element) {
 void mcAccueil::afficherBtnConnexion() {
     buttonsMade_ = true;
     Globals& g = app_.globals;
-    auto makeButton = [&](const char* name, const char* caption, double x) {
-        auto* b = add<mcBoutonInterface>(app_);
+    auto makeButton = [&](const char* name, const char* caption, double x, SkinnedButton::Tap tap) {
+        auto* b = add<SkinnedButton>(app_, std::move(tap));
         b->chargeSkin("mcBtnMenuStd", false, false, nullptr, {g.getMsg(caption)});
         b->setName(name);
         b->setPosition(x, sd::iPosYMenuBas);
-        b->on(EventType::Press, Globals::boutonMouseDown);
         return b;
     };
-    auto* connexion = makeButton("BtnConnexion", "fTxtConnexion", sd::iPosXMenuBas);
-    connexion->on(EventType::Release, [this](Event& e) {
-        Globals::boutonMouseUp(e);
-        gotoConnexion();
-    });
-    auto* exit = makeButton("BtnExit", "fTxtQuitter", sd::iPosXMenuBas + connexion->getWidth() + 8);
-    exit->on(EventType::Release, [this](Event& e) {
-        Globals::boutonMouseUp(e);
-        exitApplication();
-    });
+    auto* connexion = makeButton("BtnConnexion", "fTxtConnexion", sd::iPosXMenuBas, [this] { gotoConnexion(); });
+    auto* exit = makeButton("BtnExit", "fTxtQuitter", sd::iPosXMenuBas + connexion->getWidth() + 8,
+                            [this] { exitApplication(); });
     BtnConnexion = ElementRef(connexion);
     BtnExit = ElementRef(exit);
 }
 
 void mcAccueil::gotoConnexion() {
     mcRacine* root = app_.root;
-    if (auto* bar = as<StatusBarView>(root->clipTimerMessages)) bar->removeTimer();
+    if (StatusBarView* bar = root->statusBar.get()) bar->removeTimer();
     // Entering "Connexion" removes this screen.
     root->gotoEtat("Connexion");
 }
@@ -121,17 +113,14 @@ void mcAccueil::removeContainer(ElementRef& field) {
     field = ElementRef();
 }
 
-mcBoutonInterface* mcAccueil::listButton(Element& container, const std::string& skin, const std::string& name,
-                                         const std::string& caption, bool click) {
-    auto* b = container.add<mcBoutonInterface>(app_);
+SkinnedButton* mcAccueil::listButton(Element& container, const std::string& skin, const std::string& name,
+                                     const std::string& caption, bool click, void (mcAccueil::*select)(mcBoutonInterface&)) {
+    auto* b = container.add<SkinnedButton>(app_);
+    b->setOnTap([this, b, select] { (this->*select)(*b); });
     if (click) b->setText("clic", "1");
     b->chargeSkin(skin, false, click, this, {caption});
     b->setName(name);
     return b;
-}
-
-void mcAccueil::showMessage(const ServiceAnswer& answer) {
-    app_.root->MessageUtilisateur->afficherMessage(app_.globals.getMsg(answer.msgKey()), false, "Connexion");
 }
 
 // Room row.
@@ -142,11 +131,9 @@ void mcAccueil::afficheSalles() {
     salleCourante = ElementRef();
     pugi::xml_node rooms = g.ListeSalles ? g.ListeSalles->document_element() : pugi::xml_node();
     auto roomButton = [&](const std::string& key, const std::string& label, bool click) {
-        mcBoutonInterface* b = listButton(*row, "mcBtnSalle", "Salle_" + key, label, click);
+        SkinnedButton* b = listButton(*row, "mcBtnSalle", "Salle_" + key, label, click, &mcAccueil::salleSelect);
         b->setText("KSalle", key);
         b->setText("LSalle", label);
-        b->on(EventType::Press, Globals::boutonMouseDown);
-        b->on(EventType::Release, [this, b](Event&) { salleSelect(*b); });
         return b;
     };
     if (g.bRoomLocked) {
@@ -179,8 +166,8 @@ void mcAccueil::salleSelect(mcBoutonInterface& button) {
     button.texteOn(1);
     g.KSalle = button.text("KSalle");
     g.LSalle = button.text("LSalle");
-    if (auto* bar = as<DomRoomChangeView>(app_.root->clipSequencesDOM)) bar->chargeSequenceDom();
-    if (auto* bar = as<AvRoomChangeView>(app_.root->clipSequencesAV)) bar->surChangementDeSalle();
+    if (DomRoomChangeView* bar = app_.root->domRoomChange.get()) bar->chargeSequenceDom();
+    if (AvRoomChangeView* bar = app_.root->avRoomChange.get()) bar->surChangementDeSalle();
     if (g.ActiviteAuto()) chargeSources();
     else chargeActivites();
     button.setAlpha(1);
@@ -206,29 +193,21 @@ void mcAccueil::chargeSources() {
     SalleCourante = g.KSalle;
     removeContainer(mcSources);
     removeContainer(mcDestinations);
-    unsigned request = ++sourcesRequest_;
-    ++destinationsRequest_;
-    app_.requests.send({"Membre.php", "fgetMesSources", {}, "fSrc_" + g.KSalle + ".xml"},
-                       alive_.wrap([this, request](const ServiceAnswer& answer) {
-                           if (request == sourcesRequest_) afficheSources(answer);
-                       }));
+    destinations_.next();
+    app_.requests.send({.endpoint = "Membre.php", .command = "fgetMesSources", .localFile = "fSrc_" + g.KSalle + ".xml"},
+                       sources_.latest([this](const ServiceAnswer& answer) { afficheSources(answer); }));
 }
 
 void mcAccueil::afficheSources(const ServiceAnswer& answer) {
-    if (!answer.ok) return;
-    if (answer.hasMsg()) {
-        showMessage(answer);
-        return;
-    }
+    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore})) return;
     if (!answer.root().child("Source")) return;
     Element* column = newContainer(mcSources, "mcSources", clipSkinFond->getPadG() + 4, clipSkinFond->getPadH() + 8);
     ColumnLayout layout(4, 2, sd::iBarreMenuY);
     for (pugi::xml_node source : answer.root().children("Source")) {
         std::string key = source.child_value("KElement");
-        mcBoutonInterface* b = listButton(*column, "mcBtnSource", "Source_" + key, source.child_value("LElement"), false);
+        SkinnedButton* b = listButton(*column, "mcBtnSource", "Source_" + key, source.child_value("LElement"), false,
+                                      &mcAccueil::sourceSelect);
         b->setText("KCategorie", key);
-        b->on(EventType::Press, Globals::boutonMouseDown);
-        b->on(EventType::Release, [this, b](Event&) { sourceSelect(*b); });
         layout.place(*b);
     }
 }
@@ -246,20 +225,15 @@ void mcAccueil::chargeDestinations() {
     Globals& g = app_.globals;
     SalleCourante = g.KSalle;
     removeContainer(mcDestinations);
-    unsigned request = ++destinationsRequest_;
-    app_.requests.send(
-        {"Membre.php", "fgetDestCompatible", {{"KCategorie", KCategorie1Sel}}, "fDestCptbl_" + g.KSalle + ".xml"},
-        alive_.wrap([this, request](const ServiceAnswer& answer) {
-            if (request == destinationsRequest_) afficheDestinations(answer);
-        }));
+    app_.requests.send({.endpoint = "Membre.php",
+                        .command = "fgetDestCompatible",
+                        .keys = {{"KCategorie", KCategorie1Sel}},
+                        .localFile = "fDestCptbl_" + g.KSalle + ".xml"},
+                       destinations_.latest([this](const ServiceAnswer& answer) { afficheDestinations(answer); }));
 }
 
 void mcAccueil::afficheDestinations(const ServiceAnswer& answer) {
-    if (!answer.ok) return;
-    if (answer.hasMsg()) {
-        showMessage(answer);
-        return;
-    }
+    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore})) return;
     pugi::xml_node group = answer.root().find_child_by_attribute("DestCptbl", "KCtgr", KCategorie1Sel.c_str());
     auto destinations = group.children("Destination");
     std::size_t count = std::distance(destinations.begin(), destinations.end());
@@ -279,11 +253,9 @@ void mcAccueil::afficheDestinations(const ServiceAnswer& answer) {
     ColumnLayout layout(4, 2, sd::iBarreMenuY - y);
     for (pugi::xml_node destination : destinations) {
         std::string key = destination.child_value("KElement");
-        mcBoutonInterface* b =
-            listButton(*column, "mcBtnDestination", "Destination_" + key, destination.child_value("LElement"), false);
+        SkinnedButton* b = listButton(*column, "mcBtnDestination", "Destination_" + key,
+                                      destination.child_value("LElement"), false, &mcAccueil::destinationSelect);
         b->setText("KCategorie", key);
-        b->on(EventType::Press, Globals::boutonMouseDown);
-        b->on(EventType::Release, [this, b](Event&) { destinationSelect(*b); });
         layout.place(*b);
     }
 }
@@ -304,20 +276,15 @@ void mcAccueil::chargeActivites() {
     removeContainer(mcActivites);
     removeContainer(mcSources);
     removeContainer(mcDestinations);
-    unsigned request = ++activitiesRequest_;
-    app_.requests.send({"Membre_Thematique.php", "getAll", {}, "fActivite_" + g.KSalle + ".xml"},
-                       alive_.wrap([this, request](const ServiceAnswer& answer) {
-                           if (request == activitiesRequest_) afficheActivites(answer);
-                       }));
+    app_.requests.send(
+        {.endpoint = "Membre_Thematique.php", .command = "getAll", .localFile = "fActivite_" + g.KSalle + ".xml"},
+        activities_.latest([this](const ServiceAnswer& answer) { afficheActivites(answer); }));
 }
 
 void mcAccueil::afficheActivites(const ServiceAnswer& answer) {
     Globals& g = app_.globals;
-    if (!answer.ok) return;
-    if (answer.hasMsg()) {
-        app_.platform.host().hostCommand("MsgBox", answer.msgKey());
+    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msg = AnswerRules::Msg::HostMsgBox}))
         return;
-    }
     if (!answer.root().child("Activite")) return;
     bool automatic = g.PosActiviteAuto();
     Element* list = automatic ? newContainer(mcActivites, "mcActivites", clipSkinFond->getPadG() + 6,
@@ -356,19 +323,15 @@ void mcAccueil::activiteSelect(ActivityButton& button) {
 
 void mcAccueil::chargeMaThematique() {
     Globals& g = app_.globals;
-    app_.requests.send({"Thematique.php",
-                        "fgetSourceDestination",
-                        {{"KCategorie1", KCategorie1Sel}, {"KCategorie2", KCategorie2Sel}},
-                        "fSrcDest_" + g.KSalle + ".xml"},
+    app_.requests.send({.endpoint = "Thematique.php",
+                        .command = "fgetSourceDestination",
+                        .keys = {{"KCategorie1", KCategorie1Sel}, {"KCategorie2", KCategorie2Sel}},
+                        .localFile = "fSrcDest_" + g.KSalle + ".xml"},
                        alive_.wrap([this](const ServiceAnswer& answer) { afficheTelco(answer); }));
 }
 
 void mcAccueil::afficheTelco(const ServiceAnswer& answer) {
-    if (!answer.ok) return;
-    if (answer.hasMsg()) {
-        showMessage(answer);
-        return;
-    }
+    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore})) return;
     pugi::xml_node theme;
     for (pugi::xml_node t : answer.root().children("Thematique"))
         if (KCategorie1Sel == t.attribute("KCtgr1").value() && KCategorie2Sel == t.attribute("KCtgr2").value()) {

@@ -3,7 +3,8 @@
 #include "platform/Alive.h"
 #include "service/ServiceAnswer.h"
 #include "shell/FrontScreen.h"
-#include "shell/mcBoutonInterface.h"
+#include "shell/LatestRequest.h"
+#include "shell/SkinnedButton.h"
 
 #include <optional>
 #include <string>
@@ -57,16 +58,16 @@ private:
     void afficheDestinations(const ServiceAnswer& answer);
     void afficheActivites(const ServiceAnswer& answer);
     void afficheTelco(const ServiceAnswer& answer);
-    void showMessage(const ServiceAnswer& answer);
     display::Element* newContainer(display::ElementRef& field, const std::string& name, double x, double y);
     void removeContainer(display::ElementRef& field);
-    mcBoutonInterface* listButton(display::Element& container, const std::string& skin, const std::string& name,
-                                  const std::string& caption, bool click);
+    // A button of one of the lists; a tap selects it with `select`.
+    SkinnedButton* listButton(display::Element& container, const std::string& skin, const std::string& name,
+                              const std::string& caption, bool click, void (mcAccueil::*select)(mcBoutonInterface&));
 
     Application& app_;
     bool buttonsMade_ = false;
     // Only the answer to the latest request of each list is drawn.
-    unsigned sourcesRequest_ = 0, destinationsRequest_ = 0, activitiesRequest_ = 0;
+    LatestRequest sources_, destinations_, activities_;
     Alive alive_;
 };
 

@@ -37,15 +37,10 @@ void mcDialog::afficheFond() {
     mcClipSkinFond->setName("mcClipSkinFond");
     double w = mcClipSkinFond->getWidth(), h = mcClipSkinFond->getHeight();
     mcClipSkinFond->setPosition((sd::iWidthDevice - w) / 2, (sd::iHeightDevice - h) / 2.6);
-    BtnFermer = add<mcBoutonInterface>(app_);
+    BtnFermer = add<SkinnedButton>(app_, [this] { fermerConfigurateur(); });
     BtnFermer->chargeSkin("mcBtnConfigurer", false, false, nullptr, {g.getMsg("fTxtFermerCfg")});
     BtnFermer->setName("BtnFermer");
     BtnFermer->setPosition(mcClipSkinFond->x() + 16, mcClipSkinFond->y() + h - 18 - BtnFermer->getHeight());
-    BtnFermer->on(EventType::Press, Globals::boutonMouseDown);
-    BtnFermer->on(EventType::Release, [this](Event& e) {
-        Globals::boutonMouseUp(e);
-        fermerConfigurateur();
-    });
 }
 
 void mcDialog::finChargement(mcBoutonInterface& element) {
@@ -66,17 +61,15 @@ void mcDialog::afficheSourceDest() {
     for (pugi::xml_node entry : lvSrcDest->document_element().children()) {
         std::string key = entry.child_value("KElement");
         if (key == current) continue;
-        auto* b = mcSourceDest->add<mcBoutonInterface>(app_);
+        auto* b = mcSourceDest->add<SkinnedButton>(app_);
+        b->setOnTap([this, b] {
+            if (strSourceDest == "Source") sourceSelect(*b);
+            else destSelect(*b);
+        });
         b->chargeSkin("mcBtnLstSrcDest", false, false, nullptr, {entry.child_value("LElement")});
         b->setName("mcSourceDest" + key);
         b->setText("KCategorie", key);
         b->setPosition(x, y);
-        b->on(EventType::Press, Globals::boutonMouseDown);
-        b->on(EventType::Release, [this, b](Event& e) {
-            Globals::boutonMouseUp(e);
-            if (strSourceDest == "Source") sourceSelect(*b);
-            else destSelect(*b);
-        });
         double w = b->getWidth(), h = b->getHeight();
         if (x + 2 * w + 2 < panelWidth) {
             x += w + 2;

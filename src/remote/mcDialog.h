@@ -3,7 +3,7 @@
 #include "platform/Alive.h"
 #include "platform/display/Element.h"
 #include "shell/Globals.h"
-#include "shell/mcBoutonInterface.h"
+#include "shell/SkinnedButton.h"
 
 #include <string>
 
@@ -36,7 +36,7 @@ public:
     XmlDocument lvSrcDest; // a copy of the group: its entries are the children
     std::string strSourceDest;
     mcBoutonInterface* mcClipSkinFond = nullptr;
-    mcBoutonInterface* BtnFermer = nullptr;
+    SkinnedButton* BtnFermer = nullptr;
     display::Element* mcSourceDest = nullptr;
     display::Element* mcFond = nullptr;
 

@@ -8,6 +8,7 @@
 #include "remote/mcAccueil.h"
 #include "remote/mcActions.h"
 #include "remote/mcDialog.h"
+#include "shell/AnswerTriage.h"
 #include "shell/Application.h"
 #include "shell/mcMessage.h"
 #include "shell/mcRacine.h"
@@ -41,10 +42,6 @@ bool mcTelcoUnique::listeActivitesAffichee() const {
     return list && list->visible();
 }
 
-void mcTelcoUnique::showMessage(const ServiceAnswer& answer) {
-    app_.root->MessageUtilisateur->afficherMessage(app_.globals.getMsg(answer.msgKey()), false, "");
-}
-
 // The screen contract.
 
 void mcTelcoUnique::afficher(bool) {
@@ -75,7 +72,7 @@ void mcTelcoUnique::echecChargement(mcBoutonInterface& element) {
 void mcTelcoUnique::chargeSrcDest() {
     Globals& g = app_.globals;
     etat_ = "ChargeSrcDest";
-    ++tour_;
+    round_.next();
     entreeFaite_ = false;
     iCurPage = 0;
     iMaxPage = 0;
@@ -107,25 +104,20 @@ void mcTelcoUnique::creeFond() {
 
 void mcTelcoUnique::chargeListesCompatibles() {
     Globals& g = app_.globals;
-    unsigned tour = tour_;
-    app_.requests.send(
-        {"Membre.php", "fgetSrcCompatible", {{"KCategorie", g.KCategorie2}}, "fSrcCptbl_" + g.KSalle + ".xml"},
-        alive_.wrap([this, tour](const ServiceAnswer& answer) {
-            if (tour == tour_) lectureSrc(answer);
-        }));
-    app_.requests.send(
-        {"Membre.php", "fgetDestCompatible", {{"KCategorie", g.KCategorie1}}, "fDestCptbl_" + g.KSalle + ".xml"},
-        alive_.wrap([this, tour](const ServiceAnswer& answer) {
-            if (tour == tour_) lectureDest(answer);
-        }));
+    app_.requests.send({.endpoint = "Membre.php",
+                        .command = "fgetSrcCompatible",
+                        .keys = {{"KCategorie", g.KCategorie2}},
+                        .localFile = "fSrcCptbl_" + g.KSalle + ".xml"},
+                       round_.current([this](const ServiceAnswer& answer) { lectureSrc(answer); }));
+    app_.requests.send({.endpoint = "Membre.php",
+                        .command = "fgetDestCompatible",
+                        .keys = {{"KCategorie", g.KCategorie1}},
+                        .localFile = "fDestCptbl_" + g.KSalle + ".xml"},
+                       round_.current([this](const ServiceAnswer& answer) { lectureDest(answer); }));
 }
 
 void mcTelcoUnique::lectureSrc(const ServiceAnswer& answer) {
-    if (!answer.ok) return;
-    if (answer.hasMsg()) {
-        showMessage(answer);
-        return;
-    }
+    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = ""})) return;
     srcDocument_ = answer.document;
     lvSrc = answer.root().find_child_by_attribute("SrcCptbl", "KCtgr", app_.globals.KCategorie2.c_str());
     srcPresent_ = true;
@@ -133,11 +125,7 @@ void mcTelcoUnique::lectureSrc(const ServiceAnswer& answer) {
 }
 
 void mcTelcoUnique::lectureDest(const ServiceAnswer& answer) {
-    if (!answer.ok) return;
-    if (answer.hasMsg()) {
-        showMessage(answer);
-        return;
-    }
+    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = ""})) return;
     destDocument_ = answer.document;
     lvDest = answer.root().find_child_by_attribute("DestCptbl", "KCtgr", app_.globals.KCategorie1.c_str());
     destPresent_ = true;
@@ -157,19 +145,13 @@ void mcTelcoUnique::listeCompatibleArrivee(bool thisOneHasEntries, bool otherPre
 
 void mcTelcoUnique::chargeActivites() {
     Globals& g = app_.globals;
-    unsigned tour = tour_;
-    app_.requests.send({"Membre_Thematique.php", "getAll", {}, "fActivite_" + g.KSalle + ".xml"},
-                       alive_.wrap([this, tour](const ServiceAnswer& answer) {
-                           if (tour == tour_) lectureActivites(answer);
-                       }));
+    app_.requests.send(
+        {.endpoint = "Membre_Thematique.php", .command = "getAll", .localFile = "fActivite_" + g.KSalle + ".xml"},
+        round_.current([this](const ServiceAnswer& answer) { lectureActivites(answer); }));
 }
 
 void mcTelcoUnique::lectureActivites(const ServiceAnswer& answer) {
-    if (!answer.ok) return;
-    if (answer.hasMsg()) {
-        showMessage(answer);
-        return;
-    }
+    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = ""})) return;
     lvActivites = answer.document;
     afficheTelco();
 }
@@ -192,15 +174,10 @@ void mcTelcoUnique::afficheTelco() {
 
 mcBoutonInterface* mcTelcoUnique::boutonDuBas(const char* name, const char* skin, const char* caption, double x,
                                               void (mcTelcoUnique::*action)()) {
-    auto* b = add<mcBoutonInterface>(app_);
+    auto* b = add<SkinnedButton>(app_, [this, action] { (this->*action)(); });
     b->chargeSkin(skin, false, false, nullptr, {app_.globals.getMsg(caption)});
     b->setName(name);
     b->setPosition(x, sd::iPosYMenuBas);
-    b->on(EventType::Press, Globals::boutonMouseDown);
-    b->on(EventType::Release, [this, action](Event& e) {
-        Globals::boutonMouseUp(e);
-        (this->*action)();
-    });
     return b;
 }
 
@@ -231,13 +208,11 @@ void mcTelcoUnique::afficherMenu() {
 
 void mcTelcoUnique::chargeActions(bool redessine) {
     Globals& g = app_.globals;
-    unsigned request = ++actionsRequest_;
-    app_.requests.send({"InterfaceTU.php",
-                        "fgetSome",
-                        {{"KThematique", g.KThematique}},
-                        "interfaceTU_" + g.KSalle + "_" + g.KThematique + ".xml"},
-                       alive_.wrap([this, request, redessine](const ServiceAnswer& answer) {
-                           if (request != actionsRequest_) return;
+    app_.requests.send({.endpoint = "InterfaceTU.php",
+                        .command = "fgetSome",
+                        .keys = {{"KThematique", g.KThematique}},
+                        .localFile = "interfaceTU_" + g.KSalle + "_" + g.KThematique + ".xml"},
+                       actions_.latest([this, redessine](const ServiceAnswer& answer) {
                            if (redessine) afficheActions(answer);
                            else prepareActions(answer);
                        }));
@@ -245,7 +220,8 @@ void mcTelcoUnique::chargeActions(bool redessine) {
 
 bool mcTelcoUnique::litDocument(const ServiceAnswer& answer) {
     // A `Msg` answer is dropped without a message: nothing is drawn.
-    if (!answer.ok || answer.hasMsg()) return false;
+    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msg = AnswerRules::Msg::Drop}))
+        return false;
     lvMesActions = answer.document;
     iMaxPage = RemotePages::compteMaxPage(answer.root());
     return true;

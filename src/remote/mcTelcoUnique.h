@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/Alive.h"
 #include "remote/RemotePageOwner.h"
 #include "remote/SourceDestOwner.h"
 #include "service/ServiceAnswer.h"
 #include "shell/FrontScreen.h"
 #include "shell/RootViews.h"
-#include "shell/mcBoutonInterface.h"
+#include "shell/LatestRequest.h"
+#include "shell/SkinnedButton.h"
 
 #include <string>
 
@@ -86,7 +86,6 @@ private:
     mcBoutonInterface* boutonDuBas(const char* name, const char* skin, const char* caption, double x,
                                    void (mcTelcoUnique::*action)());
     bool listeActivitesAffichee() const;
-    void showMessage(const ServiceAnswer& answer);
     mcAccueil* accueil() const;
 
     Application& app_;
@@ -96,9 +95,8 @@ private:
     bool srcPresent_ = false, destPresent_ = false;
     bool dejaAffichee_ = false;  // "AfficheTelco" was entered at least once
     bool entreeFaite_ = false;   // … during the current "ChargeSrcDest"
-    unsigned tour_ = 0;          // the current "ChargeSrcDest"; older answers are dropped
-    unsigned actionsRequest_ = 0;
-    Alive alive_;
+    LatestRequest round_;        // the current "ChargeSrcDest"; older answers are dropped
+    LatestRequest actions_;
 };
 
 } // namespace pupitre

@@ -1,6 +1,7 @@
 #include "service/ConfigDownload.h"
 
 #include "service/DownloadTarget.h"
+#include "shell/AnswerTriage.h"
 #include "shell/Application.h"
 #include "shell/mcMessage.h"
 #include "shell/mcRacine.h"
@@ -12,13 +13,15 @@ ConfigDownload::ConfigDownload(Application& app, Listener listener) : app_(app),
 
 void ConfigDownload::start(const std::string& command) {
     iNbFichierTraite = 0;
-    ServiceRequests::Request request{"CfgLocale.php", command, {{"PF", specificDevice::strPlateForme}, {"GetImg", "0"}}};
-    request.base = ServiceRequests::Base::SiteDistant;
+    ServiceRequests::Request request{.endpoint = "CfgLocale.php",
+                                     .command = command,
+                                     .keys = {{"PF", specificDevice::strPlateForme}, {"GetImg", "0"}},
+                                     .base = ServiceRequests::Base::SiteDistant};
     app_.requests.send(request, alive_.wrap([this](const ServiceAnswer& answer) { listeRecue(answer); }));
 }
 
 void ConfigDownload::listeRecue(const ServiceAnswer& answer) {
-    if (!app_.root->reponseUtilisable(answer)) return;
+    if (!usableAnswer(app_, answer)) return;
     maCfg = answer.document;
     pugi::xml_node list = maCfg->document_element();
     if (!app_.globals.bChargerSkin)

@@ -54,9 +54,9 @@ void mcChargement::finishDownload(Application& app_) {
         return;
     }
     // The service may now remove the files it prepared; its answer is not awaited.
-    ServiceRequests::Request done{"CfgLocale.php", "supprFichiersCfg"};
-    done.base = ServiceRequests::Base::SiteDistant;
-    app_.requests.send(done, [](const ServiceAnswer&) {});
+    app_.requests.send(
+        {.endpoint = "CfgLocale.php", .command = "supprFichiersCfg", .base = ServiceRequests::Base::SiteDistant},
+        [](const ServiceAnswer&) {});
     Globals& g = app_.globals;
     g.CfgLocale = "1";
     g.siteURL = g.siteLocal;

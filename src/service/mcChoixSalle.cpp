@@ -1,6 +1,7 @@
 #include "service/mcChoixSalle.h"
 
 #include "service/OutlinedButton.h"
+#include "shell/AnswerTriage.h"
 #include "shell/Application.h"
 #include "shell/mcRacine.h"
 #include "shell/specificDevice.h"
@@ -11,16 +12,12 @@ mcChoixSalle::mcChoixSalle(Application& app) : SetupScreen("clipChoixSalle", app
     BtnMultiRoom = add<OutlinedButton>("BtnMultiRoom", app.globals.getMsg("fTxtModeMultiRoom"), [this] { choixMultiRoom(); });
     BtnMultiRoom->setPosition((specificDevice::iWidthDevice - OutlinedButton::Width) / 2, 140);
     BtnMultiRoom->setVisible(false);
-    ServiceRequests::Request request{"Salle.php", "fgetAll"};
-    request.localFile = "salle.xml";
-    app.requests.send(request, alive_.wrap([this](const ServiceAnswer& answer) { sallesRecues(answer); }));
+    app.requests.send({.endpoint = "Salle.php", .command = "fgetAll", .localFile = "salle.xml"},
+                      alive_.wrap([this](const ServiceAnswer& answer) { sallesRecues(answer); }));
 }
 
 void mcChoixSalle::sallesRecues(const ServiceAnswer& answer) {
-    if (!answer.ok) {
-        app_.root->ioErrorHandlerInternet();
-        return;
-    }
+    if (!usableAnswer(app_, answer, {.msg = AnswerRules::Msg::NotChecked})) return;
     app_.globals.ListeSalles = answer.document;
     std::vector<pugi::xml_node> rooms;
     for (pugi::xml_node room : answer.root().children("Salle")) rooms.push_back(room);

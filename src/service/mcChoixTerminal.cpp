@@ -1,6 +1,7 @@
 #include "service/mcChoixTerminal.h"
 
 #include "service/OutlinedButton.h"
+#include "shell/AnswerTriage.h"
 #include "shell/Application.h"
 #include "shell/mcMessage.h"
 #include "shell/mcRacine.h"
@@ -8,17 +9,16 @@
 namespace pupitre {
 
 mcChoixTerminal::mcChoixTerminal(Application& app) : SetupScreen("clipChoixTerminal", app) {
-    ServiceRequests::Request request{"Terminal.php", "fgetAll", {{"Type", "1"}}};
-    request.base = ServiceRequests::Base::SiteDistant;
-    app.requests.send(request, alive_.wrap([this](const ServiceAnswer& answer) { terminauxRecus(answer); }));
+    app.requests.send({.endpoint = "Terminal.php",
+                       .command = "fgetAll",
+                       .keys = {{"Type", "1"}},
+                       .base = ServiceRequests::Base::SiteDistant},
+                       alive_.wrap([this](const ServiceAnswer& answer) { terminauxRecus(answer); }));
 }
 
 void mcChoixTerminal::terminauxRecus(const ServiceAnswer& answer) {
     mcRacine& root = *app_.root;
-    if (!answer.ok) {
-        root.ioErrorHandlerInternet();
-        return;
-    }
+    if (!usableAnswer(app_, answer, {.msg = AnswerRules::Msg::NotChecked})) return;
     ListeTerminaux = answer.document;
     std::vector<pugi::xml_node> terminals;
     for (pugi::xml_node t : answer.root().children("Terminal")) terminals.push_back(t);

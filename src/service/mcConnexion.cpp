@@ -2,6 +2,7 @@
 
 #include "platform/display/TextInput.h"
 #include "service/OutlinedButton.h"
+#include "shell/AnswerTriage.h"
 #include "shell/Application.h"
 #include "shell/mcMessage.h"
 #include "shell/mcRacine.h"
@@ -85,15 +86,16 @@ void mcConnexion::connexion() {
     g.KMembre = TxtKMembre->textContent();
     g.Pseudo = TxtPseudo->textContent();
     g.MDP = TxtMDP->textContent();
-    ServiceRequests::Request request{"Membre.php", "getInfo"};
-    request.base = ServiceRequests::Base::SiteDistant;
-    request.identity = ServiceRequests::Identity::MemberOnly;
+    ServiceRequests::Request request{.endpoint = "Membre.php",
+                                     .command = "getInfo",
+                                     .base = ServiceRequests::Base::SiteDistant,
+                                     .identity = ServiceRequests::Identity::MemberOnly};
     std::string typed = g.MDP;
     app_.requests.send(request, alive_.wrap([this, typed](const ServiceAnswer& answer) { profilRecu(answer, typed); }));
 }
 
 void mcConnexion::profilRecu(const ServiceAnswer& answer, const std::string& typedPassword) {
-    if (!app_.root->reponseUtilisable(answer)) return;
+    if (!usableAnswer(app_, answer)) return;
     XmlDocument profile = answer.document;
     Application& app = app_;
     // The password goes to the protected store, the profile to "profil.xml" without it; then the

@@ -6,8 +6,9 @@
 
 namespace pupitre {
 
-// What the root screen asks of the screens it creates. Each screen implements the view of its
-// role; the root finds it with dynamic_cast, so a screen without it is simply not asked.
+// What the root screen and its screens ask of the screens the root creates. Each screen
+// implements the views of its place; the root resolves them once when it places the screen
+// (TypedView), and a screen other than a placeholder that lacks one is a wiring fault.
 
 // The sign-in screen, initialised once the catalogue is loaded.
 class SignInView {
@@ -49,6 +50,21 @@ class DomMenuView {
 public:
     virtual ~DomMenuView() = default;
     virtual void deSelTitre() = 0;
+};
+
+// What the home screen tells the menu bars when the room changes.
+// The AV menu bar (`clipSequencesAV`).
+class AvRoomChangeView {
+public:
+    virtual ~AvRoomChangeView() = default;
+    virtual void surChangementDeSalle() = 0;
+};
+
+// The home-automation menu bar (`clipSequencesDOM`): reloads the room's sequences.
+class DomRoomChangeView {
+public:
+    virtual ~DomRoomChangeView() = default;
+    virtual void chargeSequenceDom() = 0;
 };
 
 // The single-remote view, asked to reload itself for the current activity.

@@ -1,6 +1,7 @@
 #include "shell/mcRacine.h"
 
 #include "platform/display/TextField.h"
+#include "shell/AnswerTriage.h"
 #include "shell/Application.h"
 #include "shell/RootViews.h"
 #include "shell/mcMessage.h"
@@ -13,11 +14,6 @@ using namespace display;
 namespace {
 
 const char* const StartFiles[] = {"msg.xml", "profil.xml", "skin.xml", "monTerminal.xml"};
-
-template <class View>
-View* as(const ElementRef& ref) {
-    return dynamic_cast<View*>(ref.get());
-}
 
 } // namespace
 
@@ -44,7 +40,7 @@ Element* mcRacine::addBelowMessage(std::unique_ptr<Element> element) {
 void mcRacine::gotoEtat(const std::string& state) {
     if (state != state_) placeStateScreen(state);
     state_ = state;
-    ++generation_;
+    entry_.next();
     enter(state);
 }
 
@@ -88,13 +84,16 @@ void mcRacine::placeStateScreen(const std::string& state) {
         return static_cast<TextField*>(addBelowMessage(std::move(field)));
     };
     if (state == "ChoixLangue") place(clipLangue, "clipLangue");
-    else if (state == "Connexion") place(clipConnexion, "clipConnexion")->setVisible(false);
-    else if (state == "ChoixTerminal") {
+    else if (state == "Connexion") {
+        place(clipConnexion, "clipConnexion")->setVisible(false);
+        signIn = TypedView<SignInView>(clipConnexion.get());
+    } else if (state == "ChoixTerminal") {
         place(clipChoixTerminal, "clipChoixTerminal");
         TxtChoixTerminal = heading("TxtChoixTerminal");
-    } else if (state == "ChargementProfil" || state == "ChargementBDD")
+    } else if (state == "ChargementProfil" || state == "ChargementBDD") {
         place(clipChargement, "clipChargement")->setVisible(false);
-    else if (state == "ChoixMode") place(clipMode, "clipMode");
+        download = TypedView<DownloadView>(clipChargement.get());
+    } else if (state == "ChoixMode") place(clipMode, "clipMode");
     else if (state == "ChoixSalle") {
         place(clipChoixSalle, "clipChoixSalle");
         TxtChoixSalle = heading("TxtChoixSalle");
@@ -114,34 +113,16 @@ void mcRacine::removeTopLevel(ElementRef& field) {
     field = ElementRef();
 }
 
-FrontScreen* mcRacine::front(ElementRef& field) const { return dynamic_cast<FrontScreen*>(field.get()); }
-
 void mcRacine::refreshBanner() {
-    if (auto* banner = as<RefreshableView>(clipFondBandeauH)) banner->raffraichirSkin("mcFondBandeauH", false);
+    if (RefreshableView* view = banner.get()) view->raffraichirSkin("mcFondBandeauH", false);
 }
 
 void mcRacine::ioErrorHandlerInternet() {
     MessageUtilisateur->afficherMessage(app_.globals.getMsg("MsgErrInternet"), false, "Connexion");
 }
 
-void mcRacine::showServiceMessage(const ServiceAnswer& answer, const std::string& target) {
-    MessageUtilisateur->afficherMessage(app_.globals.getMsg(answer.msgKey()), false, target);
-}
-
-bool mcRacine::reponseUtilisable(const ServiceAnswer& answer, const std::string& msgTarget) {
-    if (!answer.ok) {
-        ioErrorHandlerInternet();
-        return false;
-    }
-    if (answer.hasMsg()) {
-        showServiceMessage(answer, msgTarget);
-        return false;
-    }
-    return true;
-}
-
-void mcRacine::addLoadBit(int bit, unsigned generation) {
-    if (generation != generation_) return;
+void mcRacine::addLoadBit(int bit, unsigned entry) {
+    if (!entry_.isLatest(entry)) return;
     EtapeChargement += bit;
     if (EtapeChargement != 30) return;
     Globals& g = app_.globals;
@@ -174,11 +155,11 @@ void mcRacine::demarrage() {
             gotoEtat("ChoixLangue");
             return;
         }
-    unsigned generation = generation_;
+    unsigned entry = entry_.round();
     auto failed = std::make_shared<bool>(false);
-    auto read = [this, generation, failed](const char* file, std::function<void(XmlDocument)> use) {
-        app_.platform.loop().post(alive_.wrap([this, file, generation, failed, use] {
-            if (generation != generation_ || *failed) return;
+    auto read = [this, entry, failed](const char* file, std::function<void(XmlDocument)> use) {
+        app_.platform.loop().post(alive_.wrap([this, file, entry, failed, use] {
+            if (!entry_.isLatest(entry) || *failed) return;
             XmlDocument doc = app_.globals.lectureFichier(file);
             if (!doc) {
                 *failed = true;
@@ -188,26 +169,26 @@ void mcRacine::demarrage() {
             use(doc);
         }));
     };
-    read("msg.xml", [this, generation](XmlDocument doc) {
+    read("msg.xml", [this, entry](XmlDocument doc) {
         app_.globals.fluxMsgXML = doc;
-        addLoadBit(2, generation);
+        addLoadBit(2, entry);
     });
-    read("profil.xml", [this, generation](XmlDocument doc) {
-        app_.globals.lectureProfil(doc->document_element(), alive_.wrap([this, generation, doc](const ProfileAddresses& a) {
-            if (generation != generation_) return;
+    read("profil.xml", [this, entry](XmlDocument doc) {
+        app_.globals.lectureProfil(doc->document_element(), alive_.wrap([this, entry, doc](const ProfileAddresses& a) {
+            if (!entry_.isLatest(entry)) return;
             app_.applyProfileAddresses(a);
-            addLoadBit(4, generation);
+            addLoadBit(4, entry);
         }));
     });
-    read("skin.xml", [this, generation](XmlDocument doc) {
+    read("skin.xml", [this, entry](XmlDocument doc) {
         app_.globals.skinXML = doc;
-        addLoadBit(8, generation);
+        addLoadBit(8, entry);
     });
-    read("monTerminal.xml", [this, generation](XmlDocument doc) {
+    read("monTerminal.xml", [this, entry](XmlDocument doc) {
         auto terminal = std::make_shared<pugi::xml_document>();
         terminal->append_copy(doc->document_element());
         app_.globals.TerminalXML = terminal;
-        addLoadBit(16, generation);
+        addLoadBit(16, entry);
     });
 }
 
@@ -215,17 +196,12 @@ void mcRacine::demarrage() {
 void mcRacine::connexion() {
     Globals& g = app_.globals;
     g.bDemarrage = true;
-    unsigned generation = generation_;
-    app_.requests.getDocument("msg.xml", alive_.wrap([this, generation](const ServiceAnswer& answer) {
-        if (generation != generation_) return;
-        if (!answer.ok) {
-            ioErrorHandlerInternet();
-            return;
-        }
+    app_.requests.getDocument("msg.xml", entry_.current([this](const ServiceAnswer& answer) {
+        if (!usableAnswer(app_, answer, {.msg = AnswerRules::Msg::NotChecked})) return;
         app_.globals.ecritureFichier("msg.xml", *answer.document);
         app_.globals.fluxMsgXML = answer.document;
         if (Element* screen = clipConnexion.get()) {
-            if (auto* view = dynamic_cast<SignInView*>(screen)) view->initEcranConnexion();
+            if (SignInView* view = signIn.get()) view->initEcranConnexion();
             screen->setVisible(true);
         }
     }));
@@ -237,12 +213,12 @@ void mcRacine::connexion() {
 
 // Step 5: the terminal's skin description, then its pictures.
 void mcRacine::chargementProfil() {
-    ServiceRequests::Request request{"Skin.php", "getXMLSkin"};
-    request.base = ServiceRequests::Base::SiteDistant;
-    request.identity = ServiceRequests::Identity::MemberAndSkin;
-    unsigned generation = generation_;
-    app_.requests.send(request, alive_.wrap([this, generation](const ServiceAnswer& answer) {
-        if (generation != generation_ || !reponseUtilisable(answer, "Demarrage")) return;
+    ServiceRequests::Request request{.endpoint = "Skin.php",
+                                     .command = "getXMLSkin",
+                                     .base = ServiceRequests::Base::SiteDistant,
+                                     .identity = ServiceRequests::Identity::MemberAndSkin};
+    app_.requests.send(request, entry_.current([this](const ServiceAnswer& answer) {
+        if (!usableAnswer(app_, answer, {.msgTarget = "Demarrage"})) return;
         Globals& g = app_.globals;
         if (!g.bChargerSkin) {
             std::string held = g.skinXML ? g.skinXML->document_element().child_value("Version") : "";
@@ -252,7 +228,7 @@ void mcRacine::chargementProfil() {
         g.ecritureFichier("skin.xml", *answer.document);
         if (Element* screen = clipChargement.get()) {
             screen->setVisible(true);
-            if (auto* view = dynamic_cast<DownloadView*>(screen)) view->getConfig("getImages", "ChargementSkinEnCours");
+            if (DownloadView* view = download.get()) view->getConfig("getImages", "ChargementSkinEnCours");
         }
     }));
 }
@@ -261,7 +237,7 @@ void mcRacine::chargementProfil() {
 void mcRacine::chargementBDD() {
     if (Element* screen = clipChargement.get()) {
         screen->setVisible(true);
-        if (auto* view = dynamic_cast<DownloadView*>(screen)) view->getConfig("envoyerCfg", "ChargementProfilEnCours");
+        if (DownloadView* view = download.get()) view->getConfig("envoyerCfg", "ChargementProfilEnCours");
     }
 }
 
@@ -282,21 +258,18 @@ void mcRacine::chargementEmetteur() {
         {8, "ListeHUE", "hue.xml", "IRTrans.php", "getSome", "26"},
         {16, "monMateriel", "monMateriel.xml", "Membre.php", "fgetMonMateriel", nullptr},
     };
-    unsigned generation = generation_;
+    unsigned entry = entry_.round();
     auto reported = std::make_shared<bool>(false);
     for (const Load& load : loads) {
-        ServiceRequests::Request request{load.endpoint, load.command};
+        ServiceRequests::Request request{.endpoint = load.endpoint, .command = load.command, .localFile = load.file};
         if (load.type) request.keys.emplace_back("Type", load.type);
-        request.localFile = load.file;
-        app_.requests.send(request, alive_.wrap([this, load, generation, reported](const ServiceAnswer& answer) {
-            if (generation != generation_) return;
-            if (!answer.ok) {
-                if (!*reported) ioErrorHandlerInternet();
-                *reported = true;
-                return;
-            }
+        app_.requests.send(request, entry_.current([this, load, entry, reported](const ServiceAnswer& answer) {
+            // One network error is reported for the four lists.
+            AnswerRules::Failure failure = *reported ? AnswerRules::Failure::Ignore : AnswerRules::Failure::ShowNetworkError;
+            *reported = *reported || !answer.ok;
+            if (!usableAnswer(app_, answer, {.failure = failure, .msg = AnswerRules::Msg::NotChecked})) return;
             app_.setDeviceList(load.list, answer.document);
-            addLoadBit(load.bit, generation);
+            addLoadBit(load.bit, entry);
         }));
     }
 }
@@ -306,7 +279,7 @@ void mcRacine::affichageAccueil() {
     Globals& g = app_.globals;
     g.TypeEcran = "";
     g.KThematique = "";
-    if (!clipFondBandeauH) createTopLevel(clipFondBandeauH, "clipFondBandeauH", 0, 0);
+    if (!clipFondBandeauH) createTopLevel(clipFondBandeauH, "clipFondBandeauH", 0, 0, false, banner);
     if (!g.MasquerLogo() && !clipLogoQOR)
         createTopLevel(clipLogoQOR, "clipLogoQOR", specificDevice::iPosXLogo, specificDevice::iPosYLogo);
     gotoEtat("AffichageModules");
@@ -316,17 +289,20 @@ void mcRacine::affichageModules() {
     Globals& g = app_.globals;
     using sd = specificDevice;
     if (!clipTimerMessages)
-        createTopLevel(clipTimerMessages, "clipTimerMessages", sd::iPosXTimerMessagerie, sd::iPosYTimerMessagerie);
+        createTopLevel(clipTimerMessages, "clipTimerMessages", sd::iPosXTimerMessagerie, sd::iPosYTimerMessagerie, false,
+                       statusBar);
     if (g.MenuDom() != "4" && !clipSequencesDOM)
-        createTopLevel(clipSequencesDOM, "clipSequencesDOM", sd::iPosXMenuDom, sd::iPosYMenuDom);
-    if (!clipSequencesAV) createTopLevel(clipSequencesAV, "clipSequencesAV", sd::iPosXMenuAV, sd::iPosYMenuAV);
-    if (!clipDomotique) createTopLevel(clipDomotique, "clipDomotique", 0, sd::iPosYmcKCategorie, true);
-    if (!clipFUTRONIX) createTopLevel(clipFUTRONIX, "clipFUTRONIX", 0, sd::iPosYmcKCategorie, true);
+        createTopLevel(clipSequencesDOM, "clipSequencesDOM", sd::iPosXMenuDom, sd::iPosYMenuDom, false, domMenu,
+                       domRoomChange);
+    if (!clipSequencesAV)
+        createTopLevel(clipSequencesAV, "clipSequencesAV", sd::iPosXMenuAV, sd::iPosYMenuAV, false, avMenu, avRoomChange);
+    if (!clipDomotique) createTopLevel(clipDomotique, "clipDomotique", 0, sd::iPosYmcKCategorie, true, groups);
+    if (!clipFUTRONIX) createTopLevel(clipFUTRONIX, "clipFUTRONIX", 0, sd::iPosYmcKCategorie, true, scenes);
     if (!clipTelcoIndiv) createTopLevel(clipTelcoIndiv, "clipTelcoIndiv", 0, sd::iPosYmcKCategorie, true);
     if (!clipAccueil) {
-        createTopLevel(clipAccueil, "clipAccueil", 0, sd::iPosYmcKCategorie);
-    } else if (FrontScreen* home = front(clipAccueil)) {
-        home->afficher(true);
+        createTopLevel(clipAccueil, "clipAccueil", 0, sd::iPosYmcKCategorie, false, home);
+    } else if (FrontScreen* screen = home.get()) {
+        screen->afficher(true);
     }
     g.ModuleCourant = clipAccueil;
 }
@@ -334,7 +310,7 @@ void mcRacine::affichageModules() {
 // Step 12, then the unlabelled step 13.
 void mcRacine::prepareTelco() {
     app_.globals.TypeEcran = "AV";
-    if (FrontScreen* home = front(clipAccueil)) home->masquer();
+    if (FrontScreen* screen = home.get()) screen->masquer();
     afficheTelco();
 }
 
@@ -348,15 +324,17 @@ void mcRacine::afficheTelco() {
         mcBtnAccueil->setVisible(true);
     }
     if (g.AfficherSalle())
-        if (auto* bar = as<StatusBarView>(clipTimerMessages)) bar->setTxtSalle(g.LSalle);
-    if (auto* bar = as<AvMenuView>(clipSequencesAV)) bar->getExistanceSequences();
+        if (StatusBarView* bar = statusBar.get()) bar->setTxtSalle(g.LSalle);
+    if (AvMenuView* bar = avMenu.get()) bar->getExistanceSequences();
     if (g.MenuAV() == "1") {
         removeTopLevel(clipTelecommandes);
         createTopLevel(clipTelecommandes, "clipTelecommandes", 0, sd::iPosYmcKCategorie);
         g.ModuleCourant = clipTelecommandes;
     } else {
-        if (!clipTelcoUnique) createTopLevel(clipTelcoUnique, "clipTelcoUnique", 0, sd::iPosYmcKCategorie);
-        else if (auto* view = as<SingleRemoteView>(clipTelcoUnique)) view->chargeSrcDest();
+        if (!clipTelcoUnique)
+            createTopLevel(clipTelcoUnique, "clipTelcoUnique", 0, sd::iPosYmcKCategorie, false, singleRemote,
+                           singleRemoteReload);
+        else if (SingleRemoteView* view = singleRemoteReload.get()) view->chargeSrcDest();
         g.ModuleCourant = clipTelcoUnique;
     }
     if (Element* current = g.ModuleCourant.get()) current->setPosition(0, sd::iPosYmcKCategorie);
@@ -365,18 +343,18 @@ void mcRacine::afficheTelco() {
 
 void mcRacine::gotoAccueil() {
     Globals& g = app_.globals;
-    if (auto* bar = as<AvMenuView>(clipSequencesAV)) {
+    if (AvMenuView* bar = avMenu.get()) {
         bar->selTitre();
         bar->masqueSequences();
     }
     if (!(g.AfficherSalle() && g.bRoomLocked))
-        if (auto* bar = as<StatusBarView>(clipTimerMessages)) bar->setTxtSalle("");
+        if (StatusBarView* bar = statusBar.get()) bar->setTxtSalle("");
     removeTopLevel(clipTelecommandes);
-    if (FrontScreen* single = front(clipTelcoUnique)) single->masquer();
+    if (FrontScreen* single = singleRemote.get()) single->masquer();
     removeTopLevel(clipTelcoIndiv);
-    if (auto* bar = as<DomMenuView>(clipSequencesDOM)) bar->deSelTitre();
-    if (FrontScreen* scenes = front(clipFUTRONIX)) scenes->masquer();
-    if (FrontScreen* groups = front(clipDomotique)) groups->masquer();
+    if (DomMenuView* bar = domMenu.get()) bar->deSelTitre();
+    if (FrontScreen* screen = scenes.get()) screen->masquer();
+    if (FrontScreen* screen = groups.get()) screen->masquer();
     refreshBanner();
     if (Element* button = mcBtnAccueil.get()) button->setVisible(false);
     gotoEtat("AffichageAccueil");

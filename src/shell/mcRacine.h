@@ -3,6 +3,10 @@
 #include "platform/Alive.h"
 #include "platform/display/Element.h"
 #include "service/ServiceAnswer.h"
+#include "shell/FrontScreen.h"
+#include "shell/LatestRequest.h"
+#include "shell/RootViews.h"
+#include "shell/TypedView.h"
 
 #include <functional>
 #include <memory>
@@ -12,7 +16,6 @@
 namespace pupitre {
 
 class Application;
-class FrontScreen;
 class mcMessage;
 namespace display {
 class TextField;
@@ -34,9 +37,6 @@ public:
 
     void gotoAccueil();
     void ioErrorHandlerInternet();
-    // Whether a set-up answer holds data: a network error shows "MsgErrInternet" (then
-    // "Connexion"), a `Msg` answer its catalogue text with the target; both give false.
-    bool reponseUtilisable(const ServiceAnswer& answer, const std::string& msgTarget = "Connexion");
     // Adds a child of the root beneath the message box, which stays above everything.
     display::Element* addBelowMessage(std::unique_ptr<display::Element> element);
 
@@ -52,6 +52,22 @@ public:
     display::ElementRef clipFondBandeauH, clipLogoQOR, clipTimerMessages, clipSequencesDOM, clipSequencesAV,
         clipDomotique, clipFUTRONIX, clipTelcoIndiv, clipAccueil, mcBtnAccueil, clipTelecommandes, clipTelcoUnique;
 
+    // The views of those screens, resolved when each is placed (null while it is not there, or
+    // while a placeholder stands in its place).
+    TypedView<SignInView> signIn;          // clipConnexion
+    TypedView<DownloadView> download;      // clipChargement
+    TypedView<RefreshableView> banner;     // clipFondBandeauH
+    TypedView<StatusBarView> statusBar;    // clipTimerMessages
+    TypedView<AvMenuView> avMenu;          // clipSequencesAV
+    TypedView<AvRoomChangeView> avRoomChange;
+    TypedView<DomMenuView> domMenu;        // clipSequencesDOM
+    TypedView<DomRoomChangeView> domRoomChange;
+    TypedView<FrontScreen> home;           // clipAccueil
+    TypedView<FrontScreen> singleRemote;   // clipTelcoUnique
+    TypedView<SingleRemoteView> singleRemoteReload;
+    TypedView<FrontScreen> groups;         // clipDomotique
+    TypedView<FrontScreen> scenes;         // clipFUTRONIX
+
     // Every state name, in step order.
     static const std::vector<std::string>& states();
 
@@ -60,9 +76,16 @@ private:
     void placeStateScreen(const std::string& state);
     display::Element* createTopLevel(display::ElementRef& field, const std::string& name, double x, double y,
                                      bool hidden = false);
+    // The same, resolving the views the root and the screens ask of it.
+    template <class... Views>
+    display::Element* createTopLevel(display::ElementRef& field, const std::string& name, double x, double y,
+                                     bool hidden, TypedView<Views>&... views) {
+        display::Element* e = createTopLevel(field, name, x, y, hidden);
+        ((views = TypedView<Views>(e)), ...);
+        return e;
+    }
     void removeTopLevel(display::ElementRef& field);
     void refreshBanner();
-    FrontScreen* front(display::ElementRef& field) const;
 
     void demarrage();
     void connexion();
@@ -74,12 +97,11 @@ private:
     void prepareTelco();
     void afficheTelco();
 
-    void addLoadBit(int bit, unsigned generation);
-    void showServiceMessage(const ServiceAnswer& answer, const std::string& target);
+    void addLoadBit(int bit, unsigned entry);
 
     Application& app_;
     std::string state_;
-    unsigned generation_ = 0; // the entry that a late answer belongs to
+    LatestRequest entry_; // each entry into a state drops the answers of the one before
     bool orientationWatched_ = false;
     Alive alive_;
 };

@@ -16,7 +16,8 @@ const char* Catalogue = R"(<Messages><Msg nom="MsgErrInternet" langue="fr">Rése
 <Msg nom="MsgErrSkin" langue="fr">Skin refusé</Msg><Msg nom="fTxtChoixSalle" langue="fr">Choisissez</Msg></Messages>)";
 
 // A screen that records what the root asks of it.
-struct RecordingScreen : FrontScreen, SignInView, DownloadView, SingleRemoteView, AvMenuView, StatusBarView, DomMenuView {
+struct RecordingScreen : FrontScreen, SignInView, DownloadView, SingleRemoteView, AvMenuView, AvRoomChangeView,
+                         StatusBarView, DomMenuView, DomRoomChangeView {
     explicit RecordingScreen(std::string name, std::vector<std::string>& log) : FrontScreen(name), log(log) {}
     void afficher(bool) override { log.push_back(name() + ".afficher"); }
     void masquer() override { log.push_back(name() + ".masquer"); }
@@ -29,6 +30,8 @@ struct RecordingScreen : FrontScreen, SignInView, DownloadView, SingleRemoteView
     void setTxtSalle(const std::string& t) override { log.push_back(name() + ".setTxtSalle " + t); }
     void removeTimer() override {}
     void deSelTitre() override { log.push_back(name() + ".deSelTitre"); }
+    void surChangementDeSalle() override {}
+    void chargeSequenceDom() override {}
     std::vector<std::string>& log;
 };
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "service/ServiceAnswer.h"
+
+#include <string>
+
+namespace pupitre {
+
+class Application;
+
+// What a screen does with the two answers that carry no data: a network failure, and a `Msg`
+// answer (its text is a catalogue key).
+struct AnswerRules {
+    enum class Failure {
+        ShowNetworkError, // "MsgErrInternet" in the message box, then "Connexion"
+        Ignore,           // dropped without a word
+    };
+    enum class Msg {
+        Show,       // its catalogue text in the message box, then msgTarget
+        HostMsgBox, // handed to the host command "MsgBox"
+        Drop,       // dropped without a word
+        NotChecked, // the answer is a document like any other
+    };
+    Failure failure = Failure::ShowNetworkError;
+    Msg msg = Msg::Show;
+    // The state the message box leads to once closed; "" stays where the panel is.
+    std::string msgTarget = "Connexion";
+};
+
+// Triages a service answer in place of the repeated failure / `Msg` / document checks:
+//
+//   void mcSomething::listeRecue(const ServiceAnswer& answer) {
+//       if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = ""})) return;
+//       draw(answer.root());
+//   }
+//
+// True when the answer holds a document to use; otherwise it has been shown or dropped as the
+// rules say.
+bool usableAnswer(Application& app, const ServiceAnswer& answer, const AnswerRules& rules = {});
+
+} // namespace pupitre
