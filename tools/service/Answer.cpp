@@ -40,4 +40,10 @@ Answer Answer::bytes(const std::string& contentType, std::string body) {
     return answer;
 }
 
+Answer Answer::busy() {
+    Answer answer = plain(503, "busy: try again in a moment\n");
+    answer.retryAfterSeconds = 1;
+    return answer;
+}
+
 } // namespace pupitre::service

@@ -18,6 +18,8 @@ struct Answer {
     std::string failure;
     // Anything else worth a line in the log (an entry left out of a file list).
     std::string note;
+    // With 503: when the client may try again.
+    int retryAfterSeconds = 0;
 
     static Answer document(const pugi::xml_document& document);
     // A Msg document naming a catalogue message; HTTP 200, as the panel expects.
@@ -25,6 +27,8 @@ struct Answer {
     static Answer serverError(const std::string& failedFile, const std::string& reason = "");
     static Answer plain(int status, const std::string& text);
     static Answer bytes(const std::string& contentType, std::string body);
+    // HTTP 503: the sign-in checks are all taken; nothing was done.
+    static Answer busy();
 };
 
 // Catalogue keys of the service's own refusals.

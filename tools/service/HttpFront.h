@@ -1,47 +1,44 @@
 #pragma once
 
 #include "Answer.h"
+#include "HttpLimits.h"
 
 #include <QHostAddress>
-#include <QObject>
-#include <QTcpServer>
 
 #include <functional>
+#include <memory>
 #include <string>
-
-class QTcpSocket;
 
 namespace pupitre::service {
 
-// A small HTTP/1.1 server on the event loop: GET requests, one at a time, keep-alive and
-// pipelining. It reads at most 16 KiB of one request and answers 400 beyond that, and hands
-// over the request target exactly as it arrived, so the service decodes every escape once
-// itself and sees a malformed one.
-class HttpFront : public QObject {
+// The service's HTTP/1.1 front on Boost.Beast: GET and HEAD, keep-alive and pipelining, all
+// connections served by one thread within the limits given. It hands over the request target
+// exactly as it arrived, so the service decodes every escape once itself and sees a
+// malformed one.
+class HttpFront {
 public:
-    using Handler = std::function<Answer(const std::string& target)>;
+    // Takes the answer to one request; may be called later, on the serving thread.
+    using Reply = std::function<void(Answer)>;
+    using Handler = std::function<void(const std::string& target, Reply reply)>;
+    // A request refused before it had a target (too large, malformed, not a GET…).
     using Refusal = std::function<void(const Answer& answer, const std::string& reason)>;
 
-    static constexpr qsizetype MaxRequestBytes = 16 * 1024;
-    static constexpr int IdleTimeoutMs = 60'000;
+    HttpFront(Handler handler, Refusal refusal, const HttpLimits& limits = {});
+    ~HttpFront();
+    HttpFront(const HttpFront&) = delete;
+    HttpFront& operator=(const HttpFront&) = delete;
 
-    HttpFront(Handler handler, Refusal refusal, QObject* parent = nullptr);
+    // The port actually listened on (any free one for 0), or 0 with the reason in `error`.
+    quint16 listen(const QHostAddress& address, quint16 port, std::string& error);
+    // Serves until SIGTERM or SIGINT, then closes every connection at once and returns.
+    void run();
+    // Runs `work` on the serving thread; callable from any thread.
+    void post(std::function<void()> work);
 
-    // The port actually listened on (any free one for 0), or 0 on failure.
-    quint16 listen(const QHostAddress& address, quint16 port);
-    QString errorString() const { return server_.errorString(); }
+    struct Impl;
 
 private:
-    void accept();
-    void readFrom(QTcpSocket* socket);
-    // Handles the first complete request of the socket's buffer; false when none is complete.
-    bool serveOne(QTcpSocket* socket);
-    void reply(QTcpSocket* socket, const Answer& answer, bool keepAlive, bool headOnly);
-    void refuse(QTcpSocket* socket, int status, const std::string& reason);
-
-    QTcpServer server_;
-    Handler handler_;
-    Refusal refusal_;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace pupitre::service

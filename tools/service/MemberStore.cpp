@@ -14,24 +14,18 @@ MemberStore::MemberStore(DataFolder& data) : data_(data) {
     decoyHash_ = PasswordHash::hash(std::string(reinterpret_cast<char*>(random), sizeof random));
 }
 
-MemberStore::Check MemberStore::check(const std::string& member, const std::string& pseudo,
-                                      const std::string& password) {
-    Check result;
-    bool known = FileListRule::isKey(member) && data_.exists(recordPath(member));
-    if (!known) {
-        PasswordHash::verify(decoyHash_, password); // spends the time a known member would
+MemberStore::Record MemberStore::record(const std::string& member) {
+    Record result;
+    if (!FileListRule::isKey(member) || !data_.exists(recordPath(member))) return result;
+    Loaded stored = data_.loadStored(recordPath(member));
+    if (!stored.ok()) {
+        result.state = Record::State::Broken;
+        result.failedFile = stored.failedFile;
         return result;
     }
-    Loaded record = data_.loadStored(recordPath(member));
-    if (!record.ok()) {
-        result.verdict = Verdict::Broken;
-        result.failedFile = record.failedFile;
-        return result;
-    }
-    std::string storedPseudo = XmlText::child(record.root(), "Pseudo");
-    bool pseudoMatches = PasswordHash::sameText(storedPseudo, pseudo);
-    bool passwordMatches = PasswordHash::verify(XmlText::child(record.root(), "Empreinte"), password);
-    if (pseudoMatches && passwordMatches) result.verdict = Verdict::Accepted;
+    result.state = Record::State::Found;
+    result.pseudo = XmlText::child(stored.root(), "Pseudo");
+    result.hash = XmlText::child(stored.root(), "Empreinte");
     return result;
 }
 

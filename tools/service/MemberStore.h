@@ -7,19 +7,22 @@
 namespace pupitre::service {
 
 // The members' identity records ("<KMembre>/identite.xml": `Pseudo` and the password hash
-// `Empreinte`) and the check every request goes through.
+// `Empreinte`).
 class MemberStore {
 public:
     explicit MemberStore(DataFolder& data);
 
-    enum class Verdict { Accepted, Refused, Broken };
-    struct Check {
-        Verdict verdict = Verdict::Refused;
+    struct Record {
+        enum class State { Unknown, Found, Broken } state = State::Unknown;
+        std::string pseudo;
+        std::string hash;
         std::string failedFile; // with Broken: the record that could not be read
     };
-    // The same refusal whichever of the three values is wrong or missing, and about the same
-    // time for an unknown member as for a known one.
-    Check check(const std::string& member, const std::string& pseudo, const std::string& password);
+    // The record of a member key; Unknown for a key that is not a safe key or has no record.
+    Record record(const std::string& member);
+    // A hash of a random password, checked in place of an unknown member's so that a refusal
+    // takes about the same time whether the member exists or not.
+    const std::string& decoyHash() const { return decoyHash_; }
 
     // Replaces a member's password hash; the member folder must exist.
     bool setPassword(const std::string& member, const std::string& password, std::string& error);

@@ -7,21 +7,30 @@ namespace pupitre::service {
 ServiceApp::ServiceApp(const Options& options)
     : options_(options),
       data_(options.dataDir),
-      members_(data_),
       log_(options.logFile),
-      router_(data_, members_, log_),
-      front_([this](const std::string& target) { return router_.answer(target); },
-             [this](const Answer& answer, const std::string& reason) { router_.refused(answer, reason); }) {}
+      front_([this](const std::string& target, HttpFront::Reply reply) { router_.answer(target, std::move(reply)); },
+             [this](const Answer& answer, const std::string& reason) { router_.refused(answer, reason); },
+             options.limits),
+      checks_(options.checkWorkers, options.checkQueue, [this](std::function<void()> done) { front_.post(std::move(done)); }),
+      members_(data_),
+      identity_(members_, checks_),
+      router_(data_, identity_, log_) {}
 
 quint16 ServiceApp::start(QString& error) {
     if (!QDir(options_.dataDir).exists()) {
         error = "no data folder " + options_.dataDir;
         return 0;
     }
-    quint16 port = front_.listen(options_.host, options_.port);
-    if (port == 0) error = front_.errorString();
+    std::string failure;
+    quint16 port = front_.listen(options_.host, options_.port, failure);
+    if (port == 0) error = QString::fromStdString(failure);
     else log_.note("listening on port " + std::to_string(port) + ", data " + data_.root().toStdString());
     return port;
+}
+
+void ServiceApp::run() {
+    front_.run();
+    checks_.stop();
 }
 
 } // namespace pupitre::service

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "CheckPool.h"
 #include "DataFolder.h"
 #include "HttpFront.h"
+#include "IdentityCheck.h"
 #include "MemberStore.h"
 #include "RequestLog.h"
 #include "ServiceRouter.h"
@@ -9,12 +11,10 @@
 #include <QHostAddress>
 #include <QString>
 
-#include <memory>
-
 namespace pupitre::service {
 
-// The running service: the data folder, the member store, the log, the router and the HTTP
-// front, all on the caller's event loop.
+// The running service: the data folder, the member store, the log, the router, the pool of
+// identity checks and the HTTP front that serves every connection on one thread.
 class ServiceApp {
 public:
     struct Options {
@@ -22,20 +22,29 @@ public:
         QHostAddress host = QHostAddress::LocalHost;
         quint16 port = 0;
         QString logFile;
+        HttpLimits limits;
+        std::size_t checkWorkers = CheckPool::defaultWorkers();
+        // Identity checks waiting for a worker; past that a request is answered 503 at once.
+        std::size_t checkQueue = 16 * CheckPool::defaultWorkers();
     };
     explicit ServiceApp(const Options& options);
 
     // The port listened on, or 0 (with the reason in `error`).
     quint16 start(QString& error);
+    // Serves until SIGTERM or SIGINT.
+    void run();
     RequestLog& log() { return log_; }
 
 private:
     Options options_;
     DataFolder data_;
-    MemberStore members_;
     RequestLog log_;
-    ServiceRouter router_;
     HttpFront front_;
+    // After the front: stopped and gone before it, so no check hands a result to a gone loop.
+    CheckPool checks_;
+    MemberStore members_;
+    IdentityCheck identity_;
+    ServiceRouter router_;
 };
 
 } // namespace pupitre::service

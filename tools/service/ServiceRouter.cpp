@@ -3,10 +3,12 @@
 #include "FileListRule.h"
 #include "QueryText.h"
 
+#include <memory>
+
 namespace pupitre::service {
 
-ServiceRouter::ServiceRouter(DataFolder& data, MemberStore& members, RequestLog& log)
-    : data_(data), members_(members), log_(log), configuration_(sessions_) {
+ServiceRouter::ServiceRouter(DataFolder& data, IdentityCheck& identity, RequestLog& log)
+    : data_(data), identity_(identity), log_(log), configuration_(sessions_) {
     home_.addRoutes(routes_);
     remote_.addRoutes(routes_);
     actions_.addRoutes(routes_);
@@ -20,7 +22,7 @@ void ServiceRouter::refused(const Answer& answer, const std::string& reason) {
     log_.write({"", "", {}, &answer, reason});
 }
 
-Answer ServiceRouter::answer(const std::string& target) {
+void ServiceRouter::answer(const std::string& target, Reply reply) {
     std::size_t question = target.find('?');
     std::string rawPath = target.substr(0, question);
     std::string rawQuery = question == std::string::npos ? std::string() : target.substr(question + 1);
@@ -28,18 +30,18 @@ Answer ServiceRouter::answer(const std::string& target) {
     if (!path) {
         Answer bad = Answer::plain(400, "malformed percent-encoding\n");
         refused(bad, "malformed path");
-        return bad;
+        return reply(std::move(bad));
     }
     if (path->compare(0, std::char_traits<char>::length(Base), Base) != 0) {
         Answer missing = Answer::plain(404, "not found\n");
         refused(missing, "outside " + std::string(Base));
-        return missing;
+        return reply(std::move(missing));
     }
     std::string relative = path->substr(std::char_traits<char>::length(Base));
     bool isEndpoint = relative.size() > 4 && relative.compare(relative.size() - 4, 4, ".php") == 0 &&
                       relative.find('/') == std::string::npos;
-    if (isEndpoint) return endpoint(relative, rawQuery);
-    return file(relative);
+    if (isEndpoint) return endpoint(relative, rawQuery, std::move(reply));
+    reply(file(relative));
 }
 
 Answer ServiceRouter::file(const std::string& path) {
@@ -59,27 +61,32 @@ Answer ServiceRouter::file(const std::string& path) {
     return *answer;
 }
 
-Answer ServiceRouter::endpoint(const std::string& endpoint, const std::string& rawQuery) {
+void ServiceRouter::endpoint(const std::string& endpoint, const std::string& rawQuery, Reply reply) {
     std::optional<QueryText::Keys> keys = QueryText::parse(rawQuery);
     if (!keys) {
         Answer bad = Answer::plain(400, "malformed query\n");
         log_.write({endpoint, "", {}, &bad, "malformed percent-encoding or repeated key"});
-        return bad;
+        return reply(std::move(bad));
     }
-    Call call{endpoint, "", std::move(*keys)};
-    call.command = call.value("Cmde");
-    auto finish = [&](Answer answer) {
-        log_.write({call.endpoint, call.command, call.keys, &answer, ""});
-        return answer;
+    auto call = std::make_shared<Call>(Call{endpoint, "", std::move(*keys)});
+    call->command = call->value("Cmde");
+    auto finish = [this, call, reply = std::move(reply)](Answer answer) {
+        log_.write({call->endpoint, call->command, call->keys, &answer, ""});
+        reply(std::move(answer));
     };
     if (!routes_.knowsEndpoint(endpoint)) return finish(Answer::message(Messages::Request));
-    MemberStore::Check check = members_.check(call.value("KMembre"), call.value("Pseudo"), call.value("MDP"));
-    if (check.verdict == MemberStore::Verdict::Broken) return finish(Answer::serverError(check.failedFile, "identity record unreadable"));
-    if (check.verdict != MemberStore::Verdict::Accepted) return finish(Answer::message(Messages::Identification));
-    const Routes::Command* command = routes_.find(endpoint, call.command);
-    if (!command) return finish(Answer::message(Messages::Request));
-    Member member(data_, call.value("KMembre"));
-    return finish((*command)(call, member));
+    identity_.check(call->value("KMembre"), call->value("Pseudo"), call->value("MDP"),
+                    [this, call, finish](const IdentityCheck::Result& check) {
+                        using Verdict = IdentityCheck::Verdict;
+                        if (check.verdict == Verdict::Busy) return finish(Answer::busy());
+                        if (check.verdict == Verdict::Broken)
+                            return finish(Answer::serverError(check.failedFile, "identity record unreadable"));
+                        if (check.verdict != Verdict::Accepted) return finish(Answer::message(Messages::Identification));
+                        const Routes::Command* command = routes_.find(call->endpoint, call->command);
+                        if (!command) return finish(Answer::message(Messages::Request));
+                        Member member(data_, call->value("KMembre"));
+                        finish((*command)(*call, member));
+                    });
 }
 
 } // namespace pupitre::service

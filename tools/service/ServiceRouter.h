@@ -4,36 +4,41 @@
 #include "ConfigurationHandler.h"
 #include "DomoticsHandler.h"
 #include "HomeHandler.h"
-#include "MemberStore.h"
+#include "IdentityCheck.h"
 #include "MessageHandler.h"
 #include "RemoteHandler.h"
 #include "RequestLog.h"
 #include "Routes.h"
 #include "SequenceHandler.h"
 
+#include <functional>
 #include <string>
 
 namespace pupitre::service {
 
 // Turns one request target ("/app/Salle.php?Cmde=fgetAll&…") into its answer: the catalogue,
 // a prepared configuration file, or an endpoint command after the identity check. Every
-// request leaves one line in the log.
+// request leaves one line in the log. Everything runs on the serving thread; only the slow
+// part of an identity check runs elsewhere, so an endpoint's answer may come later.
 class ServiceRouter {
 public:
-    ServiceRouter(DataFolder& data, MemberStore& members, RequestLog& log);
+    using Reply = std::function<void(Answer)>;
 
-    Answer answer(const std::string& target);
+    ServiceRouter(DataFolder& data, IdentityCheck& identity, RequestLog& log);
+
+    // Gives the answer to `reply`, at once or after the identity check.
+    void answer(const std::string& target, Reply reply);
     // A request the HTTP front refused before it had a target (too large, not a GET…).
     void refused(const Answer& answer, const std::string& reason);
 
     static constexpr const char* Base = "/app/";
 
 private:
-    Answer endpoint(const std::string& endpoint, const std::string& rawQuery);
+    void endpoint(const std::string& endpoint, const std::string& rawQuery, Reply reply);
     Answer file(const std::string& path);
 
     DataFolder& data_;
-    MemberStore& members_;
+    IdentityCheck& identity_;
     RequestLog& log_;
     DownloadSessions sessions_;
     HomeHandler home_;

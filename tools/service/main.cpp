@@ -1,19 +1,16 @@
 // pupitre-service --data DIR [--host 127.0.0.1] [--port N] [--log FILE]
+//                 [--max-connections N] [--check-workers N] [--check-queue N]
 // pupitre-service --set-password DIR KMEMBRE   (the password is read from standard input)
 #include "MemberStore.h"
 #include "PasswordHash.h"
 #include "ServiceApp.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QStringList>
 
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
-#include <sys/signalfd.h>
-#include <unistd.h>
 
 using pupitre::service::ServiceApp;
 
@@ -22,6 +19,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: pupitre-service --data DIR [--host ADDRESS] [--port N] [--log FILE]\n"
+                 "                       [--max-connections N] [--check-workers N] [--check-queue N]\n"
                  "       pupitre-service --set-password DIR KMEMBRE   (password on standard input)\n");
     return 2;
 }
@@ -45,24 +43,13 @@ int setPassword(const QString& dataDir, const QString& member) {
     return 0;
 }
 
-// SIGTERM and SIGINT arrive through a signalfd watched by the event loop, so the service
-// stops between two requests and nothing runs inside a signal handler.
-int watchStopSignals(QCoreApplication& app) {
-    sigset_t stops;
-    sigemptyset(&stops);
-    sigaddset(&stops, SIGTERM);
-    sigaddset(&stops, SIGINT);
-    sigprocmask(SIG_BLOCK, &stops, nullptr);
-    int fd = signalfd(-1, &stops, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (fd < 0) return -1;
-    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [fd, &app] {
-        signalfd_siginfo info;
-        while (read(fd, &info, sizeof info) == sizeof info) {
-        }
-        app.quit();
-    });
-    return fd;
+// A count option: a whole number from 1 to `most`.
+bool readCount(const QString& value, std::size_t most, std::size_t& out) {
+    bool ok = false;
+    qulonglong count = value.toULongLong(&ok);
+    if (!ok || count < 1 || count > most) return false;
+    out = std::size_t(count);
+    return true;
 }
 
 } // namespace
@@ -91,11 +78,16 @@ int main(int argc, char** argv) {
             if (!ok || port > 65535) return usage();
             options.port = quint16(port);
         } else if (name == "--log") options.logFile = value;
-        else return usage();
+        else if (name == "--max-connections") {
+            if (!readCount(value, 100'000, options.limits.maxConnections)) return usage();
+        } else if (name == "--check-workers") {
+            if (!readCount(value, 64, options.checkWorkers)) return usage();
+        } else if (name == "--check-queue") {
+            if (!readCount(value, 100'000, options.checkQueue)) return usage();
+        } else return usage();
     }
     if (options.dataDir.isEmpty() || options.host.isNull()) return usage();
 
-    int stopSignals = watchStopSignals(app);
     ServiceApp service(options);
     QString error;
     quint16 port = service.start(error);
@@ -107,8 +99,7 @@ int main(int argc, char** argv) {
                                                                              : options.host.toString();
     std::printf("listening on http://%s:%u/app/\n", host.toLocal8Bit().constData(), unsigned(port));
     std::fflush(stdout);
-    int code = app.exec();
+    service.run();
     service.log().note("stopped");
-    if (stopSignals >= 0) close(stopSignals);
-    return code;
+    return 0;
 }

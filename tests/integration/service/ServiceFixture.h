@@ -12,9 +12,12 @@ namespace pupitre::test {
 // A started service on a fresh copy of the demo data, and a client for it.
 class ServiceFixture : public ::testing::Test {
 protected:
+    // Options the service starts with.
+    virtual QStringList serviceOptions() const { return {}; }
+
     void SetUp() override {
         ASSERT_TRUE(QFile::exists(ServiceProcess::program())) << "pupitre-service is not built";
-        ASSERT_TRUE(service.start()) << "pupitre-service did not start";
+        ASSERT_TRUE(service.start(serviceOptions())) << "pupitre-service did not start";
         client = std::make_unique<ServiceClient>(service.baseUrl());
     }
 

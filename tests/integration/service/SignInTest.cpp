@@ -78,5 +78,16 @@ TEST_F(ServiceSignIn, APasswordWithReservedCharactersArrivesAsTyped) {
     EXPECT_FALSE(service.readDataFile("1001/identite.xml").contains(password.toUtf8()));
 }
 
+TEST_F(ServiceSignIn, ACheckedIdentityStopsWorkingWhenThePasswordChanges) {
+    pugi::xml_document rooms;
+    read(ServiceClient::call("Salle.php", "fgetAll"), rooms);
+    read(ServiceClient::call("Salle.php", "fgetAll"), rooms); // answered from the check cache
+    ASSERT_EQ(service.setPassword("1001", "a-new-password-7"), 0); // while the service runs
+    EXPECT_EQ(ServiceClient::messageOf(get(ServiceClient::call("Salle.php", "fgetAll"))), "MsgErrIdentification");
+    Identity renewed;
+    renewed.password = "a-new-password-7";
+    EXPECT_EQ(ServiceClient::messageOf(get(ServiceClient::call("Salle.php", "fgetAll", {}, renewed))), "");
+}
+
 } // namespace
 } // namespace pupitre::test

@@ -51,10 +51,11 @@ bool ServiceProcess::writePorts(const QJsonObject& devices) const {
     return writeDataFile("homesim-ports.json", QJsonDocument(ports).toJson());
 }
 
-bool ServiceProcess::start() {
+bool ServiceProcess::start(const QStringList& options) {
     process_ = std::make_unique<PeerProcess>(
         program(), QStringList{"--data", data_.path(), "--host", "127.0.0.1", "--port", "0", "--log",
-                               QDir(scratch_.path()).filePath("service.log")});
+                               QDir(scratch_.path()).filePath("service.log")} +
+                       options);
     if (!process_->start()) return false;
     QRegularExpression line("^listening on (http://127\\.0\\.0\\.1:[0-9]+/app/)$");
     QRegularExpressionMatch match = line.match(process_->firstLine());
@@ -71,6 +72,28 @@ int ServiceProcess::stop() {
 }
 
 bool ServiceProcess::running() { return process_ && process_->process().state() == QProcess::Running; }
+
+qint64 ServiceProcess::memoryKiB(const char* field) const {
+    if (!process_) return -1;
+    QFile status(QString("/proc/%1/status").arg(process_->process().processId()));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+void ServiceProcess::resetPeakMemory() const {
+    if (!process_) return;
+    QFile clear(QString("/proc/%1/clear_refs").arg(process_->process().processId()));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+int ServiceProcess::openDescriptors() const {
+    if (!process_) return -1;
+    QDir fds(QString("/proc/%1/fd").arg(process_->process().processId()));
+    return fds.exists() ? int(fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size()) : -1;
+}
 
 QString ServiceProcess::logText() const {
     QFile file(QDir(scratch_.path()).filePath("service.log"));

@@ -27,13 +27,20 @@ public:
     // Replaces the simulated devices' addresses ({"name": {"host": …, "port": …}}).
     bool writePorts(const QJsonObject& devices) const;
 
-    // Starts it and reads "listening on http://HOST:PORT/app/" from its first line.
-    bool start();
+    // Starts it (with extra options such as "--max-connections") and reads
+    // "listening on http://HOST:PORT/app/" from its first line.
+    bool start(const QStringList& options = {});
     // SIGTERM; gives the exit code.
     int stop();
     bool running();
 
     QString baseUrl() const { return baseUrl_; }
+    // From /proc while it runs: a memory figure in KiB ("VmRSS", "VmHWM"), the count of
+    // open descriptors; -1 when unknown.
+    qint64 memoryKiB(const char* field) const;
+    int openDescriptors() const;
+    // Starts the peak figure ("VmHWM") afresh.
+    void resetPeakMemory() const;
     QString logText() const;
     // Runs "pupitre-service --set-password <copy> MEMBER" with the password on standard input.
     int setPassword(const QString& member, const QByteArray& password) const;

@@ -1,0 +1,189 @@
+// What no client can do to the service: lying sizes, oversized or slow requests, held
+// connections, floods of sign-in checks. Each gets a refusal or a close while a well-behaved
+// client at the same moment is answered, and SIGTERM stops the service at once.
+#include "service/RawConnection.h"
+#include "service/ServiceFixture.h"
+
+#include "platform/WaitUntil.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <vector>
+
+namespace pupitre::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+QByteArray request(const QByteArray& target, const QByteArray& fields = "") {
+    return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + fields + "\r\n";
+}
+
+class ServiceLimits : public ServiceFixture {
+protected:
+    static constexpr int MaxConnections = 40;
+    QStringList serviceOptions() const override { return {"--max-connections", QString::number(MaxConnections)}; }
+
+    // A well-behaved panel at the same moment: the catalogue and a signed-in read.
+    void expectServed() {
+        EXPECT_EQ(get("msg.xml").status, 200);
+        pugi::xml_document rooms;
+        read(ServiceClient::call("Salle.php", "fgetAll"), rooms);
+    }
+    std::vector<std::unique_ptr<RawConnection>> holdConnections(int count) {
+        std::vector<std::unique_ptr<RawConnection>> held;
+        for (int i = 0; i < count; ++i) {
+            held.push_back(std::make_unique<RawConnection>(service.baseUrl()));
+            held.back()->send("GET /app/msg.xml HTTP/1.1\r\nHost: 127.0.0.1\r\n"); // never finished
+        }
+        return held;
+    }
+};
+
+TEST_F(ServiceLimits, LyingOrOversizedRequestsAreRefusedAndClosed) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"Content-Length past any buffer", request("/app/msg.xml", "Content-Length: 9223372036854775807\r\n")},
+        {"Content-Length past 64 bits", request("/app/msg.xml", "Content-Length: 18446744073709551616\r\n")},
+        {"negative Content-Length", request("/app/msg.xml", "Content-Length: -1\r\n")},
+        {"a body over the limit, announced only", request("/app/msg.xml", "Content-Length: 1000000\r\n")},
+        {"fields over the limit", request("/app/msg.xml", "X-Pad: " + QByteArray(17 * 1024, 'a') + "\r\n")},
+        {"fields and body over the limit together",
+         request("/app/msg.xml", "X-Pad: " + QByteArray(10 * 1024, 'a') + "\r\nContent-Length: 8192\r\n") +
+             QByteArray(8192, 'b')},
+        {"a body of unknown length", request("/app/msg.xml", "Transfer-Encoding: chunked\r\n") + "5\r\nhello\r\n0\r\n\r\n"},
+    };
+    std::vector<std::unique_ptr<RawConnection>> connections;
+    for (const Case& c : cases) {
+        connections.push_back(std::make_unique<RawConnection>(service.baseUrl()));
+        connections.back()->send(c.bytes);
+    }
+    expectServed();
+    for (std::size_t i = 0; i < connections.size(); ++i) {
+        RawConnection::Reply reply = connections[i]->next(5s);
+        EXPECT_EQ(reply.status, 400) << cases[i].what;
+        EXPECT_TRUE(reply.head.contains("Connection: close")) << cases[i].what;
+        EXPECT_TRUE(connections[i]->waitClosed(5s)) << cases[i].what;
+    }
+    expectServed();
+    EXPECT_LT(service.memoryKiB("VmRSS"), 256 * 1024) << "nothing announced was buffered";
+}
+
+TEST_F(ServiceLimits, ABodyOnAGetIsReadAndIgnored) {
+    RawConnection connection(service.baseUrl());
+    connection.send(request("/app/msg.xml", "Content-Length: 10\r\n") + "0123456789" + request("/app/msg.xml"));
+    RawConnection::Reply first = connection.next();
+    RawConnection::Reply second = connection.next();
+    EXPECT_EQ(first.status, 200);
+    EXPECT_EQ(second.status, 200) << "the body is not taken for the next request";
+    EXPECT_EQ(first.body, second.body);
+    EXPECT_FALSE(connection.closed());
+}
+
+TEST_F(ServiceLimits, ASlowSenderIsClosedAtTheRequestDeadline) {
+    const QByteArray whole = request("/app/msg.xml", "User-Agent: one byte at a time, ten a second\r\n");
+    RawConnection slow(service.baseUrl());
+    qsizetype sent = 0;
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, [&] {
+        if (sent < whole.size()) slow.send(whole.mid(sent++, 1));
+    });
+    QElapsedTimer clock;
+    clock.start();
+    trickle.start(100);
+    expectServed();
+    ASSERT_TRUE(slow.waitClosed(15s));
+    trickle.stop();
+    EXPECT_GE(clock.elapsed(), 3000) << "closed before its deadline";
+    EXPECT_LT(clock.elapsed(), 9000) << "each byte must not restart the wait";
+    EXPECT_LT(sent, whole.size());
+    EXPECT_TRUE(slow.received().isEmpty());
+    expectServed();
+}
+
+TEST_F(ServiceLimits, HeldConnectionsAreBoundedInCountAndTime) {
+    auto held = holdConnections(2 * MaxConnections);
+    expectServed();
+    EXPECT_LE(service.openDescriptors(), MaxConnections + 16) << "open connections beyond the cap";
+    // Each still-held request ends at its deadline.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            for (const auto& connection : held)
+                if (!connection->closed()) return false;
+            return true;
+        },
+        12s));
+    for (const auto& connection : held) EXPECT_TRUE(connection->received().isEmpty());
+    expectServed();
+}
+
+TEST_F(ServiceLimits, SigtermDuringHeldConnectionsStopsAtOnce) {
+    auto held = holdConnections(MaxConnections - 5);
+    RawConnection idle(service.baseUrl());
+    idle.send(request("/app/msg.xml"));
+    ASSERT_EQ(idle.next().status, 200); // now waiting, kept alive, for a next request
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(service.stop(), 0);
+    EXPECT_LT(clock.elapsed(), 2000);
+}
+
+// One worker and one place in the queue: a burst of fresh identities fills it at once.
+class ServiceCheckQueue : public ServiceFixture {
+protected:
+    QStringList serviceOptions() const override { return {"--check-workers", "1", "--check-queue", "1"}; }
+};
+
+TEST_F(ServiceCheckQueue, PanelsStartingTogetherShareOneCheck) {
+    std::vector<std::unique_ptr<RawConnection>> panels;
+    for (int i = 0; i < 8; ++i) {
+        panels.push_back(std::make_unique<RawConnection>(service.baseUrl()));
+        panels.back()->send(request("/app/" + ServiceClient::call("Salle.php", "fgetAll").toUtf8()));
+    }
+    for (const auto& panel : panels) {
+        RawConnection::Reply reply = panel->next();
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_TRUE(reply.body.contains("<Salle>"));
+    }
+}
+
+TEST_F(ServiceCheckQueue, AFullQueueAnswers503AtOnceAndCheckedMembersAreStillServed) {
+    pugi::xml_document rooms;
+    read(ServiceClient::call("Salle.php", "fgetAll"), rooms); // the demo identity is checked once
+    std::vector<std::unique_ptr<RawConnection>> guesses;
+    for (int i = 0; i < 12; ++i) {
+        ServiceClient::Identity guess;
+        guess.password = "guess-" + QString::number(i);
+        guesses.push_back(std::make_unique<RawConnection>(service.baseUrl()));
+        guesses.back()->send(request("/app/" + ServiceClient::call("Salle.php", "fgetAll", {}, guess).toUtf8()));
+    }
+    RawConnection member(service.baseUrl());
+    member.send(request("/app/" + ServiceClient::call("Salle.php", "fgetAll").toUtf8()));
+    RawConnection::Reply served = member.next();
+    EXPECT_EQ(served.status, 200);
+    EXPECT_TRUE(served.body.contains("<Salle>")) << served.body.toStdString();
+
+    int busy = 0;
+    for (const auto& guess : guesses) {
+        RawConnection::Reply reply = guess->next();
+        if (reply.status == 503) {
+            ++busy;
+            EXPECT_TRUE(reply.head.contains("\r\nRetry-After: 1\r\n")) << reply.head.toStdString();
+        } else {
+            EXPECT_EQ(reply.status, 200);
+            EXPECT_TRUE(reply.body.contains("MsgErrIdentification"));
+        }
+    }
+    EXPECT_GE(busy, 5);
+    // Once the burst is over, a new identity is checked again.
+    ServiceClient::Identity late;
+    late.password = "guess-late";
+    EXPECT_EQ(ServiceClient::messageOf(get(ServiceClient::call("Salle.php", "fgetAll", {}, late))), "MsgErrIdentification");
+}
+
+} // namespace
+} // namespace pupitre::test

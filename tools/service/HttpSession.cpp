@@ -1,0 +1,196 @@
+#include "HttpSession.h"
+
+#include <boost/asio/write.hpp>
+#include <boost/beast/http/read.hpp>
+
+#include <algorithm>
+#include <array>
+
+namespace pupitre::service {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+namespace {
+
+constexpr std::size_t ReadChunk = 4096;
+
+const char* reasonOf(int status) {
+    switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 503: return "Service Unavailable";
+    default: return "Error";
+    }
+}
+
+// The answer's head, field by field as the panel has always received it.
+std::string wireHead(const Answer& answer, bool keepAlive) {
+    std::string head = "HTTP/1.1 " + std::to_string(answer.status) + ' ' + reasonOf(answer.status) + "\r\n";
+    head += "Content-Type: " + answer.contentType + "\r\n";
+    head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+    head += "Cache-Control: no-store\r\n";
+    if (answer.status == 405) head += "Allow: GET, HEAD\r\n";
+    if (answer.retryAfterSeconds > 0) head += "Retry-After: " + std::to_string(answer.retryAfterSeconds) + "\r\n";
+    head += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+    return head;
+}
+
+} // namespace
+
+HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpContext& context)
+    : context_(context), stream_(std::move(socket)), buffer_(2 * context.limits.maxRequestBytes + ReadChunk) {
+    beast::error_code ignored;
+    stream_.socket().set_option(asio::ip::tcp::no_delay(true), ignored);
+    context_.open.insert(this);
+}
+
+HttpSession::~HttpSession() { context_.open.erase(this); }
+
+void HttpSession::waitForClient(bool waiting) {
+    waitingForClient_ = waiting;
+    if (waiting) waitingSince_ = std::chrono::steady_clock::now();
+}
+
+std::string HttpSession::sizeRefusal() const {
+    return "request over " + std::to_string(context_.limits.maxRequestBytes / 1024) + " KiB";
+}
+
+void HttpSession::start() {
+    waitForClient(true);
+    stream_.expires_after(context_.limits.requestDeadline);
+    readHeader();
+}
+
+void HttpSession::close() {
+    if (closed_) return;
+    closed_ = true;
+    context_.open.erase(this);
+    stream_.close();
+}
+
+void HttpSession::waitForNextRequest() {
+    waitForClient(true);
+    if (buffer_.size() > 0) { // a pipelined request already arrived
+        stream_.expires_after(context_.limits.requestDeadline);
+        readHeader();
+        return;
+    }
+    stream_.expires_after(context_.limits.idleTimeout);
+    stream_.async_read_some(buffer_.prepare(ReadChunk), [self = shared_from_this()](beast::error_code error, std::size_t n) {
+        if (error) return self->close();
+        self->buffer_.commit(n);
+        // From its first byte on, the request has the deadline, whatever pace the rest comes at.
+        self->stream_.expires_after(self->context_.limits.requestDeadline);
+        self->readHeader();
+    });
+}
+
+void HttpSession::readHeader() {
+    parser_.emplace();
+    parser_->header_limit(std::uint32_t(context_.limits.maxRequestBytes));
+    parser_->body_limit(context_.limits.maxRequestBytes);
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = shared_from_this()](beast::error_code error, std::size_t headerBytes) {
+                                self->onHeader(error, headerBytes);
+                            });
+}
+
+void HttpSession::onHeader(beast::error_code error, std::size_t headerBytes) {
+    if (error) return failed(error);
+    const auto& request = parser_->get();
+    if (request.version() != 10 && request.version() != 11) return refuse(400, "malformed request line");
+    if (request.count(http::field::transfer_encoding) != 0) return refuse(400, "request body of unknown length");
+    std::uint64_t room = context_.limits.maxRequestBytes - std::min(headerBytes, context_.limits.maxRequestBytes);
+    if (parser_->content_length().value_or(0) > room) return refuse(400, sizeRefusal());
+    if (parser_->is_done()) return onRequest();
+    // A body is read within the same deadline and dropped: the service answers GETs only.
+    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+        if (error) return self->failed(error);
+        self->onRequest();
+    });
+}
+
+void HttpSession::failed(beast::error_code error) {
+    if (closed_) return;
+    if (error == http::error::header_limit || error == http::error::body_limit || error == http::error::buffer_overflow)
+        return refuse(400, sizeRefusal());
+    if (error == http::error::bad_content_length) return refuse(400, "malformed Content-Length");
+    if (error == http::error::bad_transfer_encoding) return refuse(400, "request body of unknown length");
+    if (error == http::error::bad_method || error == http::error::bad_target || error == http::error::bad_version)
+        return refuse(400, "malformed request line");
+    bool gone = error == http::error::end_of_stream || error == http::error::partial_message;
+    if (!gone && error.category() == beast::error_code(http::error::header_limit).category()) return refuse(400, "malformed request head");
+    close(); // the client went away or missed the deadline
+}
+
+void HttpSession::onRequest() {
+    waitForClient(false);
+    const auto& request = parser_->get();
+    std::string method(request.method_string().data(), request.method_string().size());
+    std::string target(request.target().data(), request.target().size());
+    keepAlive_ = request.keep_alive();
+    parser_.reset();
+    if (method != "GET" && method != "HEAD") return refuse(405, "method " + method.substr(0, 16));
+    if (target.empty() || target.front() != '/') return refuse(400, "request target is not a path");
+    headOnly_ = method == "HEAD";
+    ++served_;
+    stream_.expires_never(); // the handler may wait for an identity check
+    context_.handler(target, [self = shared_from_this()](Answer answer) { self->reply(std::move(answer)); });
+}
+
+void HttpSession::reply(Answer answer) {
+    if (closed_) return;
+    bool keepAlive = keepAlive_ && served_ < context_.limits.maxRequestsPerConnection;
+    head_ = wireHead(answer, keepAlive);
+    body_ = std::move(answer.body);
+    write(keepAlive);
+}
+
+void HttpSession::refuse(int status, const std::string& reason) {
+    waitForClient(false);
+    Answer answer = Answer::plain(status, reason + "\n");
+    if (context_.refusal) context_.refusal(answer, reason);
+    headOnly_ = false;
+    head_ = wireHead(answer, false);
+    body_ = std::move(answer.body);
+    write(false);
+}
+
+void HttpSession::write(bool keepAlive) {
+    stream_.expires_after(context_.limits.writeDeadline);
+    std::array<asio::const_buffer, 2> parts{asio::buffer(head_),
+                                            headOnly_ ? asio::const_buffer() : asio::buffer(body_)};
+    asio::async_write(stream_, parts, [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
+        if (error) return self->close();
+        if (keepAlive) self->waitForNextRequest();
+        else self->closeAfterAnswer();
+    });
+}
+
+// Closing at once with unread bytes would reset the connection and could destroy the answer
+// before the client reads it: the sending side closes first, then what still comes is read
+// and dropped for a short, bounded while.
+void HttpSession::closeAfterAnswer() {
+    waitForClient(true);
+    beast::error_code ignored;
+    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    buffer_.clear();
+    drained_ = 0;
+    stream_.expires_after(context_.limits.lingerTime);
+    drain();
+}
+
+void HttpSession::drain() {
+    stream_.async_read_some(buffer_.prepare(ReadChunk), [self = shared_from_this()](beast::error_code error, std::size_t n) {
+        self->buffer_.clear();
+        self->drained_ += n;
+        if (error || self->drained_ >= self->context_.limits.lingerBytes) return self->close();
+        self->drain();
+    });
+}
+
+} // namespace pupitre::service

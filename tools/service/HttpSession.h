@@ -1,0 +1,75 @@
+#pragma once
+
+#include "HttpFront.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace pupitre::service {
+
+class HttpSession;
+
+// What every connection of one front shares: the request handler, the limits and the table of
+// open connections that the connection cap counts.
+struct HttpContext {
+    HttpFront::Handler handler;
+    HttpFront::Refusal refusal;
+    HttpLimits limits;
+    std::set<HttpSession*> open;
+};
+
+// One client connection: one request at a time, read whole within the request deadline
+// (a slow sender cannot stretch it), its target handed to the handler, the answer written as
+// the handler gives it, possibly later. A refused request closes the connection.
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+public:
+    HttpSession(boost::asio::ip::tcp::socket socket, HttpContext& context);
+    ~HttpSession();
+
+    void start();
+    // Closes the connection at once (the service stops, or the cap needs the place).
+    void close();
+    // A connection waiting for its client (for a request, or for the rest of one) may give
+    // its place to a new one; one whose request is being answered may not.
+    bool waitingForClient() const { return waitingForClient_; }
+    std::chrono::steady_clock::time_point waitingSince() const { return waitingSince_; }
+
+private:
+    void waitForNextRequest();
+    void readHeader();
+    void onHeader(boost::beast::error_code error, std::size_t headerBytes);
+    void onRequest();
+    void failed(boost::beast::error_code error);
+    void refuse(int status, const std::string& reason);
+    void reply(Answer answer);
+    void write(bool keepAlive);
+    void closeAfterAnswer();
+    void drain();
+    void waitForClient(bool waiting);
+    std::string sizeRefusal() const;
+
+    HttpContext& context_;
+    boost::beast::tcp_stream stream_;
+    boost::beast::flat_buffer buffer_;
+    std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+    std::string head_;
+    std::string body_;
+    bool headOnly_ = false;
+    bool keepAlive_ = false;
+    bool closed_ = false;
+    bool waitingForClient_ = true;
+    std::chrono::steady_clock::time_point waitingSince_;
+    std::size_t served_ = 0;
+    std::size_t drained_ = 0;
+};
+
+} // namespace pupitre::service
