@@ -4,7 +4,7 @@
 #include "service/RawConnection.h"
 #include "service/ServiceFixture.h"
 
-#include "platform/WaitUntil.h"
+#include "support/WaitUntil.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

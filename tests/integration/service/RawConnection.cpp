@@ -1,6 +1,6 @@
 #include "service/RawConnection.h"
 
-#include "platform/WaitUntil.h"
+#include "support/WaitUntil.h"
 
 #include <QUrl>
 
