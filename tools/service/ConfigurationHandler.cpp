@@ -96,8 +96,8 @@ std::string nameOf(const std::string& path) {
 void ConfigurationHandler::addRoutes(Routes& routes) {
     routes.add("CfgLocale.php", "envoyerCfg", [this](const Call& c, Member& m) { return fileList(c, m, true); });
     routes.add("CfgLocale.php", "getImages", [this](const Call& c, Member& m) { return fileList(c, m, false); });
-    routes.add("CfgLocale.php", "supprFichiersCfg", [this](const Call&, Member& m) {
-        sessions_.closeAll(m.key());
+    routes.add("CfgLocale.php", "supprFichiersCfg", [this](const Call& c, Member& m) {
+        sessions_.closeTerminal(m.key(), c.value("KTerminal"));
         return doneAnswer();
     });
 }
@@ -111,7 +111,13 @@ Answer ConfigurationHandler::fileList(const Call& call, Member& member, bool wit
     for (Loaded* loaded : {&rooms, &owned})
         if (!loaded->ok()) return Answer::serverError(loaded->failedFile, loaded->error);
 
-    std::string token = sessions_.open(member.key());
+    std::optional<std::string> opened = sessions_.open(member.key(), call.value("KTerminal"));
+    if (!opened) {
+        Answer busy = Answer::message(Messages::Server);
+        busy.note = "every download of the member is under way";
+        return busy;
+    }
+    const std::string& token = *opened;
     std::string base = "cfg/" + token + "/";
     Answer answer;
     pugi::xml_document list;
@@ -134,7 +140,7 @@ Answer ConfigurationHandler::fileList(const Call& call, Member& member, bool wit
         for (const LocalDocument& document : localDocuments(member, rooms, owned)) {
             Loaded built = document.build();
             if (!built.ok()) {
-                sessions_.closeAll(member.key());
+                sessions_.close(token);
                 return Answer::serverError(built.failedFile, built.error);
             }
             if (entry(base, "/", "xml", document.name))

@@ -4,24 +4,27 @@
 
 namespace pupitre::service {
 
-std::string DownloadSessions::open(const std::string& member) {
-    forgetExpired();
-    std::vector<std::map<std::string, Session>::iterator> own;
-    for (auto it = sessions_.begin(); it != sessions_.end(); ++it)
-        if (it->second.member == member) own.push_back(it);
-    while (own.size() >= MaxPerMember) {
-        auto oldest = own.begin();
-        for (auto it = own.begin(); it != own.end(); ++it)
-            if ((*it)->second.opened < (*oldest)->second.opened) oldest = it;
-        sessions_.erase(*oldest);
-        own.erase(oldest);
+std::optional<std::string> DownloadSessions::open(const std::string& member, const std::string& terminal,
+                                                  Clock::time_point now) {
+    forgetIdle(now);
+    std::size_t held = 0;
+    for (auto it = sessions_.begin(); it != sessions_.end();) {
+        const Session& session = it->second;
+        bool sameTerminal = session.member == member && session.terminal == terminal;
+        if (sameTerminal && now - session.used > LiveWindow) {
+            it = sessions_.erase(it);
+            continue;
+        }
+        if (session.member == member) ++held;
+        ++it;
     }
+    if (held >= MaxPerMember && !makeRoom(member, now)) return std::nullopt;
     unsigned char random[16];
     randombytes_buf(random, sizeof random);
     char token[sizeof random * 2 + 1];
     sodium_bin2hex(token, sizeof token, random, sizeof random);
-    sessions_[token] = Session{member, std::chrono::steady_clock::now(), {}};
-    return token;
+    sessions_[token] = Session{member, terminal, now, {}};
+    return std::string(token);
 }
 
 void DownloadSessions::add(const std::string& token, const std::string& path, File file) {
@@ -29,23 +32,39 @@ void DownloadSessions::add(const std::string& token, const std::string& path, Fi
     if (it != sessions_.end()) it->second.files[path] = std::move(file);
 }
 
-const DownloadSessions::File* DownloadSessions::find(const std::string& token, const std::string& path) {
-    forgetExpired();
+const DownloadSessions::File* DownloadSessions::find(const std::string& token, const std::string& path,
+                                                     Clock::time_point now) {
+    forgetIdle(now);
     auto it = sessions_.find(token);
     if (it == sessions_.end()) return nullptr;
     auto file = it->second.files.find(path);
-    return file == it->second.files.end() ? nullptr : &file->second;
+    if (file == it->second.files.end()) return nullptr;
+    it->second.used = now;
+    return &file->second;
 }
 
-void DownloadSessions::closeAll(const std::string& member) {
-    for (auto it = sessions_.begin(); it != sessions_.end();)
-        it = it->second.member == member ? sessions_.erase(it) : std::next(it);
+void DownloadSessions::close(const std::string& token) { sessions_.erase(token); }
+
+void DownloadSessions::closeTerminal(const std::string& member, const std::string& terminal) {
+    std::erase_if(sessions_, [&](const auto& entry) {
+        return entry.second.member == member && entry.second.terminal == terminal;
+    });
 }
 
-void DownloadSessions::forgetExpired() {
-    auto now = std::chrono::steady_clock::now();
-    for (auto it = sessions_.begin(); it != sessions_.end();)
-        it = now - it->second.opened > Lifetime ? sessions_.erase(it) : std::next(it);
+void DownloadSessions::forgetIdle(Clock::time_point now) {
+    std::erase_if(sessions_, [now](const auto& entry) { return now - entry.second.used > IdleLifetime; });
+}
+
+bool DownloadSessions::makeRoom(const std::string& member, Clock::time_point now) {
+    auto oldest = sessions_.end();
+    for (auto it = sessions_.begin(); it != sessions_.end(); ++it) {
+        const Session& session = it->second;
+        if (session.member != member || now - session.used <= LiveWindow) continue;
+        if (oldest == sessions_.end() || session.used < oldest->second.used) oldest = it;
+    }
+    if (oldest == sessions_.end()) return false;
+    sessions_.erase(oldest);
+    return true;
 }
 
 } // namespace pupitre::service

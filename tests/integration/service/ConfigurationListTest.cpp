@@ -107,6 +107,49 @@ TEST_F(ServiceConfigurationList, PreparedFilesNeedTheirListAndGoAwayWhenDone) {
     EXPECT_EQ(get(QString::fromStdString(first.src + first.name)).status, 404);
 }
 
+// Two panels of the member set up at the same time, file by file in turns: one that ends first
+// and closes its download, then starts more lists, takes nothing from the other.
+TEST_F(ServiceConfigurationList, TwoTerminalsDownloadingAtOnceEachGetAWholeCopy) {
+    ServiceClient::Identity living, kitchen;
+    living.terminal = "1";
+    kitchen.terminal = "2";
+    kitchen.skin = "2";
+    std::vector<Entry> livingSkin = list("getImages", living);
+    std::vector<Entry> kitchenSkin = list("getImages", kitchen);
+    std::vector<Entry> livingAll = list("envoyerCfg", living);
+    std::vector<Entry> kitchenAll = list("envoyerCfg", kitchen);
+    ASSERT_GT(livingAll.size(), 150u);
+    ASSERT_FALSE(kitchenSkin.empty());
+    auto fetch = [&](const Entry& entry) { return get(QString::fromStdString(entry.src + entry.name)); };
+
+    std::size_t livingFetched = 0;
+    for (std::size_t i = 0; i < livingSkin.size() / 2; ++i) EXPECT_EQ(fetch(livingSkin[i]).status, 200);
+    for (const Entry& entry : kitchenSkin) EXPECT_EQ(fetch(entry).status, 200) << entry.name;
+    for (const Entry& entry : kitchenAll) {
+        EXPECT_EQ(fetch(entry).status, 200) << entry.name;
+        if (livingFetched < livingAll.size() / 2) {
+            EXPECT_EQ(fetch(livingAll[livingFetched++]).status, 200);
+        }
+    }
+    pugi::xml_document done;
+    read(ServiceClient::call("CfgLocale.php", "supprFichiersCfg", {}, kitchen), done);
+    for (int i = 0; i < 5; ++i) list("envoyerCfg", kitchen); // the kitchen panel set up again and again
+
+    for (std::size_t i = livingSkin.size() / 2; i < livingSkin.size(); ++i)
+        EXPECT_EQ(fetch(livingSkin[i]).status, 200) << livingSkin[i].name;
+    for (; livingFetched < livingAll.size(); ++livingFetched) {
+        const Entry& entry = livingAll[livingFetched];
+        ServiceClient::Reply file = fetch(entry);
+        ASSERT_EQ(file.status, 200) << entry.trg << entry.name;
+        EXPECT_FALSE(file.body.isEmpty());
+    }
+    EXPECT_EQ(fetch(kitchenAll.front()).status, 404) << "the kitchen's closed download";
+    EXPECT_EQ(fetch(kitchenSkin.front()).status, 404) << "its skin pictures are closed with it";
+    read(ServiceClient::call("CfgLocale.php", "supprFichiersCfg", {}, living), done);
+    EXPECT_EQ(fetch(livingAll.front()).status, 404);
+    EXPECT_EQ(fetch(livingSkin.front()).status, 404);
+}
+
 TEST_F(ServiceConfigurationList, AnUnknownSkinIsRefused) {
     ServiceClient::Identity who;
     who.skin = "../2";
