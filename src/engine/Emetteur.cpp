@@ -332,6 +332,25 @@ void Emetteur::sendUnawaited(HttpRequest request) {
     platform_.http().send(std::move(request), alive_.wrap([this](const HttpResult&) { --backgroundWork_; }));
 }
 
+void Emetteur::writeToUnit(const std::string& host, const std::string& line) {
+    Socket4GC& shared = monSocketGCIR;
+    if (shared.isConnected() && shared.curHost() == host && shared.curPort() == GlobalCacheIRPort &&
+        shared.pendingCommand().empty()) {
+        shared.sendCommande(line);
+        return;
+    }
+    writeTrace("line on a connection of its own to " + host + ":" + std::to_string(GlobalCacheIRPort) + ": " + line);
+    // Connections that are done go now; none is destroyed inside its own callback.
+    ownLines_.remove_if([](const auto& c) { return c->finished(); });
+    ++backgroundWork_;
+    ownLines_.push_back(std::make_unique<OneLineConnection>(
+        platform_.createTcpConnection(), platform_.loop(), host, GlobalCacheIRPort, line, requestTimeoutMs,
+        alive_.wrap([this, host, line](bool written) {
+            --backgroundWork_;
+            if (!written) writeTrace("telnet IOError: no connection to " + host + " for " + line);
+        })));
+}
+
 bool Emetteur::idle() const {
     if (stepOpen_ || iPause_.active() || backgroundWork_ > 0) return false;
     for (const telnetSocket* c : {static_cast<const telnetSocket*>(&monSocketGCIR),

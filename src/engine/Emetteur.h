@@ -6,6 +6,7 @@
 #include "engine/Sequence.h"
 #include "engine/StepEnd.h"
 #include "engine/TraceWriter.h"
+#include "engine/connections/OneLineConnection.h"
 #include "engine/connections/Socket4GC.h"
 #include "engine/connections/ownSocket.h"
 #include "engine/connections/telnetSocket.h"
@@ -33,6 +34,9 @@ class Driver;
 #endif
 #ifndef PUPITRE_TRACE_FILE
 #define PUPITRE_TRACE_FILE 0
+#endif
+#ifndef PUPITRE_REQUEST_TIMEOUT_MS
+#define PUPITRE_REQUEST_TIMEOUT_MS 2000
 #endif
 
 // The command engine (`emetteur`): turns command records into traffic for the devices of the
@@ -81,6 +85,11 @@ public:
     // What reading a profile gives the engine: the addresses above and the OpenWebNet
     // connection's host and port (its end-of-line becomes "").
     void applyProfileAddresses(const ProfileAddresses& addresses);
+
+    // How long a device may stay silent before what the engine waits for from it fails: the
+    // idle timeout of every request, the time a one-line connection may take to deliver. The
+    // build setting PUPITRE_REQUEST_TIMEOUT_MS.
+    int requestTimeoutMs = PUPITRE_REQUEST_TIMEOUT_MS;
 
     // Diagnostic trace switches; the build settings PUPITRE_TRACE / PUPITRE_TRACE_FILE.
     bool bTrace = PUPITRE_TRACE;
@@ -139,6 +148,11 @@ public:
     // whose answer is ignored.
     void runLater(int ms, std::function<void()> fn);
     void sendUnawaited(HttpRequest request);
+    // Writes one line to the command port of the Global Caché unit at host, whatever steps for
+    // other units do meanwhile, leaving the shared infrared connection (and its learning) as it
+    // is: on that connection when it is open to the unit with nothing waiting, otherwise on a
+    // connection of its own.
+    void writeToUnit(const std::string& host, const std::string& line);
 
     // Observation (tools and tests).
     int iCptCommande() const { return iCptCommande_; }
@@ -196,6 +210,7 @@ private:
     bool stepOpen_ = false;
     std::size_t backgroundWork_ = 0;
     std::list<Timer> laterTimers_;
+    std::list<std::unique_ptr<OneLineConnection>> ownLines_;
     std::map<std::string, std::shared_ptr<Driver>> drivers_;
     Alive alive_;
 };

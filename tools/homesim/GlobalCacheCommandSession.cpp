@@ -14,8 +14,8 @@ std::string withoutLineEnd(std::string line) {
 } // namespace
 
 GlobalCacheCommandSession::GlobalCacheCommandSession(StreamConnection& connection,
-                                                     bool hasLearnerCommands)
-    : StreamSession(connection), hasLearnerCommands_(hasLearnerCommands) {
+                                                     bool hasLearnerCommands, RelayContacts& contacts)
+    : StreamSession(connection), hasLearnerCommands_(hasLearnerCommands), contacts_(contacts) {
     quiet_.setSingleShot(true);
     quiet_.setInterval(quietMs);
     QObject::connect(&quiet_, &QTimer::timeout, &quiet_, [this] { handleLine(lines_.takeRest()); });
@@ -35,10 +35,12 @@ void GlobalCacheCommandSession::closing() {
 }
 
 void GlobalCacheCommandSession::handleLine(const std::string& line) {
-    connection_.logReceived(QByteArray::fromStdString(line));
     // A unit acts on a command once its CR has come; a line cut short is only logged.
-    if (!hasLearnerCommands_ || line.empty() || (line.back() != '\r' && line.back() != '\n')) return;
+    bool complete = !line.empty() && (line.back() == '\r' || line.back() == '\n');
     std::string command = withoutLineEnd(line);
+    connection_.logReceived(QByteArray::fromStdString(line),
+                            complete ? contacts_.onCommand(command) : DeviceLog::Fields::object());
+    if (!hasLearnerCommands_ || !complete) return;
     if (command == "get_IRL") {
         learning_ = true;
         connection_.send("IR Learner Enabled\r");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RelayContacts.h"
 #include "StreamSession.h"
 #include "framing/LineSplitter.h"
 
@@ -10,10 +11,11 @@
 namespace pupitre::homesim {
 
 // The command port (4998) of a Global Caché unit: logs each line with its end-of-line bytes and
-// answers the IR learner commands ("get_IRL", "stop_IRL") when the unit has them.
+// answers the IR learner commands ("get_IRL", "stop_IRL") when the unit has them. The unit's
+// relay contacts add the length of each pulse to the line that ends it.
 class GlobalCacheCommandSession : public StreamSession {
 public:
-    GlobalCacheCommandSession(StreamConnection& connection, bool hasLearnerCommands);
+    GlobalCacheCommandSession(StreamConnection& connection, bool hasLearnerCommands, RelayContacts& contacts);
     void received(const QByteArray& bytes) override;
     void closing() override;
     // Whether this client has turned the learner on (learned codes are sent to it).
@@ -28,6 +30,7 @@ private:
     LineSplitter lines_;
     QTimer quiet_;
     bool hasLearnerCommands_;
+    RelayContacts& contacts_;
     bool learning_ = false;
 };
 

@@ -52,8 +52,8 @@ quint16 GlobalCacheUnit::portFor(int serialNumber) const {
 bool GlobalCacheUnit::start(std::string& error) {
     bool learnerCommands = !gc100_;
     command_ = std::make_unique<StreamPort>(
-        name(), log_, settings_.faults, [learnerCommands](StreamConnection& connection) {
-            return std::make_unique<GlobalCacheCommandSession>(connection, learnerCommands);
+        name(), log_, settings_.faults, [this, learnerCommands](StreamConnection& connection) {
+            return std::make_unique<GlobalCacheCommandSession>(connection, learnerCommands, contacts_);
         });
     if (!command_->listen(settings_.host, settings_.port, error)) return false;
     port_ = command_->port();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Device.h"
+#include "RelayContacts.h"
 #include "StreamPort.h"
 
 #include <map>
@@ -28,6 +29,7 @@ private:
 
     bool gc100_ = false;
     std::vector<int> serialNumbers_;
+    RelayContacts contacts_;
     std::unique_ptr<StreamPort> command_;
     std::unique_ptr<StreamPort> learner_;
     std::map<int, std::unique_ptr<StreamPort>> serial_;

@@ -26,11 +26,8 @@ void RelayDriver::send(Emetteur& engine, pugi::xml_node record, StepEnd end) {
     engine.monSocketGCIR.sendCommande(line + "1");
     std::string host = F::field(engine.PropEmetteur(), "AdresseIPDirecte");
     int ms = int(std::min(*pulse, 2147483647.0));
-    engine.runLater(ms, [&engine, host, line] {
-        // Other commands may have moved the connection meanwhile; the pulse ends on its unit.
-        GlobalCacheUnit::pointInfrared(engine, host);
-        engine.monSocketGCIR.sendCommande(line + "0");
-    });
+    // Steps for other units may take the shared connection meanwhile; the pulse ends on its unit.
+    engine.runLater(ms, [&engine, host, line] { engine.writeToUnit(host, line + "0"); });
     end();
 }
 

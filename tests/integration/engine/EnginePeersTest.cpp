@@ -121,6 +121,41 @@ TEST(EngineFaults, RefusingOrClosingDevicesDoNotStallASequence) {
     for (const json& l : home.received("own-refusing")) EXPECT_NE(l["text"], "*1*1*11##");
 }
 
+TEST(EngineRelay, PulseEndsOnItsUnitWhileAnotherUnitTakesTheInfraredConnection) {
+    HomesimProcess home(json{{"devices",
+                              {{"relay", {{"kind", "globalcache"}, {"host", "127.0.0.41"}}},
+                               {"tv", {{"kind", "globalcache"}, {"host", "127.0.0.42"}}}}}});
+    ASSERT_TRUE(home.start());
+    EngineOnQt panel;
+    panel.engine.ListeGlobalC = EngineOnQt::xml(
+        "<L><IRT><KIRTrans>1</KIRTrans><Type>21</Type><AdresseIPDirecte>127.0.0.41</AdresseIPDirecte>"
+        "<AdresseModule>1</AdresseModule><AdresseConnecteur>2</AdresseConnecteur></IRT>"
+        "<IRT><KIRTrans>2</KIRTrans><Type>7</Type><AdresseIPDirecte>127.0.0.42</AdresseIPDirecte>"
+        "<AdresseModule>1</AdresseModule><AdresseConnecteur>1</AdresseConnecteur></IRT></L>");
+    // The second infrared step is due with the pulse end: both want the unit's connection at once.
+    XmlDocument walk = EngineOnQt::xml(
+        "<Sequences>"
+        "<Seq><PltPr>21</PltPr><KMdlIR>1</KMdlIR><Cd_IR>300</Cd_IR><Ps>0</Ps></Seq>"
+        "<Seq><PltPr>7</PltPr><KMdlIR>2</KMdlIR><Cd_IR>1,38000,1,1,20,20</Cd_IR><Ps>300</Ps></Seq>"
+        "<Seq><PltPr>7</PltPr><KMdlIR>2</KMdlIR><Cd_IR>1,38000,1,1,30,30</Cd_IR><Ps>0</Ps></Seq>"
+        "</Sequences>");
+    panel.engine.EffetDown();
+    panel.engine.traiteSequence(Sequence(walk->document_element()), Sequence(), "0");
+    ASSERT_TRUE(EngineOnQt::waitUntil([&] { return !panel.engine.bActionEnCours() && panel.engine.idle(); }));
+
+    ASSERT_TRUE(home.waitForReceived("relay", 2));
+    std::vector<json> relay = home.received("relay");
+    EXPECT_EQ(relay[0]["text"], "setstate,1:2,1\r\n");
+    EXPECT_EQ(relay[1]["text"], "setstate,1:2,0\r\n");
+    ASSERT_TRUE(relay[1].contains("pulse")) << relay[1].dump();
+    EXPECT_EQ(relay[1]["pulse"]["connector"], "1:2");
+    EXPECT_GE(relay[1]["pulse"]["ms"].get<int>(), 295);
+    EXPECT_LT(relay[1]["pulse"]["ms"].get<int>(), 800);
+    ASSERT_TRUE(home.waitForReceived("tv", 2));
+    EXPECT_EQ(home.received("tv")[0]["text"], "sendir,1:1,1,38000,1,1,20,20\r\n");
+    EXPECT_EQ(home.received("tv")[1]["text"], "sendir,1:1,1,38000,1,1,30,30\r\n");
+}
+
 class SendTool : public ::testing::Test {
 protected:
     static QString program() { return PeerProcess::built("tools/send/pupitre-send"); }

@@ -296,10 +296,71 @@ TEST_F(EngineTest, RelayPulseRunsBesideTheWalk) {
     platform.loopImpl.advance(499);
     EXPECT_EQ(writes(GCIR).size(), 2u);
     platform.loopImpl.advance(1);
-    EXPECT_EQ(tcp(GCIR).log()->host, "10.0.0.9"); // the pulse ends on its own unit
-    tcp(GCIR).acceptConnection();
-    EXPECT_EQ(writes(GCIR), (std::vector<std::string>{"setstate,1:2,1\r\n", "sendir,1:3,ir\r\n", "setstate,1:2,0\r\n"}));
+    // The pulse ends on its own unit, on a connection of its own; the shared one stays put.
+    ASSERT_EQ(platform.tcpConnections.size(), 6u);
+    ScriptedTcp& own = tcp(5);
+    EXPECT_EQ(own.log()->host, "10.0.0.9");
+    EXPECT_EQ(own.log()->port, 4998);
+    own.acceptConnection();
+    EXPECT_EQ(own.log()->writes, (std::vector<std::string>{"setstate,1:2,0\r\n"}));
+    EXPECT_EQ(own.state(), TcpConnection::State::Disconnected) << "closed once the line is written";
+    EXPECT_EQ(tcp(GCIR).log()->host, "10.0.0.7");
+    EXPECT_EQ(writes(GCIR), (std::vector<std::string>{"setstate,1:2,1\r\n", "sendir,1:3,ir\r\n"}));
     EXPECT_EQ(engine.backgroundWork(), 0u);
+}
+
+TEST_F(EngineTest, RelayPulseEndsOnTheSharedConnectionWhenItIsOpenToTheUnit) {
+    engine.AV_Commande(sequenceOf("<Seq><PltPr>21</PltPr><KMdlIR>3</KMdlIR><Cd_IR>300</Cd_IR></Seq>"));
+    tcp(GCIR).acceptConnection();
+    platform.loopImpl.advance(300);
+    EXPECT_EQ(writes(GCIR), (std::vector<std::string>{"setstate,1:2,1\r\n", "setstate,1:2,0\r\n"}));
+    EXPECT_EQ(platform.tcpConnections.size(), 5u);
+    EXPECT_TRUE(engine.idle());
+}
+
+TEST_F(EngineTest, PulseEndDisplacedByAnotherUnitsStepStillGoesOut) {
+    // The pulse end comes while the shared connection is still opening to another unit: neither
+    // the pulse end nor that unit's command may be lost.
+    engine.AV_Commande(sequenceOf("<Seq><PltPr>21</PltPr><KMdlIR>3</KMdlIR><Cd_IR>200</Cd_IR></Seq>"));
+    tcp(GCIR).acceptConnection();
+    platform.loopImpl.advance(100);
+    engine.AV_Commande(sequenceOf("<Seq><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>ir</Cd_IR></Seq>"));
+    platform.loopImpl.advance(100); // the pulse ends; the shared connection is still connecting
+    engine.AV_Commande(sequenceOf("<Seq><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>ir2</Cd_IR></Seq>"));
+    ASSERT_EQ(platform.tcpConnections.size(), 6u);
+    tcp(GCIR).acceptConnection();
+    tcp(5).acceptConnection();
+    EXPECT_EQ(tcp(5).log()->writes, (std::vector<std::string>{"setstate,1:2,0\r\n"}));
+    EXPECT_EQ(tcp(GCIR).log()->host, "10.0.0.7");
+    EXPECT_EQ(writes(GCIR).back(), "sendir,1:3,ir2\r\n");
+    EXPECT_TRUE(engine.idle());
+}
+
+TEST_F(EngineTest, PulseEndLeavesLearningAsItWas) {
+    engine.AV_Commande(sequenceOf("<Seq><PltPr>21</PltPr><KMdlIR>3</KMdlIR><Cd_IR>200</Cd_IR></Seq>"));
+    tcp(GCIR).acceptConnection();
+    std::vector<std::string> codes;
+    engine.demarreApprentissageGC("1", [&](const telnetEvent& e) { codes.push_back(e.telnetCommand); });
+    tcp(GCIR).acceptConnection();
+    platform.loopImpl.advance(200);
+    EXPECT_TRUE(engine.monSocketGCIR.curModeApprentissage());
+    EXPECT_EQ(tcp(GCIR).log()->host, "10.0.0.7");
+    tcp(GCIR).receive("sendir,1:1,1,38000,1,1,20,20\r");
+    EXPECT_EQ(codes, (std::vector<std::string>{"sendir,1:1,1,38000,1,1,20,20\r"}));
+    ASSERT_EQ(platform.tcpConnections.size(), 6u);
+    tcp(5).acceptConnection();
+    EXPECT_EQ(tcp(5).log()->writes, (std::vector<std::string>{"setstate,1:2,0\r\n"}));
+}
+
+TEST_F(EngineTest, PulseEndToAUnitThatNeverAcceptsIsGivenUp) {
+    engine.AV_Commande(sequenceOf("<Seq><PltPr>21</PltPr><KMdlIR>3</KMdlIR><Cd_IR>200</Cd_IR></Seq>"));
+    tcp(GCIR).acceptConnection();
+    engine.AV_Commande(sequenceOf("<Seq><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>ir</Cd_IR></Seq>"));
+    platform.loopImpl.advance(200);
+    EXPECT_FALSE(engine.idle());
+    platform.loopImpl.advance(engine.requestTimeoutMs);
+    EXPECT_EQ(engine.backgroundWork(), 0u);
+    EXPECT_EQ(tcp(5).state(), TcpConnection::State::Disconnected);
 }
 
 TEST_F(EngineTest, UnknownGlobalCacheUnitSendsNothingToTheLastUnit) {
