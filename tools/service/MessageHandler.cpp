@@ -13,8 +13,12 @@ constexpr const char* MessagesFile = "messages.xml";
 void MessageHandler::addRoutes(Routes& routes) {
     routes.add("Message.php", "getDiffuses", [this](const Call&, Member& m) { return summary(m); });
     routes.add("Message.php", "getDiffusesDetail", [](const Call&, Member& m) { return answerFor(m.load(MessagesFile)); });
-    routes.add("Message.php", "marquer", [this](const Call& c, Member& m) { return markRead(c, m); });
-    routes.add("Message.php", "supprimerDiffuse", [this](const Call& c, Member& m) { return remove(c, m); });
+    routes.add("Message.php", "marquer", [this](const Call& c, Member& m) {
+        return change(c, m, [](pugi::xml_node, pugi::xml_node message) { XmlText::setChild(message, "Vu", "1"); });
+    });
+    routes.add("Message.php", "supprimerDiffuse", [this](const Call& c, Member& m) {
+        return change(c, m, [](pugi::xml_node messages, pugi::xml_node message) { messages.remove_child(message); });
+    });
 }
 
 Answer MessageHandler::summary(Member& member) {
@@ -30,26 +34,14 @@ Answer MessageHandler::summary(Member& member) {
     return Answer::document(document);
 }
 
-Answer MessageHandler::markRead(const Call& call, Member& member) {
+Answer MessageHandler::change(const Call& call, Member& member, const Edit& edit) {
+    std::lock_guard<std::mutex> lock(changes_);
     Loaded messages = member.loadStored(MessagesFile);
     if (!messages.ok()) return Answer::serverError(messages.failedFile, messages.error);
     std::string key = call.value("KMessage");
     pugi::xml_node message = XmlText::withChild(messages.root(), "Message", "KMessage", key);
     if (!EditKeys::isNumber(key) || !message) return Answer::message(Messages::Refused);
-    XmlText::setChild(message, "Vu", "1");
-    std::string error;
-    if (!member.save(MessagesFile, messages.document, error))
-        return Answer::serverError(member.path(MessagesFile), "cannot write: " + error);
-    return doneAnswer();
-}
-
-Answer MessageHandler::remove(const Call& call, Member& member) {
-    Loaded messages = member.loadStored(MessagesFile);
-    if (!messages.ok()) return Answer::serverError(messages.failedFile, messages.error);
-    std::string key = call.value("KMessage");
-    pugi::xml_node message = XmlText::withChild(messages.root(), "Message", "KMessage", key);
-    if (!EditKeys::isNumber(key) || !message) return Answer::message(Messages::Refused);
-    messages.root().remove_child(message);
+    edit(messages.root(), message);
     std::string error;
     if (!member.save(MessagesFile, messages.document, error))
         return Answer::serverError(member.path(MessagesFile), "cannot write: " + error);

@@ -174,8 +174,8 @@ TEST_F(ServiceReads, HomeAutomationDocuments) {
 
 TEST_F(ServiceReads, MessagesAndTheActionCatalogue) {
     pugi::xml_node summary = read("Message.php", "getDiffuses");
-    EXPECT_EQ(summary.select_nodes("Message[@Vu='0']").size(), 2u);
-    EXPECT_EQ(count(summary, "Message"), 4);
+    EXPECT_EQ(summary.select_nodes("Message[@Vu='0']").size(), 3u);
+    EXPECT_EQ(count(summary, "Message"), 6);
     pugi::xml_node list = read("Message.php", "getDiffusesDetail");
     EXPECT_FALSE(std::string(list.child("Message").child("Contenu").text().get()).empty());
     EXPECT_EQ(count(read("Categorie.php", "getMembreCategorie"), "Categorie"), 10);
