@@ -1,6 +1,7 @@
 #include "shell/Application.h"
 
 #include "engine/Emetteur.h"
+#include "messaging/MessagingScreens.h"
 #include "remote/RemoteScreens.h"
 #include "service/mcChargement.h"
 #include "service/mcChoixSalle.h"
@@ -10,6 +11,7 @@
 #include "service/mcMode.h"
 #include "shell/PlaceholderScreen.h"
 #include "shell/mcRacine.h"
+#include "shell/mcTimerMessage.h"
 
 namespace pupitre {
 
@@ -41,7 +43,9 @@ void Application::registerScreens() {
     screenMakers["clipChargement"] = maker<mcChargement>();
     screenMakers["clipMode"] = maker<mcMode>();
     screenMakers["clipChoixSalle"] = maker<mcChoixSalle>();
+    screenMakers["clipTimerMessages"] = maker<mcTimerMessage>();
     registerRemoteScreens(*this);
+    registerMessagingScreens(*this);
 }
 
 std::unique_ptr<display::Element> Application::makeScreen(const std::string& field) {

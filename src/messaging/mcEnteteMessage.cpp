@@ -1,0 +1,66 @@
+#include "messaging/mcEnteteMessage.h"
+
+#include "messaging/FittedText.h"
+#include "platform/display/RectElement.h"
+#include "platform/display/TextField.h"
+
+namespace pupitre {
+
+using namespace display;
+
+namespace {
+
+constexpr double Inset = 12;
+const Color FondOff{0x1A2533, 0.92};
+const Color FondOn{0x1F4A63, 1};
+const Color BordOn{0x35C2F0, 1};
+
+TextField* line(Element& header, const char* name, double y, double width, double size, bool bold) {
+    auto* field = header.add<TextField>(name);
+    TextFormat format;
+    format.size = size;
+    format.bold = bold;
+    field->setFormat(format);
+    field->setSize(width, size * 1.4);
+    field->setPosition(Inset, y);
+    field->setPointerTransparent(true);
+    return field;
+}
+
+} // namespace
+
+mcEnteteMessage::mcEnteteMessage(const Fonts& fonts, double width, const Contenu& message)
+    : Element("Msg" + std::to_string(message.ID)), MessageVu(message.vu), ContenuMessage(message.contenu),
+      Titre(message.titre), Date(message.date), ID(message.ID), KMessage(message.KMessage) {
+    // The background covers the whole line, so a touch anywhere on it reaches the line.
+    fond_ = add<RectElement>("fond", Rect{0, 0, width, Height}, FondOff, std::nullopt, 1, 6);
+    const double textWidth = width - 2 * Inset;
+    txtDate = line(*this, "txtDate", 5, textWidth, 13, false);
+    txtDate->setTextContent(message.date);
+    txtTitre = line(*this, "txtTitre", 24, textWidth, 17, true);
+    txtTitre->setTextContent(fittedText(fonts, message.titre, txtTitre->format(), textWidth - 4));
+    afficheEtatMessage();
+}
+
+void mcEnteteMessage::afficheEtatMessage() {
+    const std::uint32_t colour = MessageVu ? CouleurLu : CouleurNonLu;
+    for (TextField* field : {txtDate, txtTitre}) {
+        TextFormat format = field->format();
+        format.color = colour;
+        field->setFormat(format);
+    }
+}
+
+void mcEnteteMessage::setOn(bool on) {
+    on_ = on;
+    if (on) MessageVu = true;
+    fond_->setFill(on ? FondOn : FondOff);
+    fond_->setStroke(on ? std::optional<Color>(BordOn) : std::nullopt, 1.5);
+    afficheEtatMessage();
+}
+
+void mcEnteteMessage::handleEvent(Event& event) {
+    if (tap_.feed(*this, event) && onOpen) onOpen(*this);
+}
+
+} // namespace pupitre

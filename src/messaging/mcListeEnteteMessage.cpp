@@ -1,0 +1,138 @@
+#include "messaging/mcListeEnteteMessage.h"
+
+#include "messaging/mcCorpsMessage.h"
+#include "platform/display/RectElement.h"
+#include "shell/AnswerTriage.h"
+#include "shell/Application.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pupitre {
+
+using namespace display;
+
+namespace {
+
+constexpr double WindowShare = 0.38;
+
+ServiceRequests::Request messageRequest(const char* command, const std::string& key = {}) {
+    ServiceRequests::Request request;
+    request.endpoint = "Message.php";
+    request.command = command;
+    request.base = ServiceRequests::Base::SiteDistant;
+    if (!key.empty()) request.keys.emplace_back("KMessage", key);
+    return request;
+}
+
+} // namespace
+
+mcListeEnteteMessage::mcListeEnteteMessage(Application& app, double width, double height)
+    : Element("ListeEnteteMessage"), app_(app) {
+    lineWidth_ = std::floor(width * WindowShare);
+    mcSwipe = add<RectElement>("mcSwipe", Rect{0, 0, lineWidth_, height}, Color{0x0F1620, 0.6});
+    mcSwipe->setClipChildren(true);
+    ListeEnteteMessage = mcSwipe->add<Element>("ListeEnteteMessage");
+    const double readerX = lineWidth_ + ReaderGap;
+    CorpsMessage = add<mcCorpsMessage>(app.platform.fonts(), width - readerX, height);
+    CorpsMessage->setPosition(readerX, 0);
+
+    app.platform.host().setGestureInput(true);
+    ListeEnteteMessage->on(EventType::Swipe, [this](Event& e) { onSwipe(e); });
+    getMessages();
+}
+
+mcEnteteMessage* mcListeEnteteMessage::curMessage() const { return static_cast<mcEnteteMessage*>(curMessage_.get()); }
+
+void mcListeEnteteMessage::getMessages() {
+    app_.requests.send(messageRequest("getDiffusesDetail"),
+                       list_.latest([this](const ServiceAnswer& answer) { afficheEnteteMessage(answer); }));
+}
+
+// A failed request leaves the list empty, without a message; a `Msg` answer leads to sign-in.
+void mcListeEnteteMessage::afficheEnteteMessage(const ServiceAnswer& answer) {
+    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = "Connexion"})) return;
+    double y = 0;
+    int id = 0;
+    for (pugi::xml_node message : answer.root().children("Message")) {
+        mcEnteteMessage::Contenu contenu;
+        contenu.ID = ++id;
+        contenu.KMessage = message.child_value("KMessage");
+        contenu.date = message.child_value("DMessage");
+        contenu.titre = message.child_value("Titre");
+        contenu.contenu = message.child_value("Contenu");
+        contenu.vu = std::string(message.child_value("Vu")) == "1";
+        auto* line = ListeEnteteMessage->add<mcEnteteMessage>(app_.platform.fonts(), lineWidth_, contenu);
+        line->setPosition(0, y);
+        line->onOpen = [this](mcEnteteMessage& opened) { afficheCorpsMessage(opened); };
+        if (iEnteteHeight == 0) iEnteteHeight = line->height();
+        y += iEnteteHeight + Gap;
+        lines_.emplace_back(line);
+    }
+}
+
+void mcListeEnteteMessage::select(mcEnteteMessage* line) {
+    if (mcEnteteMessage* previous = curMessage()) previous->setOn(false);
+    CorpsMessage->vider();
+    curMessage_ = ElementRef(line);
+    if (line) {
+        line->setOn(true);
+        CorpsMessage->afficher(line->ContenuMessage);
+    }
+    if (onSelection) onSelection();
+}
+
+void mcListeEnteteMessage::afficheCorpsMessage(mcEnteteMessage& line) {
+    select(&line);
+    marqueMessageLu();
+}
+
+// Sent at every opening, read before or not; the answer is not read.
+void mcListeEnteteMessage::marqueMessageLu() {
+    if (mcEnteteMessage* line = curMessage())
+        app_.requests.send(messageRequest("marquer", line->KMessage), [](const ServiceAnswer&) {});
+}
+
+void mcListeEnteteMessage::supprCurMessage() {
+    mcEnteteMessage* line = curMessage();
+    if (!line) return;
+    ElementRef ref(line);
+    if (std::find(deleting_.begin(), deleting_.end(), ref) != deleting_.end()) return;
+    deleting_.push_back(ref);
+    app_.requests.send(messageRequest("supprimerDiffuse", line->KMessage),
+                       alive_.wrap([this, ref](const ServiceAnswer& answer) {
+                           std::erase(deleting_, ref);
+                           if (auto* deleted = static_cast<mcEnteteMessage*>(ref.get())) curMessageSupprime(*deleted, answer);
+                       }));
+}
+
+// The line that was asked for goes (not whichever is selected when the answer comes); a
+// refusal keeps it and says why; a failed request changes nothing.
+void mcListeEnteteMessage::curMessageSupprime(mcEnteteMessage& line, const ServiceAnswer& answer) {
+    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = ""})) return;
+    const int id = line.ID;
+    const bool wasSelected = curMessage() == &line;
+    line.removeFromParent();
+    for (std::size_t later = std::size_t(id); later < lines_.size(); ++later)
+        if (Element* next = lines_[later].get()) next->setY(next->y() - (iEnteteHeight + Gap));
+    if (wasSelected) select(nullptr);
+    else if (onSelection) onSelection();
+}
+
+double mcListeEnteteMessage::positionApresSwipe(double containerY, double containerHeight, double windowHeight,
+                                                double step, int offsetY) {
+    if (offsetY < 0 && containerY + containerHeight > windowHeight) return containerY - step;
+    if (offsetY > 0 && containerY < 0) return containerY + step;
+    return containerY;
+}
+
+void mcListeEnteteMessage::onSwipe(Event& swipe) {
+    if (swipe.offsetY == 0) return;
+    swipe.stopPropagation();
+    Rect bounds = ListeEnteteMessage->localBounds();
+    double bottom = bounds.empty() ? 0 : bounds.bottom();
+    ListeEnteteMessage->setY(positionApresSwipe(ListeEnteteMessage->y(), bottom, mcSwipe->rect().height,
+                                                iEnteteHeight + Gap, swipe.offsetY));
+}
+
+} // namespace pupitre

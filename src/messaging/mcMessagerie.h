@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/display/Element.h"
+
+namespace pupitre {
+
+class Application;
+class mcBoutonInterface;
+class SkinnedButton;
+class mcListeEnteteMessage;
+namespace display {
+class RectElement;
+}
+
+// The message centre: a panel over every screen, on a dark backdrop, with the member's
+// messages, the opened one's body, a delete button while a message is selected and a close
+// button. Closing removes the centre; the status bar then counts the messages again.
+class mcMessagerie : public display::Element {
+public:
+    explicit mcMessagerie(Application& app);
+    const char* kind() const override { return "messageCentre"; }
+
+    void activationObjet();
+    void supprimerMessage();
+    void fermerMessagerie();
+    void BoutonUpOutSide();
+
+    display::RectElement* FondNoir = nullptr;
+    display::RectElement* clipFondNoirMessagerie = nullptr;
+    mcBoutonInterface* FondMessagerie = nullptr;
+    mcListeEnteteMessage* ListeEnteteMessage = nullptr;
+    SkinnedButton* BtnSupprimer = nullptr;
+    SkinnedButton* BtnFermer = nullptr;
+
+private:
+    SkinnedButton* button(const char* name, const char* skin, const char* caption, void (mcMessagerie::*onTap)());
+
+    Application& app_;
+};
+
+} // namespace pupitre

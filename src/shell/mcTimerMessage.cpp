@@ -1,0 +1,177 @@
+#include "shell/mcTimerMessage.h"
+
+#include "platform/display/RectElement.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
+#include "shell/AnswerTriage.h"
+#include "shell/Application.h"
+#include "shell/StatusBarTexts.h"
+#include "shell/mcMessage.h"
+#include "shell/mcRacine.h"
+
+namespace pupitre {
+
+using namespace display;
+
+namespace {
+
+constexpr double RowHeight = 26;
+constexpr double RightInset = 10;
+constexpr double CounterX = 170, CounterY = 34, CounterWidth = 138, CounterHeight = 30;
+
+TextField* textField(Element& bar, const char* name, double x, double y, double width, Align align, std::uint32_t colour) {
+    auto* field = bar.add<TextField>(name);
+    TextFormat format;
+    format.size = 17;
+    format.color = colour;
+    format.align = align;
+    field->setFormat(format);
+    field->setSize(width, RowHeight);
+    field->setPosition(x, y);
+    field->setPointerTransparent(true);
+    return field;
+}
+
+} // namespace
+
+mcTimerMessage::mcTimerMessage(Application& app) : Element("clipTimerMessages"), app_(app) {
+    txtDateHeure = textField(*this, "txtDateHeure", 0, 0, Width - RightInset, Align::Right, 0xE8ECF1);
+    txtSalle = textField(*this, "txtSalle", 0, CounterY + 2, CounterX - 8, Align::Left, 0x9AD8F0);
+    txtSalle->setVisible(false);
+
+    clipCompteurMessage = add<Element>("clipCompteurMessage");
+    clipCompteurMessage->setPosition(CounterX, CounterY);
+    compteurFond_ = clipCompteurMessage->add<RectElement>("fond", Rect{0, 0, CounterWidth, CounterHeight},
+                                                          Color{0x1C2A3A, 0.9}, Color{0x35C2F0, 1}, 1.5, 15);
+    txtCompteurMessage = textField(*clipCompteurMessage, "txtCompteurMessage", 0, 3, CounterWidth, Align::Center, 0xFFFFFF);
+    clipCompteurMessage->setVisible(false);
+    clipCompteurMessage->on(EventType::Press, Globals::boutonMouseDown);
+    clipCompteurMessage->on(EventType::Release, [this](Event& e) {
+        Globals::boutonMouseUp(e);
+        ouvrirMessagerie();
+    });
+
+    iCompteurAccueil = int(app.globals.CompteurAccueil());
+    // Leaving the screen ends the bar's work, and the centre it opened goes with it.
+    on(EventType::Removed, [this](Event& e) {
+        if (e.target != this) return;
+        removeTimer();
+        closeMessagerie();
+    });
+    setIntervalTimer(PeriodeDepart);
+}
+
+mcTimerMessage::~mcTimerMessage() = default;
+
+void mcTimerMessage::setIntervalTimer(int ms) {
+    periode_ = ms;
+    tick_ = app_.platform.loop().repeating(ms, alive_.wrap([this] { tick(); }));
+}
+
+void mcTimerMessage::removeTimer() { tick_.stop(); }
+
+void mcTimerMessage::setTxtSalle(const std::string& text) { txtSalle->setTextContent(text); }
+
+void mcTimerMessage::tick() {
+    if (bPremierAppel || iCptAppel == iAppelSuivant) poll();
+    ++iCptAppel;
+    showDateHeure();
+    showRoom();
+    idleReturn();
+}
+
+// Always the service, also in local mode: only it knows the messages.
+void mcTimerMessage::poll() {
+    iCptAppel = 0;
+    bPremierAppel = false;
+    ServiceRequests::Request request;
+    request.endpoint = "Message.php";
+    request.command = "getDiffuses";
+    request.base = ServiceRequests::Base::SiteDistant;
+    app_.requests.send(request, poll_.latest([this](const ServiceAnswer& answer) {
+        if (answer.ok) pollAnswer(answer);
+        else pollFailed();
+    }));
+}
+
+void mcTimerMessage::pollAnswer(const ServiceAnswer& answer) {
+    mcMessage& box = *app_.root->MessageUtilisateur;
+    if (box.estAffiche()) box.masquerMessage();
+    // A `Msg` answer ends the bar's work: its message, then sign-in.
+    if (answer.hasMsg()) removeTimer();
+    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = "Connexion"})) return;
+    setCompteur(StatusBarTexts::compteur(answer.root()));
+    iAppelSuivant = app_.globals.getMsgDelai();
+    // While the centre is open the bar keeps its slower pace until the centre closes.
+    setIntervalTimer(messagerie ? PeriodeMessagerie : PeriodeReponse);
+}
+
+// Nothing changes, except that a first poll that never got an answer stays due: without an
+// answer there is no drawn delay to wait for, and the count would never come.
+void mcTimerMessage::pollFailed() {
+    if (iAppelSuivant == 0) bPremierAppel = true;
+}
+
+void mcTimerMessage::showDateHeure() {
+    const Globals& g = app_.globals;
+    auto text = StatusBarTexts::dateHeure(app_.platform.loop().localTime(), g.AfficherDate() == "1", g.AfficherHeure() == "1");
+    if (text) txtDateHeure->setTextContent(*text);
+}
+
+void mcTimerMessage::showRoom() {
+    const Globals& g = app_.globals;
+    txtSalle->setTextContent(g.LSalle);
+    bool multiRemoteInFront = g.ModuleCourant && g.ModuleCourant == app_.root->clipTelecommandes;
+    txtSalle->setVisible(g.AfficherSalle() && (g.bRoomLocked || multiRemoteInFront));
+}
+
+// The pointer's position is the sign of activity: unchanged for the whole delay (counted only
+// away from the home screen), the panel goes home.
+void mcTimerMessage::idleReturn() {
+    Globals& g = app_.globals;
+    Point pointer = app_.stage.pointerPosition();
+    if (!iMouse || iMouse->x != pointer.x || iMouse->y != pointer.y) {
+        iMouse = pointer;
+        iCompteurAccueil = int(g.CompteurAccueil());
+        return;
+    }
+    if (g.CompteurAccueil() == -1) return;
+    bool homeInFront = g.ModuleCourant && g.ModuleCourant == app_.root->clipAccueil;
+    if (iCompteurAccueil > 0 && !homeInFront) {
+        --iCompteurAccueil;
+    } else if (iCompteurAccueil == 0) {
+        iCompteurAccueil = -1;
+        app_.root->gotoAccueil();
+    }
+}
+
+void mcTimerMessage::setCompteur(const std::string& text) {
+    txtCompteurMessage->setTextContent(text);
+    // An empty counter is not drawn and opens nothing.
+    clipCompteurMessage->setVisible(!text.empty());
+}
+
+void mcTimerMessage::ouvrirMessagerie() {
+    if (txtCompteurMessage->textContent().empty() || messagerie) return;
+    mcRacine& root = *app_.root;
+    // Above every screen, beneath the message box, which stays on top whenever it shows.
+    Element* centre = root.addBelowMessage(app_.makeScreen("mcMessagerie"));
+    centre->setPosition(0, 0);
+    messagerie = ElementRef(centre);
+    centre->on(EventType::Removed, alive_.wrap([this, centre](Event& e) {
+        if (e.target == centre) messagerieFermee();
+    }));
+    setIntervalTimer(PeriodeMessagerie);
+}
+
+// The next tick polls at once, so the count shows what was just read or deleted.
+void mcTimerMessage::messagerieFermee() {
+    messagerie = ElementRef();
+    bPremierAppel = true;
+}
+
+void mcTimerMessage::closeMessagerie() {
+    if (Element* centre = messagerie.get()) centre->removeFromParent();
+}
+
+} // namespace pupitre

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/Alive.h"
+#include "platform/Timer.h"
+#include "platform/display/Element.h"
+#include "service/ServiceAnswer.h"
+#include "shell/LatestRequest.h"
+#include "shell/RootViews.h"
+
+#include <optional>
+#include <string>
+
+namespace pupitre {
+
+class Application;
+namespace display {
+class RectElement;
+class TextField;
+} // namespace display
+
+// The status bar at the top right: date and time, the current room, the count of unread
+// messages (a release on it opens the message centre) and the return home after a while
+// without touches, all driven by one repeating tick.
+class mcTimerMessage : public display::Element, public StatusBarView {
+public:
+    // Tick periods: until the first poll answer, after each answer, while the centre is open.
+    static constexpr int PeriodeDepart = 10000;
+    static constexpr int PeriodeReponse = 1000;
+    static constexpr int PeriodeMessagerie = 5000;
+    static constexpr double Width = 455;
+
+    explicit mcTimerMessage(Application& app);
+    ~mcTimerMessage() override;
+    const char* kind() const override { return "statusBar"; }
+
+    void setIntervalTimer(int ms);
+    void removeTimer() override;
+    void setTxtSalle(const std::string& text) override;
+    // The counter's release: opens the message centre when the counter shows a count.
+    void ouvrirMessagerie();
+
+    // The running tick's period, 0 when stopped.
+    int periode() const { return tick_.active() ? periode_ : 0; }
+
+    bool bPremierAppel = true;
+    int iCptAppel = 0;
+    int iAppelSuivant = 0;
+    int iCompteurAccueil = -1;
+    std::optional<display::Point> iMouse;
+
+    display::TextField* txtDateHeure = nullptr;
+    display::TextField* txtSalle = nullptr;
+    display::Element* clipCompteurMessage = nullptr;
+    display::TextField* txtCompteurMessage = nullptr;
+    // The message centre while it is open.
+    display::ElementRef messagerie;
+
+private:
+    void tick();
+    void poll();
+    void pollAnswer(const ServiceAnswer& answer);
+    void pollFailed();
+    void showDateHeure();
+    void showRoom();
+    void idleReturn();
+    void setCompteur(const std::string& text);
+    void messagerieFermee();
+    void closeMessagerie();
+
+    Application& app_;
+    Timer tick_;
+    int periode_ = 0;
+    LatestRequest poll_; // only the answer to the latest poll counts
+    display::RectElement* compteurFond_ = nullptr;
+    Alive alive_;
+};
+
+} // namespace pupitre

@@ -1,0 +1,235 @@
+// The status bar on the virtual clock: its tick and poll schedule, the clock and room texts,
+// the unread counter and the return home after a while without touches.
+#include "unit/messaging/MessagingFixture.h"
+#include "shell/StatusBarTexts.h"
+
+using namespace pupitre;
+using namespace pupitre::test;
+
+namespace {
+
+class StatusBar : public MessagingTest {
+protected:
+    // A screen of the root other than the home screen, made the front screen.
+    display::Element* remoteInFront() {
+        auto* remote = app.root->add<display::Element>("remote");
+        app.globals.ModuleCourant = remote;
+        return remote;
+    }
+};
+
+TEST_F(StatusBar, FirstPollAfterTenSecondsThenAfterTheDrawnNumberOfOneSecondTicks) {
+    // Local mode: the poll still goes to the service.
+    app.globals.CfgLocale = "1";
+    app.globals.siteURL = "local/";
+    EXPECT_EQ(bar().periode(), 10000);
+    seconds(9.9);
+    EXPECT_FALSE(polling());
+    seconds(0.1);
+    ASSERT_TRUE(polling());
+    EXPECT_EQ(openUrl(Poll).rfind(std::string("http://svc/app/") + Poll + std::string(Ident).substr(1), 0), 0u) << openUrl(Poll);
+    EXPECT_NE(openUrl(Poll).find("&var=" + std::to_string(platform.loopImpl.nowMs())), std::string::npos);
+
+    platform.loopImpl.setRandom(0.5); // draws 3600 + 32400 × 0.5 ticks
+    reply(Poll, summary({"0"}));
+    EXPECT_EQ(bar().periode(), 1000);
+    EXPECT_EQ(bar().iAppelSuivant, 19800);
+    seconds(19799);
+    EXPECT_FALSE(polling());
+    seconds(1);
+    EXPECT_TRUE(polling());
+}
+
+TEST_F(StatusBar, AFailedFirstPollStaysDueAtTheTenSecondPeriodUntilOneAnswers) {
+    seconds(10);
+    ASSERT_TRUE(platform.httpImpl.fail(Poll));
+    platform.loopImpl.runPending();
+    EXPECT_TRUE(bar().bPremierAppel);
+    EXPECT_EQ(bar().periode(), 10000);
+    seconds(9.9);
+    EXPECT_FALSE(polling());
+    seconds(0.1);
+    ASSERT_TRUE(polling()) << "the first poll is tried again";
+    reply(Poll, summary({"0"}));
+    EXPECT_EQ(bar().periode(), 1000);
+    EXPECT_EQ(bar().txtCompteurMessage->textContent(), "1 message");
+
+    // Once an answer has come, a failed poll waits for the drawn number of ticks again.
+    seconds(3600);
+    ASSERT_TRUE(platform.httpImpl.fail(Poll));
+    platform.loopImpl.runPending();
+    EXPECT_FALSE(bar().bPremierAppel);
+    seconds(3599);
+    EXPECT_FALSE(polling());
+    seconds(1);
+    EXPECT_TRUE(polling());
+    EXPECT_EQ(bar().txtCompteurMessage->textContent(), "1 message") << "a failed poll changes nothing";
+}
+
+TEST_F(StatusBar, FiveSecondTicksWhileTheCentreIsOpenAndAPollAtTheFirstTickAfterItCloses) {
+    answerFirstPoll({"0", "0"});
+    openCentre({{"1", "Un"}, {"2", "Deux"}});
+    EXPECT_EQ(bar().periode(), 5000);
+    tap("mcRacine/mcMessagerie/BtnFermer");
+    EXPECT_FALSE(centre());
+    EXPECT_TRUE(bar().bPremierAppel);
+    seconds(4.9);
+    EXPECT_FALSE(polling());
+    seconds(0.1);
+    ASSERT_TRUE(polling());
+    reply(Poll, summary({"1", "1"}));
+    EXPECT_EQ(bar().periode(), 1000);
+    EXPECT_EQ(bar().txtCompteurMessage->textContent(), "0 message");
+}
+
+TEST_F(StatusBar, CounterTexts) {
+    struct Case {
+        std::vector<std::string> vus;
+        const char* text;
+    } cases[] = {
+        {{}, ""}, {{"1", "1", "1"}, "0 message"}, {{"0"}, "1 message"}, {{"0", "1", "0"}, "2 messages"}, {{"2", "0"}, "1 message"},
+    };
+    seconds(10);
+    for (const Case& c : cases) {
+        reply(Poll, summary(c.vus));
+        EXPECT_EQ(bar().txtCompteurMessage->textContent(), c.text) << c.vus.size() << " messages";
+        EXPECT_EQ(bar().clipCompteurMessage->visible(), *c.text != 0);
+        bar().bPremierAppel = true;
+        seconds(1);
+    }
+    // With nothing to count, the counter opens nothing.
+    reply(Poll, "<Messages/>");
+    bar().ouvrirMessagerie();
+    EXPECT_FALSE(centre());
+    EXPECT_EQ(StatusBarTexts::compteur(parse("<M><Message Vu=\"0\"/><Message/></M>")->document_element()), "1 message");
+}
+
+TEST_F(StatusBar, DateAndTimeFromTheLocalClock) {
+    // Ticks every 10 s until the first poll answer; the first one at 07/03/2025 09:05:03.
+    struct Case {
+        const char* date;
+        const char* heure;
+        const char* text;
+    } cases[] = {
+        {"1", "0", "07/03/2025"},
+        {"0", "1", " 09:05:13"},
+        {"1", "1", "07/03/2025 09:05:23"},
+        {"0", "0", "avant"},
+    };
+    for (const Case& c : cases) {
+        terminal(std::string("<AffDate>") + c.date + "</AffDate><AffHeure>" + c.heure + "</AffHeure>");
+        bar().txtDateHeure->setTextContent("avant");
+        seconds(10);
+        EXPECT_EQ(bar().txtDateHeure->textContent(), c.text) << c.date << c.heure;
+    }
+    EXPECT_EQ(StatusBarTexts::dateHeure({2025, 12, 31, 23, 59, 58}, true, true), "31/12/2025 23:59:58");
+}
+
+TEST_F(StatusBar, TheRoomLabelShowsForALockedRoomOrInFrontOfTheMultiRemoteView) {
+    app.globals.LSalle = "Salon";
+    auto* multi = app.root->add<display::Element>("multi");
+    app.root->clipTelecommandes = multi;
+    struct Case {
+        bool locked;
+        const char* affSalle;
+        bool multiInFront;
+        bool visible;
+    } cases[] = {
+        {true, "1", false, true},   {false, "1", true, true},  {false, "1", false, false},
+        {true, "0", false, false}, {false, "0", true, false},
+    };
+    seconds(10);
+    for (const Case& c : cases) {
+        terminal(std::string("<AffSalle>") + c.affSalle + "</AffSalle>");
+        app.globals.bRoomLocked = c.locked;
+        app.globals.ModuleCourant = c.multiInFront ? multi : app.root->clipAccueil.get();
+        bar().setTxtSalle("");
+        seconds(10);
+        EXPECT_EQ(bar().txtSalle->visible(), c.visible) << c.locked << c.affSalle << c.multiInFront;
+        EXPECT_EQ(bar().txtSalle->textContent(), "Salon") << "the tick rewrites the room text";
+    }
+}
+
+TEST_F(StatusBar, IdleReturnHome) {
+    struct Case {
+        const char* name;
+        const char* settings; // nullptr: no terminal document
+        bool homeInFront;
+        int ticks;      // one-second ticks without a touch after a touch
+        int touchAfter; // a touch after that many of them; -1 none
+        bool home;
+    } cases[] = {
+        {"30 s on a remote: not after 30 ticks", "<CptAccueil>30</CptAccueil>", false, 30, -1, false},
+        {"30 s on a remote: home at the 31st", "<CptAccueil>30</CptAccueil>", false, 31, -1, true},
+        {"a touch starts the count again", "<CptAccueil>30</CptAccueil>", false, 31, 20, false},
+        {"no count on the home screen", "<CptAccueil>30</CptAccueil>", true, 100, -1, false},
+        {"0: the first tick without a touch, even at home", "<CptAccueil>0</CptAccueil>", true, 1, -1, true},
+        {"-1 never", "<CptAccueil>-1</CptAccueil>", false, 100, -1, false},
+        {"no terminal document: never", nullptr, false, 100, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPlatform p;
+        Application a{p, ApplicationSettings{"http://svc/app/"}};
+        a.globals.fluxMsgXML = app.globals.fluxMsgXML;
+        a.globals.skinXML = app.globals.skinXML;
+        a.globals.ListeSalles = app.globals.ListeSalles;
+        if (c.settings) a.globals.TerminalXML = parse(std::string("<Terminal>") + c.settings + "</Terminal>");
+        a.start();
+        a.root->gotoEtat("AffichageAccueil");
+        p.loopImpl.advance(10'000);
+        p.loopImpl.runPending();
+        ASSERT_TRUE(p.httpImpl.answer(Poll, summary({"0"})));
+        p.loopImpl.runPending();
+        if (!c.homeInFront) a.globals.ModuleCourant = a.root->add<display::Element>("remote");
+        a.globals.TypeEcran = "AV"; // the way home empties it
+        auto tick = [&] {
+            p.loopImpl.advance(1000);
+            p.loopImpl.runPending();
+        };
+        a.stage.pointerMove({400, 300});
+        tick();
+        for (int i = 0; i < c.ticks; ++i) {
+            if (i == c.touchAfter) {
+                a.stage.pointerMove({420, 300});
+                tick();
+            }
+            tick();
+        }
+        EXPECT_EQ(a.globals.TypeEcran.empty(), c.home);
+    }
+}
+
+TEST_F(StatusBar, APollAnswerHidesAShownMessageAndDropsItsTarget) {
+    seconds(10);
+    mcMessage& box = *app.root->MessageUtilisateur;
+    box.afficherMessage("Réseau absent", false, "Connexion");
+    reply(Poll, summary({"0"}));
+    EXPECT_FALSE(box.estAffiche());
+    seconds(6);
+    EXPECT_EQ(state(), "AffichageModules");
+}
+
+TEST_F(StatusBar, AMsgAnswerStopsTheTickAndLeadsToSignIn) {
+    seconds(10);
+    reply(Poll, "<Messages><Msg>MsgErrIdentification</Msg></Messages>");
+    EXPECT_EQ(bar().periode(), 0);
+    mcMessage& box = *app.root->MessageUtilisateur;
+    EXPECT_EQ(box.Message(), "Identité refusée");
+    EXPECT_EQ(box.Etiquette(), "Connexion");
+    seconds(5);
+    EXPECT_EQ(state(), "Connexion");
+    EXPECT_FALSE(app.root->clipTimerMessages) << "sign-in removes the bar";
+}
+
+TEST_F(StatusBar, SignInRemovesTheBarAndTheCentreItOpened) {
+    answerFirstPoll();
+    openCentre({{"1", "Un"}});
+    app.root->gotoEtat("Connexion");
+    EXPECT_FALSE(app.root->clipTimerMessages);
+    EXPECT_FALSE(centre());
+    seconds(30);
+    EXPECT_FALSE(polling());
+}
+
+} // namespace
