@@ -72,6 +72,25 @@ bool PanelSession::type(const std::string& path, const std::string& text) {
     return true;
 }
 
+std::string PanelSession::setUpDemoMember() {
+    const std::chrono::seconds slow(60);
+    struct Step {
+        const char* path;
+        std::chrono::milliseconds timeout;
+    };
+    auto step = [&](const Step& s) { return waitVisible(s.path, s.timeout) && tap(s.path); };
+    if (!step({"mcRacine/clipLangue/mcLangueFR", std::chrono::seconds(20)})) return "mcRacine/clipLangue/mcLangueFR";
+    if (!waitVisible("mcRacine/clipConnexion/mcConnexion")) return "mcRacine/clipConnexion/mcConnexion";
+    if (!type("mcRacine/clipConnexion/TxtKMembre", "1001") || !type("mcRacine/clipConnexion/TxtPseudo", "demo") ||
+        !type("mcRacine/clipConnexion/TxtMDP", "demo-pupitre"))
+        return "mcRacine/clipConnexion inputs";
+    for (Step s : {Step{"mcRacine/clipConnexion/mcConnexion", std::chrono::seconds(20)},
+                   Step{"mcRacine/clipChoixTerminal/Terminal_0", std::chrono::seconds(20)},
+                   Step{"mcRacine/clipMode/mcModeConnecte", slow}, Step{"mcRacine/clipChoixSalle/BtnMultiRoom", slow}})
+        if (!step(s)) return s.path;
+    return "";
+}
+
 QImage PanelSession::snapshot(const QString& name) {
     QImage screen = renderer_.render(app_->stage);
     screen.save(QDir(folder_).filePath(name + ".png"));

@@ -44,6 +44,10 @@ public:
     bool swipe(const std::string& path, double dx, double dy);
     bool type(const std::string& path, const std::string& text);
 
+    // The demo member's set-up from the language choice: sign-in, the living-room tablet, online,
+    // every room. "" once the room choice is made, else the path that did not show in time.
+    std::string setUpDemoMember();
+
     // The screen as drawn now; also written as <folder>/<name>.png.
     QImage snapshot(const QString& name);
     // Mean brightness (0 to 255) of the element's rectangle in an image of the screen.

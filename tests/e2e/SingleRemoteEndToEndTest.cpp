@@ -85,25 +85,6 @@ protected:
         return seen;
     }
     std::size_t receptionCount(std::size_t from) { return receptionsSince(from).size(); }
-    // Sign-in, the living-room tablet (MenuAV "3": the single remote), online, every room.
-    void setUp() {
-        PanelSession& p = *panel;
-        ASSERT_TRUE(p.waitVisible("mcRacine/clipLangue/mcLangueFR"));
-        p.tap("mcRacine/clipLangue/mcLangueFR");
-        ASSERT_TRUE(p.waitVisible("mcRacine/clipConnexion/mcConnexion"));
-        ASSERT_TRUE(p.type("mcRacine/clipConnexion/TxtKMembre", "1001"));
-        ASSERT_TRUE(p.type("mcRacine/clipConnexion/TxtPseudo", "demo"));
-        ASSERT_TRUE(p.type("mcRacine/clipConnexion/TxtMDP", "demo-pupitre"));
-        p.tap("mcRacine/clipConnexion/mcConnexion");
-        ASSERT_TRUE(p.waitVisible("mcRacine/clipChoixTerminal/Terminal_0"));
-        p.tap("mcRacine/clipChoixTerminal/Terminal_0");
-        ASSERT_TRUE(p.waitVisible("mcRacine/clipMode/mcModeConnecte", std::chrono::seconds(60)));
-        ASSERT_NE(p.app().globals.MenuAV(), "1");
-        p.tap("mcRacine/clipMode/mcModeConnecte");
-        ASSERT_TRUE(p.waitVisible("mcRacine/clipChoixSalle/BtnMultiRoom"));
-        p.tap("mcRacine/clipChoixSalle/BtnMultiRoom");
-    }
-
     HomesimProcess home{demoHome()};
     ServiceProcess service;
     std::unique_ptr<PanelSession> panel;
@@ -113,7 +94,8 @@ protected:
 // and a sequence, as the simulated devices receive them.
 TEST_F(SingleRemoteEndToEnd, FromTheHomeScreenToTheDevices) {
     PanelSession& p = *panel;
-    setUp();
+    ASSERT_EQ(p.setUpDemoMember(), "");
+    ASSERT_NE(p.app().globals.MenuAV(), "1") << "the living-room tablet has the single remote";
     // The living room's first activity starts by itself; home, then open it by hand.
     ASSERT_TRUE(p.waitVisible("mcRacine/clipTelcoUnique/mcActions/103", std::chrono::seconds(30)));
     ASSERT_TRUE(p.tap("mcRacine/mcBtnAccueil"));

@@ -5,7 +5,8 @@
 # With a display the panel opens its window: sign in as member 1001, user "demo", password
 # "demo-pupitre", choose a terminal and a mode, and use the remote. Without a display (or with
 # --tour) it plays a scripted tour offscreen: set-up, the home screen, an activity, two pages, a
-# repeat press and a sequence, writing numbered snapshots to out/demo/. Either way it ends with
+# repeat press and a sequence, then the message centre (a message read, one deleted, the count
+# falling after the close), writing numbered snapshots to out/demo/. Either way it ends with
 # what each simulated device received (also written to out/demo/devices.txt).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -126,6 +127,27 @@ snapshot $out/11-sequence-en-cours.png
 wait 3500
 snapshot $out/12-sequence-terminee.png
 dump $out/12-sequence-terminee.json
+until mcRacine/clipTimerMessages/clipCompteurMessage visible 30000
+snapshot $out/13-compteur-messages.png
+tap mcRacine/clipTimerMessages/clipCompteurMessage
+until mcRacine/mcMessagerie/ListeEnteteMessage/mcSwipe/ListeEnteteMessage/Msg5 visible 15000
+wait 300
+tap mcRacine/mcMessagerie/ListeEnteteMessage/mcSwipe/ListeEnteteMessage/Msg5
+wait 300
+snapshot $out/14-message-ouvert.png
+swipe mcRacine/mcMessagerie/ListeEnteteMessage/CorpsMessage up
+wait 300
+snapshot $out/15-message-defile.png
+tap mcRacine/mcMessagerie/ListeEnteteMessage/mcSwipe/ListeEnteteMessage/Msg3
+until mcRacine/mcMessagerie/BtnSupprimer visible 5000
+tap mcRacine/mcMessagerie/BtnSupprimer
+wait 1000
+snapshot $out/16-message-supprime.png
+tap mcRacine/mcMessagerie/BtnFermer
+# The bar polls at its next tick after the close (at most 5 s), and the count falls.
+wait 6500
+snapshot $out/17-compteur-apres.png
+dump $out/17-compteur-apres.json
 quit
 SCRIPT
   echo "demo: no display, playing the scripted tour offscreen"
