@@ -151,7 +151,6 @@ void HttpSession::reply(Answer answer) {
 }
 
 void HttpSession::refuse(int status, const std::string& reason) {
-    waitForClient(false);
     Answer answer = Answer::plain(status, reason + "\n");
     if (context_.refusal) context_.refusal(answer, reason);
     headOnly_ = false;
@@ -161,6 +160,7 @@ void HttpSession::refuse(int status, const std::string& reason) {
 }
 
 void HttpSession::write(bool keepAlive) {
+    waitForClient(true); // the client takes the answer at its own pace
     stream_.expires_after(context_.limits.writeDeadline);
     std::array<asio::const_buffer, 2> parts{asio::buffer(head_),
                                             headOnly_ ? asio::const_buffer() : asio::buffer(body_)};

@@ -38,8 +38,9 @@ public:
     void start();
     // Closes the connection at once (the service stops, or the cap needs the place).
     void close();
-    // A connection waiting for its client (for a request, or for the rest of one) may give
-    // its place to a new one; one whose request is being answered may not.
+    // A connection waiting for its client (for a request or the rest of one, or for the client
+    // to take its answer) may give its place to a new one; one whose answer is being formed
+    // (an identity check under way) may not.
     bool waitingForClient() const { return waitingForClient_; }
     std::chrono::steady_clock::time_point waitingSince() const { return waitingSince_; }
 

@@ -132,6 +132,42 @@ TEST_F(ServiceLimits, SigtermDuringHeldConnectionsStopsAtOnce) {
     EXPECT_LT(clock.elapsed(), 2000);
 }
 
+// Few places, so that clients which never read can fill every one of them.
+class ServiceFewPlaces : public ServiceLimits {
+protected:
+    QStringList serviceOptions() const override { return {"--max-connections", "8"}; }
+    // Until the service has written all it can: its log stops growing.
+    void waitForQuietLog() {
+        qsizetype lines = -1;
+        QElapsedTimer sinceRead, sinceChange;
+        sinceRead.start();
+        sinceChange.start();
+        waitUntil(
+            [&] {
+                if (sinceRead.elapsed() < 100) return false;
+                sinceRead.restart();
+                qsizetype now = service.logText().count('\n');
+                if (now != lines) sinceChange.restart();
+                lines = now;
+                return sinceChange.elapsed() >= 500;
+            },
+            20s);
+    }
+};
+
+TEST_F(ServiceFewPlaces, ClientsThatNeverTakeTheirAnswersDoNotLockOthersOut) {
+    QByteArray pipeline;
+    for (int i = 0; i < 2000; ++i) pipeline += request("/app/msg.xml");
+    std::vector<std::unique_ptr<RawConnection>> deaf;
+    for (int i = 0; i < 12; ++i) {
+        deaf.push_back(std::make_unique<RawConnection>(service.baseUrl(), false));
+        deaf.back()->send(pipeline);
+    }
+    waitForQuietLog(); // every place now waits for a client to take its answer
+    expectServed();
+    EXPECT_LE(service.openDescriptors(), 8 + 16);
+}
+
 // One worker and one place in the queue: a burst of fresh identities fills it at once.
 class ServiceCheckQueue : public ServiceFixture {
 protected:

@@ -6,9 +6,10 @@
 
 namespace pupitre::test {
 
-RawConnection::RawConnection(const QString& baseUrl) : socket_(std::make_unique<QTcpSocket>()) {
+RawConnection::RawConnection(const QString& baseUrl, bool reads) : socket_(std::make_unique<QTcpSocket>()) {
     QUrl base(baseUrl);
-    QObject::connect(socket_.get(), &QTcpSocket::readyRead, socket_.get(), [this] { received_ += socket_->readAll(); });
+    if (reads) QObject::connect(socket_.get(), &QTcpSocket::readyRead, socket_.get(), [this] { received_ += socket_->readAll(); });
+    else socket_->setReadBufferSize(1);
     QObject::connect(socket_.get(), &QTcpSocket::disconnected, socket_.get(), [this] { closed_ = true; });
     QObject::connect(socket_.get(), &QTcpSocket::errorOccurred, socket_.get(), [this](QAbstractSocket::SocketError) {
         if (socket_->state() != QAbstractSocket::ConnectedState) closed_ = true;

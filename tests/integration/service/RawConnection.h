@@ -14,7 +14,8 @@ namespace pupitre::test {
 // event loop and are bounded.
 class RawConnection {
 public:
-    explicit RawConnection(const QString& baseUrl);
+    // With `reads` false, nothing is read: the service's answers pile up unread.
+    explicit RawConnection(const QString& baseUrl, bool reads = true);
 
     bool connected() const { return connected_; }
     void send(const QByteArray& bytes);
