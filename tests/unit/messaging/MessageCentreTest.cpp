@@ -1,5 +1,6 @@
 // The message centre opened from the status bar: the list, opening, deleting and scrolling.
 #include "MessagingFixture.h"
+#include "messaging/FittedText.h"
 
 using namespace pupitre;
 using namespace pupitre::test;
@@ -224,6 +225,28 @@ TEST_F(MessageCentre, ButtonsDimWhilePressedAndAReleaseOnTheBackdropRestoresThem
     EXPECT_EQ(centre()->BtnSupprimer->alpha(), 1);
     EXPECT_EQ(sent("Cmde=supprimerDiffuse&"), 0u) << "a press slid off the button deletes nothing";
     EXPECT_TRUE(centre()) << "a release on the backdrop does not close the centre";
+}
+
+} // namespace
+
+namespace {
+
+TEST(FittedText, AWholeTitleWhenItFitsElseWholeCharactersAndAnEllipsis) {
+    FakeFonts fonts; // 0.6 em a character: 6 points at size 10
+    display::TextFormat format;
+    format.size = 10;
+    struct Case {
+        const char* text;
+        double width;
+        const char* fitted;
+    } cases[] = {
+        {"Salon", 30, "Salon"},
+        {"Salon bleu", 36, "Salon\u2026"}, // the space before the cut goes
+        {"Été éclatant", 42, "Été éc\u2026"}, // two-byte characters count as one
+        {"Été éclatant", 30, "Été\u2026"},
+        {"Cuisine", 3, "\u2026"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fittedText(fonts, c.text, format, c.width), c.fitted) << c.text;
 }
 
 } // namespace
