@@ -2,6 +2,8 @@
 
 #include "PasswordHash.h"
 
+#include <sodium.h>
+
 namespace pupitre::service {
 
 void IdentityCheck::check(const std::string& member, const std::string& pseudo, const std::string& password,
@@ -25,7 +27,11 @@ void IdentityCheck::check(const std::string& member, const std::string& pseudo, 
     }
     bool pseudoMatches = known && PasswordHash::sameText(record.pseudo, pseudo);
     std::string hash = known ? record.hash : members_.decoyHash();
-    auto verify = [hash = std::move(hash), password] { return PasswordHash::verify(hash, password); };
+    auto verify = [hash = std::move(hash), password = std::string(password)]() mutable {
+        bool matches = PasswordHash::verify(hash, password);
+        sodium_memzero(password.data(), password.size()); // the copy does not outlive its check
+        return matches;
+    };
     auto finished = [this, identity, checked, pseudoMatches](bool passwordMatches) {
         finish(identity, checked, pseudoMatches && passwordMatches);
     };
