@@ -18,13 +18,14 @@ Emetteur::Emetteur(Platform& platform, EngineContext context)
       monSocketGCRS232(platform.createTcpConnection()),
       monSocketEthernet(platform.createTcpConnection()),
       monSocketUSBUIRT(platform.createTcpConnection()),
-      monSocketOWN(platform.createTcpConnection()),
+      monSocketOWN(platform.createTcpConnection(), platform.loop()),
       platform_(platform),
       context_(std::move(context)),
       trace_(platform.loop(), context_.traceSink),
       drivers_(DriverTable::make()) {
     monSocketGCIR.fileStream = &trace_;
     monSocketGCRS232.fileStream = &trace_;
+    monSocketOWN.passwordSource = context_.gatewayPassword;
 }
 
 Emetteur::~Emetteur() = default;

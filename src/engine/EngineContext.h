@@ -3,6 +3,7 @@
 #include "platform/XmlDocument.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace pupitre {
@@ -21,6 +22,9 @@ struct EngineContext {
     PressFeedback* pressFeedback = nullptr;
     // Takes each trace line meant for "traces.log".
     std::function<void(const std::string& line)> traceSink = {};
+    // Reads the OPEN password of the OpenWebNet gateway, each time a gateway asks for one, and
+    // replies with it (nothing when none is set). The engine keeps no copy.
+    std::function<void(std::function<void(std::optional<std::string>)> reply)> gatewayPassword = {};
 };
 
 } // namespace pupitre

@@ -120,30 +120,58 @@ void Globals::lectureProfil(const pugi::xml_node& profile, std::function<void(co
                                .EvntGhstPort = number("EvntGhstPort")};
     bool olderForm = bool(profile.child("MDP"));
     std::string storedInProfile = text("MDP");
-    auto migrated = std::make_shared<pugi::xml_document>();
-    if (olderForm) migrated->append_copy(profile);
-    platform_.secureStore().get(PasswordEntry, alive_.wrap([=, this](std::optional<std::string> secret) {
-        if (secret) {
-            MDP = *secret;
-        } else {
-            MDP = storedInProfile;
-            if (olderForm) migratePassword(migrated);
-        }
-        if (done) done(addresses);
+    auto copy = std::make_shared<pugi::xml_document>();
+    copy->append_copy(profile);
+    keepGatewayPassword(profile, [=, this](bool gatewayKept) {
+        platform_.secureStore().get(PasswordEntry, alive_.wrap([=, this](std::optional<std::string> secret) {
+            if (secret) {
+                MDP = *secret;
+                if (gatewayKept) rewriteProfile(copy, false, true);
+            } else {
+                MDP = storedInProfile;
+                if (olderForm) migratePassword(copy, gatewayKept);
+                else if (gatewayKept) rewriteProfile(copy, false, true);
+            }
+            if (done) done(addresses);
+        }));
+    });
+}
+
+void Globals::migratePassword(const XmlDocument& profile, bool gatewayKept) {
+    // The profile file loses a password only once the protected store holds it.
+    platform_.secureStore().put(PasswordEntry, MDP, alive_.wrap([this, profile, gatewayKept](bool ok) {
+        if (ok || gatewayKept) rewriteProfile(profile, ok, gatewayKept);
     }));
 }
 
-void Globals::migratePassword(const XmlDocument& profile) {
-    // The profile file loses its password only once the protected store holds it.
-    platform_.secureStore().put(PasswordEntry, MDP, alive_.wrap([this, profile](bool ok) {
-        if (ok) ecritureProfil(profile->document_element());
-    }));
+void Globals::keepGatewayPassword(const pugi::xml_node& profile, std::function<void(bool kept)> then) {
+    pugi::xml_node element = profile.child(GatewayPasswordElement);
+    if (!element) {
+        then(false);
+        return;
+    }
+    std::string password = element.text().get();
+    auto kept = alive_.wrap([then = std::move(then)](bool ok) { then(ok); });
+    if (password.empty()) platform_.secureStore().remove(GatewayPasswordEntry, kept);
+    else platform_.secureStore().put(GatewayPasswordEntry, password, kept);
+}
+
+void Globals::rewriteProfile(const XmlDocument& profile, bool withoutPassword, bool withoutGatewayPassword) {
+    pugi::xml_document stored;
+    pugi::xml_node root = stored.append_copy(profile->document_element());
+    auto drop = [&](const char* name) {
+        while (pugi::xml_node element = root.child(name)) root.remove_child(element);
+    };
+    if (withoutPassword) drop("MDP");
+    if (withoutGatewayPassword) drop(GatewayPasswordElement);
+    ecritureFichier("profil.xml", stored);
 }
 
 void Globals::ecritureProfil(const pugi::xml_node& profile) {
     pugi::xml_document stored;
     pugi::xml_node root = stored.append_copy(profile);
-    while (pugi::xml_node mdp = root.child("MDP")) root.remove_child(mdp);
+    for (const char* secret : {"MDP", GatewayPasswordElement})
+        while (pugi::xml_node element = root.child(secret)) root.remove_child(element);
     ecritureFichier("profil.xml", stored);
 }
 

@@ -24,6 +24,10 @@ class Globals {
 public:
     // The protected-store entry of the member password.
     static constexpr const char* PasswordEntry = "pupitre.member.password";
+    // The profile element of the OpenWebNet gateway's OPEN password, and its protected-store
+    // entry: the password lives only in the store, never in "profil.xml".
+    static constexpr const char* GatewayPasswordElement = "ServeurOWNMDP";
+    static constexpr const char* GatewayPasswordEntry = "pupitre.member.gateway.password";
 
     static constexpr std::uint32_t Blanc = 16777215;
     static constexpr const char* PoliceStd = "Arial";
@@ -117,9 +121,11 @@ public:
 
     // Copies the profile into the state, taking the password from the protected store (or, for
     // a profile of the older form, from the document, then keeping it in the protected store).
-    // Calls done with the addresses for the engine once the password is known.
+    // Calls done with the addresses for the engine once the password is known. A profile that
+    // carries the gateway password hands it to the protected store (an empty one removes it);
+    // one without it leaves the stored one as it is.
     void lectureProfil(const pugi::xml_node& profile, std::function<void(const ProfileAddresses&)> done);
-    // Stores a profile as "profil.xml", every element but the password.
+    // Stores a profile as "profil.xml", every element but the passwords.
     void ecritureProfil(const pugi::xml_node& profile);
 
     // Grid builders: the text of a run of "Point" elements. The remote grid: rows firstRow to
@@ -139,7 +145,12 @@ private:
     std::string setting(const char* element, const char* withoutDocument) const;
     bool flag(const char* element, bool withoutDocument, bool whenMissing) const;
     bool hasSetting(const char* element) const;
-    void migratePassword(const XmlDocument& profile);
+    void migratePassword(const XmlDocument& profile, bool gatewayKept);
+    // Hands the profile's gateway password, if it carries one, to the protected store; then
+    // tells whether the store holds what the profile said.
+    void keepGatewayPassword(const pugi::xml_node& profile, std::function<void(bool kept)> then);
+    // Rewrites "profil.xml" from a profile without the passwords the store now holds.
+    void rewriteProfile(const XmlDocument& profile, bool withoutPassword, bool withoutGatewayPassword);
 
     Platform& platform_;
     std::string siteDistant_;

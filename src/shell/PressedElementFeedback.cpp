@@ -18,6 +18,10 @@ EngineContext engineContextOf(Globals& globals, PressFeedback& pressed) {
         .roomKey = [&globals] { return globals.KSalle; },
         .pressFeedback = &pressed,
         .traceSink = [&globals](const std::string& line) { globals.ecritureLogs(line); },
+        .gatewayPassword =
+            [&globals](auto reply) {
+                globals.platform().secureStore().get(Globals::GatewayPasswordEntry, std::move(reply));
+            },
     };
 }
 

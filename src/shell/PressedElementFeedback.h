@@ -20,7 +20,7 @@ private:
 };
 
 // The engine's context over globals: the equipment document `monMateriel`, the room `KSalle`,
-// the pressed element and the log file "traces.log".
+// the pressed element, the log file "traces.log" and the gateway password of the protected store.
 EngineContext engineContextOf(Globals& globals, PressFeedback& pressed);
 
 } // namespace pupitre

@@ -6,8 +6,11 @@
 namespace pupitre {
 
 void OpenWebNetDriver::send(Emetteur& engine, pugi::xml_node record, StepEnd end) {
-    engine.monSocketOWN.sendCommande(CommandRecord::commandText(record));
-    end();
+    auto delivered = engine.guarded([&engine, end](const ownSocket::Delivery& delivery) {
+        if (!delivery.written) engine.writeTrace("OpenWebNet: " + delivery.failure);
+        end();
+    });
+    engine.monSocketOWN.sendCommande(CommandRecord::commandText(record), delivered);
 }
 
 } // namespace pupitre

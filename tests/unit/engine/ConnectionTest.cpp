@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "engine/connections/CommandFraming.h"
+#include "engine/connections/OpenPassword.h"
 
 namespace pupitre::test {
 namespace {
@@ -169,7 +170,27 @@ protected:
         own.connection->curHost = "10.0.0.13";
         own.connection->curPort = 20000;
     }
-    Scripted<ownSocket> own;
+    // Gives the command and keeps what became of it.
+    void send(const std::string& command) {
+        own.connection->sendCommande(command, [this](const ownSocket::Delivery& d) { deliveries.push_back(d); });
+    }
+    // The password comes from the protected store, on a later turn of the loop.
+    void setPassword(std::optional<std::string> password) {
+        own.connection->passwordSource = [this, password](auto reply) {
+            ++passwordReads;
+            loop.post([reply, password] { reply(password); });
+        };
+    }
+    void greetAndAskForChannel() {
+        own.peer->acceptConnection();
+        own.peer->receive("*#*1##");
+        ASSERT_EQ(own.log->writes.back(), "*99*0##");
+    }
+
+    VirtualLoop loop;
+    Scripted<ownSocket> own{loop};
+    std::vector<ownSocket::Delivery> deliveries;
+    int passwordReads = 0;
 };
 
 TEST_F(OpenWebNet, FirstCommandWaitsForTheSecondAcknowledgement) {
@@ -198,13 +219,16 @@ TEST_F(OpenWebNet, SplitGreetingDoesNotAdvance) {
 }
 
 TEST_F(OpenWebNet, RefusalLeavesTheCommandWaiting) {
-    own.connection->sendCommande("*1*1*11##");
+    send("*1*1*11##");
     own.peer->acceptConnection();
     own.peer->receive("*#*1##");
     own.peer->receive("*#*0##");
     EXPECT_EQ(own.connection->handshakeStep(), 2);
     EXPECT_EQ(own.log->writes, (std::vector<std::string>{"*99*0##"}));
     EXPECT_EQ(own.connection->pendingCommand(), "*1*1*11##");
+    // Its step need not wait for the deadline: the refusal is known.
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_EQ(deliveries[0].failure, "the gateway refused the command channel");
 }
 
 TEST_F(OpenWebNet, AfterTheGatewayClosesTheHandshakeStartsAgain) {
@@ -235,10 +259,134 @@ TEST_F(OpenWebNet, ChangingTheAddressKeepsAnOpenChannel) {
     EXPECT_EQ(std::count(own.log->events.begin(), own.log->events.end(), "close"), 0);
 }
 
+TEST(OpenPassword, CodesOfTheGatewayPassword12345) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"603356072", "25280520"},
+        {"410501656", "119537670"},
+        {"630292165", "4269684735"},
+        {"523781130", "537331200"},
+    };
+    for (const auto& [nonce, code] : pairs) EXPECT_EQ(OpenPassword::answer("12345", nonce), code) << nonce;
+    // Leading zeros of a nonce keep the value at 0 until the first other digit.
+    EXPECT_EQ(OpenPassword::answer("12345", "0"), "0");
+    EXPECT_EQ(OpenPassword::answer("12345", "00603356072"), "25280520");
+}
+
+TEST(OpenPassword, OnlyNumericPasswordsAndNonceFrames) {
+    for (const char* password : {"", "12a45", "-1", "4294967296", " 12345"})
+        EXPECT_FALSE(OpenPassword::answer(password, "603356072")) << password;
+    EXPECT_TRUE(OpenPassword::answer("4294967295", "603356072"));
+    EXPECT_EQ(OpenPassword::nonceOf("*#603356072##"), "603356072");
+    for (const char* frame : {"*#*1##", "*#*0##", "*#12*34##", "*###", "603356072", "*98*2##", "*#603356072#"})
+        EXPECT_FALSE(OpenPassword::nonceOf(frame)) << frame;
+}
+
+TEST_F(OpenWebNet, NonceIsAnsweredWithTheCodeThenTheCommandGoesOut) {
+    setPassword("12345");
+    send("*1*1*11##");
+    greetAndAskForChannel();
+    own.peer->receive("*#603356072##");
+    EXPECT_EQ(own.log->writes.size(), 1u); // the password is read first
+    loop.runPending();
+    EXPECT_EQ(own.log->writes, (std::vector<std::string>{"*99*0##", "*#25280520##"}));
+    EXPECT_TRUE(deliveries.empty());
+    own.peer->receive("*#*1##");
+    EXPECT_EQ(own.connection->handshakeStep(), 3);
+    EXPECT_EQ(own.log->writes.back(), "*1*1*11##");
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_TRUE(deliveries[0].written);
+    // The open channel takes the next command at once; the password is not read again.
+    send("*1*0*11##");
+    EXPECT_EQ(own.log->writes.back(), "*1*0*11##");
+    EXPECT_EQ(passwordReads, 1);
+    loop.advance(ownSocket::handshakeDeadlineMs * 2);
+    EXPECT_EQ(std::count(own.log->events.begin(), own.log->events.end(), "close"), 0);
+}
+
+struct LetGoCase {
+    const char* name;
+    std::optional<std::string> password;
+    std::vector<std::string> gatewaySays; // after the greeting
+    std::vector<std::string> panelWrites; // after "*99*0##"
+    const char* failure;
+};
+
+class OpenWebNetLetGo : public OpenWebNet, public ::testing::WithParamInterface<LetGoCase> {};
+
+// Gateways that will not open the channel end the command at once, with the reason and never
+// the password; the connection is closed and the command dropped, so the next one starts afresh.
+TEST_P(OpenWebNetLetGo, EndsTheCommandAndClosesWithoutThePassword) {
+    const LetGoCase& c = GetParam();
+    setPassword(c.password);
+    send("*1*1*11##");
+    greetAndAskForChannel();
+    for (const std::string& frame : c.gatewaySays) {
+        own.peer->receive(frame);
+        loop.runPending();
+    }
+    std::vector<std::string> written(own.log->writes.begin() + 1, own.log->writes.end());
+    EXPECT_EQ(written, c.panelWrites);
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_FALSE(deliveries[0].written);
+    EXPECT_EQ(deliveries[0].failure, c.failure);
+    if (c.password) {
+        EXPECT_EQ(deliveries[0].failure.find(*c.password), std::string::npos);
+    }
+    EXPECT_EQ(own.log->events.back(), "close");
+    EXPECT_EQ(own.connection->pendingCommand(), "");
+
+    send("*1*0*11##");
+    EXPECT_EQ(own.log->events.back(), "connect 10.0.0.13:20000");
+    EXPECT_EQ(own.connection->handshakeStep(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gateways, OpenWebNetLetGo,
+    ::testing::Values(
+        LetGoCase{"WrongPassword", "54321", {"*#603356072##", "*#*0##"}, {"*#111247368##"},
+                  "the gateway refused the password"},
+        LetGoCase{"HmacSha256", "12345", {"*98*2##"}, {},
+                  "the gateway asks for HMAC authentication (*98*2##), which is not supported"},
+        LetGoCase{"HmacSha1", "12345", {"*98*1##"}, {},
+                  "the gateway asks for HMAC authentication (*98*1##), which is not supported"},
+        LetGoCase{"NoPasswordSet", std::nullopt, {"*#603356072##"}, {},
+                  "the gateway asks for a password and none is set"},
+        LetGoCase{"PasswordNotANumber", "12a45", {"*#603356072##"}, {},
+                  "the gateway password is not a number of the OPEN form"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OpenWebNet, SilentGatewayIsLetGoAtTheDeadline) {
+    send("*1*1*11##");
+    own.peer->acceptConnection(); // and never greets
+    loop.advance(ownSocket::handshakeDeadlineMs - 1);
+    EXPECT_TRUE(deliveries.empty());
+    loop.advance(1);
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_EQ(deliveries[0].failure, "no command channel after 2000 ms");
+    EXPECT_EQ(own.log->events.back(), "close");
+    EXPECT_TRUE(own.log->writes.empty());
+}
+
+TEST_F(OpenWebNet, PasswordReadAfterTheConnectionWentIsNotWritten) {
+    setPassword("12345");
+    send("*1*1*11##");
+    greetAndAskForChannel();
+    own.peer->receive("*#603356072##");
+    own.peer->peerCloses();
+    loop.runPending();
+    EXPECT_EQ(own.log->writes, (std::vector<std::string>{"*99*0##"}));
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_EQ(deliveries[0].failure, "the gateway closed the connection");
+    // As with any close, the command stays for the next attempt.
+    EXPECT_EQ(own.connection->pendingCommand(), "*1*1*11##");
+}
+
 TEST_F(OpenWebNet, NoAddressNoAttempt) {
     own.connection->curPort = 0;
-    own.connection->sendCommande("a");
+    send("a");
     EXPECT_TRUE(own.log->events.empty());
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_EQ(deliveries[0].failure, "no gateway address");
 }
 
 } // namespace

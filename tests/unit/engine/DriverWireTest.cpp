@@ -190,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "gcrs232 write ISCP\\x00\\x00\\x00\\x10\\x00\\x00\\x00\\x09\\x01\\x00\\x00\\x00!1PWR01\\r\\n"}},
         WireCase{"OpenWebNet",
                  "<Seq><PltPr>17</PltPr><Cd_IR>*1*1*11##</Cd_IR></Seq>",
-                 {"own connect 10.0.0.13:20000", "own write *99*0##", "own write *1*1*11##"}},
+                 {"own connect 10.0.0.13:20000", "own write *99*0##", "own write *1*1*11##"},
+                 false}, // the first command waits for the command channel
         WireCase{"ZibaseDim",
                  "<Seq><PltPr>13</PltPr><Cmd>dim</Cmd><AdrX10>A1</AdrX10><Cmpl>40</Cmpl></Seq>",
                  {"GET http://10.0.0.10/cgi-bin/domo.cgi?cmd=DIM%20A1%20P5%2040"}},

@@ -103,6 +103,47 @@ TEST_F(Trace, NeverHoldsAPassword) {
     }
 }
 
+// The OpenWebNet step lasts while the channel opens: the next step goes out only after the
+// gateway has taken the command or let the panel go; neither the password nor its code is traced.
+TEST_F(Trace, PasswordGatewayHoldsTheStepAndItsRefusalIsTracedWithoutThePassword) {
+    engine.bTrace = true;
+    engine.bTraceFile = true;
+    platform.secureImpl.secrets["gateway"] = "54321";
+    engine.monSocketOWN.passwordSource = [this](auto reply) { platform.secureImpl.get("gateway", reply); };
+    auto walk = [this] {
+        press();
+        engine.maSequenceAV = sequenceOf(
+            sequences({"<Seq><PltPr>17</PltPr><Cd_IR>*1*1*11##</Cd_IR><Ps>0</Ps></Seq>", udpStep("after")}));
+        engine.traiteSequence();
+        tcp(OWN).acceptConnection();
+        tcp(OWN).receive("*#*1##");
+        tcp(OWN).receive("*#603356072##");
+        platform.loopImpl.runPending(); // the password is read, the code written
+    };
+
+    walk();
+    EXPECT_TRUE(datagramTexts().empty());
+    tcp(OWN).receive("*#*0##");
+    platform.loopImpl.advance(0);
+    EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"after"}));
+    EXPECT_TRUE(pressEnded());
+    EXPECT_TRUE(anyLineHolds("OpenWebNet: the gateway refused the password"));
+
+    platform.secureImpl.secrets["gateway"] = "12345";
+    walk();
+    EXPECT_EQ(writes(OWN).back(), "*#25280520##");
+    EXPECT_EQ(datagramTexts().size(), 1u);
+    tcp(OWN).receive("*#*1##");
+    EXPECT_EQ(writes(OWN).back(), "*1*1*11##");
+    platform.loopImpl.advance(0);
+    EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"after", "after"}));
+    EXPECT_TRUE(pressEnded());
+    for (const char* secret : {"54321", "12345", "111247368", "25280520"}) {
+        EXPECT_FALSE(anyLineHolds(secret)) << secret;
+        EXPECT_EQ(platform.storageImpl.read("traces.log")->find(secret), std::string::npos) << secret;
+    }
+}
+
 TEST_F(Trace, StateMemorySkip) {
     engine.bTrace = true;
     globals.monMateriel = xmlDocument("<M><Salle KSll='1'><Mtrl KMtrl='5'><LnEtt Id='15-12'>12</LnEtt></Mtrl></Salle></M>");

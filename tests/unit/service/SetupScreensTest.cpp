@@ -1,4 +1,5 @@
 #include "SetupFixture.h"
+#include "engine/Emetteur.h"
 #include "platform/display/TextField.h"
 #include "service/mcConnexion.h"
 
@@ -35,6 +36,34 @@ TEST_F(SetupScreens, SignInStoresThePasswordOnlyInTheProtectedStore) {
     for (const auto& [path, bytes] : platform.storageImpl.files())
         EXPECT_EQ(bytes.find("p&amp;w=1"), std::string::npos) << path;
     EXPECT_NE(platform.storageImpl.files().at("profil.xml").find("<Pseudo>marie</Pseudo>"), std::string::npos);
+}
+
+// The gateway password of the profile reaches the protected store only, and the engine reads
+// it from there when the gateway sends its nonce.
+TEST_F(SetupScreens, GatewayPasswordOfTheProfileAnswersTheGatewayFromTheProtectedStore) {
+    tap("mcRacine/clipLangue/mcLangueFR");
+    reply("msg.xml", test::SetupCatalogue);
+    auto* screen = dynamic_cast<mcConnexion*>(root().clipConnexion.get());
+    screen->TxtKMembre->setTextContent("12");
+    screen->TxtPseudo->setTextContent("marie");
+    tap("mcRacine/clipConnexion/mcConnexion");
+    reply("getInfo", "<Membre><KMembre>12</KMembre><Pseudo>marie</Pseudo><Langue>fr</Langue>"
+                     "<ServeurOWNIP>10.0.0.13</ServeurOWNIP><ServeurOWNPort>20000</ServeurOWNPort>"
+                     "<ServeurOWNMDP>12345</ServeurOWNMDP></Membre>");
+    EXPECT_EQ(state(), "ChoixTerminal");
+    EXPECT_EQ(platform.secureImpl.secrets[Globals::GatewayPasswordEntry], "12345");
+    for (const auto& [path, bytes] : platform.storageImpl.files()) EXPECT_EQ(bytes.find("12345"), std::string::npos) << path;
+
+    std::size_t own = platform.tcpConnections.size() - 1; // the engine's last connection
+    app.emetteur.monSocketOWN.sendCommande("*1*1*11##");
+    test::ScriptedTcp& gateway = platform.tcp(own);
+    ASSERT_EQ(gateway.log()->host, "10.0.0.13");
+    gateway.acceptConnection();
+    gateway.receive("*#*1##");
+    gateway.receive("*#603356072##");
+    platform.loopImpl.runPending();
+    gateway.receive("*#*1##");
+    EXPECT_EQ(gateway.log()->writes, (std::vector<std::string>{"*99*0##", "*#25280520##", "*1*1*11##"}));
 }
 
 TEST_F(SetupScreens, RefusedSignInKeepsWhatWasTyped) {

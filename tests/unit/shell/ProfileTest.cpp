@@ -89,3 +89,29 @@ TEST_F(Profile, StoredProfileNeverHoldsThePassword) {
     EXPECT_EQ(file.find("MDP"), std::string::npos);
     EXPECT_NE(file.find("<Pseudo>m</Pseudo>"), std::string::npos);
 }
+
+TEST_F(Profile, GatewayPasswordLivesOnlyInTheProtectedStore) {
+    const char* entry = Globals::GatewayPasswordEntry;
+    // A downloaded profile is stored without it; reading it hands it to the store.
+    pugi::xml_node downloaded = load("<KMembre>12</KMembre><ServeurOWNMDP>12345</ServeurOWNMDP>");
+    globals.ecritureProfil(downloaded);
+    EXPECT_EQ(platform.storageImpl.files().at("profil.xml").find("12345"), std::string::npos);
+    read(downloaded);
+    EXPECT_EQ(platform.secureImpl.secrets[entry], "12345");
+
+    // A profile file that held it (with the member password) loses both once they are stored.
+    platform.storageImpl.write("profil.xml",
+                               "<Membre><KMembre>12</KMembre><MDP>pw</MDP><ServeurOWNMDP>777</ServeurOWNMDP></Membre>");
+    read(globals.lectureFichier("profil.xml")->document_element());
+    EXPECT_EQ(platform.secureImpl.secrets[entry], "777");
+    const std::string& file = platform.storageImpl.files().at("profil.xml");
+    EXPECT_EQ(file.find("777"), std::string::npos);
+    EXPECT_EQ(file.find("<MDP>"), std::string::npos);
+    EXPECT_NE(file.find("<KMembre>12</KMembre>"), std::string::npos);
+
+    // A profile without the element keeps the stored one; an empty element removes it.
+    read(load("<KMembre>12</KMembre>"));
+    EXPECT_EQ(platform.secureImpl.secrets[entry], "777");
+    read(load("<KMembre>12</KMembre><ServeurOWNMDP/>"));
+    EXPECT_EQ(platform.secureImpl.secrets.count(entry), 0u);
+}
