@@ -1,14 +1,17 @@
 #pragma once
 
 #include "Device.h"
+#include "OpenWebNetSession.h"
 #include "StreamPort.h"
 
 #include <memory>
 
 namespace pupitre::homesim {
 
-// An OpenWebNet home-automation gateway. "handshake": "refuse" makes it answer the request for
-// a command channel with "*#*0##", as a gateway that does not trust the client does.
+// An OpenWebNet home-automation gateway. "handshake": "refuse" makes it answer every session
+// request with "*#*0##", as a gateway that does not trust the client does. "password" (digits)
+// makes it ask for the OPEN password; "nonce" fixes the nonce it sends. Frames taken on a
+// command session go out to its event sessions.
 class OpenWebNetGateway : public Device {
 public:
     using Device::Device;
@@ -17,7 +20,9 @@ public:
     std::optional<int> dropConnections() override;
 
 private:
-    bool refuseChannel_ = false;
+    void toEventSessions(const std::string& frame);
+
+    GatewayRules rules_;
     std::unique_ptr<StreamPort> listener_;
 };
 

@@ -71,9 +71,20 @@ void StreamConnection::write(const QByteArray& bytes) {
     if (!open_ || socket_->state() != QAbstractSocket::ConnectedState) return;
     socket_->write(bytes);
     socket_->flush();
+    // A client that reset at once is found out by this very write: its close is logged, and
+    // nothing was sent.
+    if (!open_) return;
     DeviceLog::Fields fields = where();
     DeviceLog::addBytes(fields, bytes);
     log_.write(device_, "send", peer_, fields);
+}
+
+void StreamConnection::closeAfterSending() {
+    if (faults_.delayMs <= 0) {
+        close();
+        return;
+    }
+    QTimer::singleShot(faults_.delayMs, Qt::PreciseTimer, &context_, [this] { close(); });
 }
 
 void StreamConnection::close() {

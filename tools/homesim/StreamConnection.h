@@ -27,6 +27,8 @@ public:
     // Writes the bytes (after the fault delay, if any) and logs them as "send".
     void send(const QByteArray& bytes);
     void close();
+    // Closes once what was given to send has gone out (after the fault delay, if any).
+    void closeAfterSending();
     void logReceived(const QByteArray& bytes, const DeviceLog::Fields& extra = DeviceLog::Fields::object());
 
     bool isOpen() const { return open_; }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 namespace pupitre::send {
@@ -46,13 +47,16 @@ int portOf(pugi::xml_node profile, const char* name) {
 
 const char* SendInputs::usage() {
     return "usage: pupitre-send --profile profil.xml --devices DIR --record record.xml [--room K]\n"
-           "                    [--timeout-ms N] [--trace]\n"
-           "DIR holds irtrans.xml, globalc.xml and hue.xml, and optionally monMateriel.xml.\n";
+           "                    [--timeout-ms N] [--trace] [--gateway-password-stdin]\n"
+           "DIR holds irtrans.xml, globalc.xml and hue.xml, and optionally monMateriel.xml.\n"
+           "--gateway-password-stdin reads the OpenWebNet gateway password from the first line of\n"
+           "standard input.\n";
 }
 
 std::optional<SendInputs> SendInputs::read(int argc, char** argv, std::string& error) {
     SendInputs inputs;
     if (!inputs.parseArguments(argc, argv, error) || !inputs.loadFiles(error)) return std::nullopt;
+    if (inputs.passwordOnStdin_ && !inputs.readGatewayPassword(error)) return std::nullopt;
     return inputs;
 }
 
@@ -61,6 +65,11 @@ bool SendInputs::parseArguments(int argc, char** argv, std::string& error) {
         std::string option = argv[i];
         if (option == "--trace") {
             trace = true;
+            continue;
+        }
+        // A password never comes as an argument, which other users of the machine can read.
+        if (option == "--gateway-password-stdin") {
+            passwordOnStdin_ = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -109,6 +118,21 @@ bool SendInputs::loadFiles(std::string& error) {
     if (std::filesystem::exists(equipment) && !(monMateriel = loadXml(equipment.string(), error))) return false;
     record = loadXml(recordPath, error);
     return bool(record);
+}
+
+bool SendInputs::readGatewayPassword(std::string& error) {
+    std::string line;
+    if (!std::getline(std::cin, line)) {
+        error = "--gateway-password-stdin: no password on standard input";
+        return false;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) {
+        error = "--gateway-password-stdin: the password line is empty";
+        return false;
+    }
+    gatewayPassword = std::move(line);
+    return true;
 }
 
 } // namespace pupitre::send

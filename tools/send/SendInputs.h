@@ -17,6 +17,9 @@ struct SendInputs {
     int timeoutMs = 10'000;
     int settleMs = 100;
     bool trace = false;
+    // The OpenWebNet gateway's OPEN password for this run, read from standard input with
+    // --gateway-password-stdin; kept in memory only.
+    std::optional<std::string> gatewayPassword;
 
     ProfileAddresses addresses;
     XmlDocument irtrans, globalc, hue, monMateriel, record;
@@ -29,6 +32,9 @@ struct SendInputs {
 private:
     bool parseArguments(int argc, char** argv, std::string& error);
     bool loadFiles(std::string& error);
+    bool readGatewayPassword(std::string& error);
+
+    bool passwordOnStdin_ = false;
 };
 
 } // namespace pupitre::send

@@ -50,6 +50,8 @@ SendRun::Result SendRun::run(std::string& why) {
     engine->ListeGlobalC = inputs_.globalc;
     engine->ListeHUE = inputs_.hue;
     engine->applyProfileAddresses(inputs_.addresses);
+    if (inputs_.gatewayPassword)
+        engine->monSocketOWN.passwordSource = [this](auto reply) { reply(inputs_.gatewayPassword); };
 
     QEventLoop loop;
     QElapsedTimer clock;

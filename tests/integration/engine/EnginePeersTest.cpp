@@ -1,6 +1,7 @@
 #include "engine/EngineOnQt.h"
 #include "support/HomesimProcess.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace pupitre::test {
@@ -68,6 +69,70 @@ TEST(EngineOpenWebNet, HandshakeThenCommandsOnTheOpenChannel) {
     EXPECT_EQ(conversation, (std::vector<std::string>{"gateway *#*1##", "panel *99*0##", "gateway *#*1##",
                                                       "panel *1*1*11##", "gateway *#*1##", "panel *1*0*11##",
                                                       "gateway *#*1##"}));
+}
+
+// Against gateways that ask for the OPEN password: with the right password the command goes out
+// after the exchange; with a wrong one the step ends at once, the walk goes on and nothing of
+// the command reaches the gateway.
+TEST(EngineOpenWebNet, PasswordGatewayTakesTheCommandOnlyAfterTheRightCode) {
+    HomesimProcess home(json{{"devices",
+                              {{"own", {{"kind", "openwebnet"}, {"password", "12345"}}},
+                               {"eventghost", {{"kind", "eventghost"}}}}}});
+    ASSERT_TRUE(home.start());
+    EngineOnQt panel;
+    std::string password;
+    panel.engine.monSocketOWN.passwordSource = [&password](auto reply) { reply(password); };
+    std::vector<std::string> trace;
+    panel.engine.bTrace = true;
+    panel.engine.traceWriter().console = [&trace](const std::string& line) { trace.push_back(line); };
+    ProfileAddresses profile;
+    profile.ServeurOWNIP = "127.0.0.1";
+    profile.ServeurOWNPort = home.port("own");
+    profile.EvntGhstIP = "127.0.0.1";
+    profile.EvntGhstPort = home.port("eventghost");
+    panel.engine.applyProfileAddresses(profile);
+    XmlDocument walk = EngineOnQt::xml(
+        "<Sequences><Seq><PltPr>17</PltPr><Cd_IR>*1*1*11##</Cd_IR><Ps>0</Ps></Seq>"
+        "<Seq><PltPr>28</PltPr><Cd_IR>after</Cd_IR><Ps>0</Ps></Seq></Sequences>");
+    auto press = [&] {
+        panel.engine.EffetDown();
+        panel.engine.maSequenceAV = Sequence(walk->document_element());
+        panel.engine.maSequenceDOM = Sequence();
+        panel.engine.traiteSequence();
+        return EngineOnQt::waitUntil([&] { return !panel.engine.bActionEnCours; });
+    };
+    auto conversation = [&home] {
+        std::vector<std::string> lines;
+        for (const json& l : home.log())
+            if (l["device"] == "own" && (l["event"] == "send" || l["event"] == "receive"))
+                lines.push_back((l["event"] == "send" ? "gateway " : "panel ") + l["text"].get<std::string>());
+        return lines;
+    };
+
+    password = "54321";
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(press());
+    EXPECT_LT(clock.elapsed(), ownSocket::handshakeDeadlineMs); // ended by the refusal, not the deadline
+    ASSERT_TRUE(home.waitForReceived("eventghost", 1));
+    std::vector<std::string> refused = conversation();
+    ASSERT_EQ(refused.size(), 5u); // greeting, request, nonce, code, refusal
+    EXPECT_EQ(refused[1], "panel *99*0##");
+    EXPECT_EQ(refused[3].substr(0, 8), "panel *#");
+    EXPECT_EQ(refused.back(), "gateway *#*0##");
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const std::string& l) {
+        return l.find("OpenWebNet: the gateway refused the password") != std::string::npos;
+    }));
+    for (const std::string& line : trace) EXPECT_EQ(line.find("54321"), std::string::npos) << line;
+
+    password = "12345";
+    ASSERT_TRUE(press());
+    ASSERT_TRUE(home.waitForReceived("eventghost", 2));
+    std::vector<std::string> accepted = conversation();
+    accepted.erase(accepted.begin(), accepted.begin() + long(refused.size()));
+    ASSERT_EQ(accepted.size(), 7u);
+    EXPECT_EQ(accepted[5], "panel *1*1*11##");
+    EXPECT_EQ(accepted[6], "gateway *#*1##");
 }
 
 // Devices that refuse, close or fail do not hold a walk: every step ends, the last one is sent
@@ -186,6 +251,36 @@ TEST_F(SendTool, SendsARelayPulseAndWaitsForItsEnd) {
     EXPECT_EQ(lines[0]["text"], "setstate,1:3,1\r\n");
     EXPECT_EQ(lines[1]["text"], "setstate,1:3,0\r\n");
     EXPECT_GE(lines[1]["time"].get<std::int64_t>() - lines[0]["time"].get<std::int64_t>(), 245);
+}
+
+// The gateway password of a run comes on standard input; the trace never shows it.
+TEST_F(SendTool, ReadsTheGatewayPasswordFromStandardInput) {
+    HomesimProcess home(json{{"devices", {{"own", {{"kind", "openwebnet"}, {"password", "12345"}}}}}});
+    ASSERT_TRUE(home.start());
+    write("profil.xml", "<Profil><ServeurOWNIP>127.0.0.1</ServeurOWNIP><ServeurOWNPort>" +
+                            std::to_string(home.port("own")) + "</ServeurOWNPort></Profil>");
+    write("irtrans.xml", "<L/>");
+    write("hue.xml", "<L/>");
+    write("globalc.xml", "<L/>");
+    write("record.xml", "<Action><PltPr>17</PltPr><Cd_IR>*1*1*11##</Cd_IR></Action>");
+    QStringList arguments{"--profile", folder.filePath("profil.xml"), "--devices", folder.path(),
+                          "--record",  folder.filePath("record.xml"), "--trace", "--gateway-password-stdin"};
+
+    PeerProcess wrong(program(), arguments);
+    EXPECT_NE(wrong.run(std::chrono::seconds(20), "54321\n"), 3) << "the step ends, nothing is left waiting";
+    EXPECT_NE(wrong.standardError().indexOf("OpenWebNet: the gateway refused the password"), -1)
+        << wrong.standardError().toStdString();
+    EXPECT_EQ(wrong.standardError().indexOf("54321"), -1);
+
+    PeerProcess right(program(), arguments);
+    EXPECT_EQ(right.run(std::chrono::seconds(20), "12345\n"), 0) << right.standardError().toStdString();
+    EXPECT_EQ(right.standardOutput(), "sent\n");
+    EXPECT_EQ(right.standardError().indexOf("12345"), -1);
+    std::vector<json> frames = home.received("own");
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back()["text"], "*1*1*11##");
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](const json& f) { return f["text"] == "*1*1*11##"; }), 1)
+        << "only once, after the right code";
 }
 
 TEST_F(SendTool, UnreadableInputIsRefusedWithAMessage) {

@@ -58,9 +58,11 @@ int PeerProcess::stop(std::chrono::milliseconds timeout) {
     return waitForExit(timeout);
 }
 
-int PeerProcess::run(std::chrono::milliseconds timeout) {
+int PeerProcess::run(std::chrono::milliseconds timeout, const QByteArray& input) {
     process_.start(program_, arguments_);
     if (!process_.waitForStarted(10000)) return -1;
+    if (!input.isEmpty()) process_.write(input);
+    process_.closeWriteChannel();
     return waitForExit(timeout);
 }
 

@@ -20,8 +20,9 @@ public:
     QString firstLine() const { return firstLine_; }
     // SIGTERM, then waits for the exit; kills it when it does not stop in time.
     int stop(std::chrono::milliseconds timeout = std::chrono::seconds(10));
-    // Runs to completion; gives the exit code (-1 on timeout or crash).
-    int run(std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    // Runs to completion, with the input on its standard input (then closed); gives the exit
+    // code (-1 on timeout or crash).
+    int run(std::chrono::milliseconds timeout = std::chrono::seconds(60), const QByteArray& input = {});
     QByteArray standardOutput() const { return out_; }
     QByteArray standardError() const { return err_; }
     QProcess& process() { return process_; }
