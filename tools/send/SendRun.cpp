@@ -39,19 +39,20 @@ void processEventsFor(int ms) {
 } // namespace
 
 SendRun::Result SendRun::run(std::string& why) {
-    // A record sent from the command line has no pressed element and writes no trace file.
-    auto engine = std::make_unique<Emetteur>(platform_, EngineContext{
-                                                            .equipment = [this] { return inputs_.monMateriel; },
-                                                            .roomKey = [this] { return inputs_.room; },
-                                                        });
+    // A record sent from the command line has no pressed element and writes no trace file; the
+    // gateway password, when given, comes from standard input and stays in memory.
+    auto engine = std::make_unique<Emetteur>(
+        platform_, EngineContext{
+                       .equipment = [this] { return inputs_.monMateriel; },
+                       .roomKey = [this] { return inputs_.room; },
+                       .gatewayPassword = [this](auto reply) { reply(inputs_.gatewayPassword); },
+                   });
     engine->bTrace = inputs_.trace;
     engine->bTraceFile = false;
     engine->ListeIRTrans = inputs_.irtrans;
     engine->ListeGlobalC = inputs_.globalc;
     engine->ListeHUE = inputs_.hue;
     engine->applyProfileAddresses(inputs_.addresses);
-    if (inputs_.gatewayPassword)
-        engine->monSocketOWN.passwordSource = [this](auto reply) { reply(inputs_.gatewayPassword); };
 
     QEventLoop loop;
     QElapsedTimer clock;

@@ -96,10 +96,8 @@ TEST(EngineOpenWebNet, PasswordGatewayTakesTheCommandOnlyAfterTheRightCode) {
         "<Seq><PltPr>28</PltPr><Cd_IR>after</Cd_IR><Ps>0</Ps></Seq></Sequences>");
     auto press = [&] {
         panel.engine.EffetDown();
-        panel.engine.maSequenceAV = Sequence(walk->document_element());
-        panel.engine.maSequenceDOM = Sequence();
-        panel.engine.traiteSequence();
-        return EngineOnQt::waitUntil([&] { return !panel.engine.bActionEnCours; });
+        panel.engine.traiteSequence(Sequence(walk->document_element()), Sequence(), "0");
+        return EngineOnQt::waitUntil([&] { return !panel.engine.bActionEnCours(); });
     };
     auto conversation = [&home] {
         std::vector<std::string> lines;

@@ -112,9 +112,9 @@ TEST_F(Trace, PasswordGatewayHoldsTheStepAndItsRefusalIsTracedWithoutThePassword
     engine.monSocketOWN.passwordSource = [this](auto reply) { platform.secureImpl.get("gateway", reply); };
     auto walk = [this] {
         press();
-        engine.maSequenceAV = sequenceOf(
-            sequences({"<Seq><PltPr>17</PltPr><Cd_IR>*1*1*11##</Cd_IR><Ps>0</Ps></Seq>", udpStep("after")}));
-        engine.traiteSequence();
+        engine.traiteSequence(
+            sequenceOf(sequences({"<Seq><PltPr>17</PltPr><Cd_IR>*1*1*11##</Cd_IR><Ps>0</Ps></Seq>", udpStep("after")})),
+            Sequence(), "0");
         tcp(OWN).acceptConnection();
         tcp(OWN).receive("*#*1##");
         tcp(OWN).receive("*#603356072##");
