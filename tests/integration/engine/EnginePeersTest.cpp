@@ -85,12 +85,10 @@ TEST(EngineOpenWebNet, PasswordGatewayTakesTheCommandOnlyAfterTheRightCode) {
     std::vector<std::string> trace;
     panel.engine.bTrace = true;
     panel.engine.traceWriter().console = [&trace](const std::string& line) { trace.push_back(line); };
-    ProfileAddresses profile;
-    profile.ServeurOWNIP = "127.0.0.1";
-    profile.ServeurOWNPort = home.port("own");
-    profile.EvntGhstIP = "127.0.0.1";
-    profile.EvntGhstPort = home.port("eventghost");
-    panel.engine.applyProfileAddresses(profile);
+    panel.engine.applyProfileAddresses({.ServeurOWNIP = "127.0.0.1",
+                                        .ServeurOWNPort = home.port("own"),
+                                        .EvntGhstIP = "127.0.0.1",
+                                        .EvntGhstPort = home.port("eventghost")});
     XmlDocument walk = EngineOnQt::xml(
         "<Sequences><Seq><PltPr>17</PltPr><Cd_IR>*1*1*11##</Cd_IR><Ps>0</Ps></Seq>"
         "<Seq><PltPr>28</PltPr><Cd_IR>after</Cd_IR><Ps>0</Ps></Seq></Sequences>");
