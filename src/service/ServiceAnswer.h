@@ -1,6 +1,8 @@
 #pragma once
 
-#include "shell/Globals.h"
+#include "platform/XmlDocument.h"
+
+#include <pugixml.hpp>
 
 #include <string>
 

@@ -32,23 +32,25 @@ std::string key(const std::string& name, const std::string& value) {
 
 } // namespace
 
-ServiceRequests::ServiceRequests(Platform& platform, Globals& globals) : platform_(platform), globals_(globals) {}
+ServiceRequests::ServiceRequests(Platform& platform, RequestIdentitySource identity)
+    : platform_(platform), identity_(std::move(identity)) {}
 
 bool ServiceRequests::readsLocally(const Request& request) const {
-    return request.base == Base::SiteURL && globals_.CfgLocale == "1" && !request.localFile.empty();
+    return request.base == Base::SiteURL && identity_().localMode && !request.localFile.empty();
 }
 
 std::string ServiceRequests::onlineUrl(const Request& request) const {
-    std::string url = request.base == Base::SiteDistant ? globals_.siteDistant() : globals_.siteURL;
+    RequestIdentity id = identity_();
+    std::string url = request.base == Base::SiteDistant ? id.remoteBase : id.currentBase;
     url += request.endpoint + "?Cmde=" + request.command;
     switch (request.identity) {
-    case Identity::Full: url += globals_.getURLMembreIdent(); break;
+    case Identity::Full: url += id.fullIdentity; break;
     case Identity::MemberOnly:
-        url += key("KMembre", globals_.KMembre) + key("Pseudo", globals_.Pseudo) + key("MDP", globals_.MDP);
+        url += key("KMembre", id.memberKey) + key("Pseudo", id.userName) + key("MDP", id.password);
         break;
     case Identity::MemberAndSkin:
-        url += key("KMembre", globals_.KMembre) + key("Pseudo", globals_.Pseudo) + key("MDP", globals_.MDP) +
-               key("KSkin", globals_.curSkin());
+        url += key("KMembre", id.memberKey) + key("Pseudo", id.userName) + key("MDP", id.password) +
+               key("KSkin", id.skin);
         break;
     case Identity::None: break;
     }
@@ -88,7 +90,7 @@ void ServiceRequests::readLocal(const std::string& file, Callback done) {
 void ServiceRequests::getFile(const std::string& relativeUrl, bool wantBytes,
                               std::function<void(const HttpResult&)> done) {
     HttpRequest http;
-    http.url = globals_.siteDistant() + relativeUrl;
+    http.url = identity_().remoteBase + relativeUrl;
     http.idleTimeoutMs = IdleTimeoutMs;
     http.wantBytes = wantBytes;
     platform_.http().send(std::move(http), alive_.wrap(std::move(done)));

@@ -3,7 +3,7 @@
 #include "platform/Alive.h"
 #include "platform/Platform.h"
 #include "service/ServiceAnswer.h"
-#include "shell/Globals.h"
+#include "service/RequestIdentity.h"
 
 #include <functional>
 #include <string>
@@ -34,7 +34,7 @@ public:
 
     using Callback = std::function<void(const ServiceAnswer&)>;
 
-    ServiceRequests(Platform& platform, Globals& globals);
+    ServiceRequests(Platform& platform, RequestIdentitySource identity);
 
     // The URL (online) or file name (local mode) the request goes to.
     std::string target(const Request& request) const;
@@ -50,7 +50,7 @@ private:
     void readLocal(const std::string& file, Callback done);
 
     Platform& platform_;
-    Globals& globals_;
+    RequestIdentitySource identity_;
     Alive alive_;
 };
 

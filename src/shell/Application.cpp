@@ -21,7 +21,7 @@ Application::Application(Platform& platform, ApplicationSettings settings)
       pressedElement(globals),
       emetteurHolder(std::make_unique<Emetteur>(platform, engineContextOf(globals, pressedElement))),
       emetteur(*emetteurHolder),
-      requests(platform, globals) {
+      requests(platform, [this] { return globals.requestIdentity(); }) {
     globals.siteURL = "";
     registerScreens();
 }

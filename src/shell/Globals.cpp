@@ -91,6 +91,17 @@ std::string Globals::getMsg(const std::string& key) const {
     return {};
 }
 
+RequestIdentity Globals::requestIdentity() const {
+    return RequestIdentity{.localMode = CfgLocale == "1",
+                           .currentBase = siteURL,
+                           .remoteBase = siteDistant_,
+                           .memberKey = KMembre,
+                           .userName = Pseudo,
+                           .password = MDP,
+                           .skin = curSkin(),
+                           .fullIdentity = getURLMembreIdent()};
+}
+
 std::string Globals::getURLMembreIdent() const {
     // Values are percent-encoded: a typed user name or password cannot add or change a key.
     auto v = [](const std::string& value) { return UrlText::encodeComponent(value); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ProfileAddresses.h"
+#include "service/RequestIdentity.h"
 #include "platform/Alive.h"
 #include "platform/Platform.h"
 #include "platform/XmlDocument.h"
@@ -117,6 +118,8 @@ public:
 
     // "&KMembre=…&Pseudo=…&MDP=…&Langue=…&KSalle=…&KSkin=…&KTerminal=…".
     std::string getURLMembreIdent() const;
+    // What request building reads of the state, as it holds now.
+    RequestIdentity requestIdentity() const;
     int getMsgDelai();
 
     // Copies the profile into the state, taking the password from the protected store (or, for

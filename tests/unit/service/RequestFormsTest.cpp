@@ -1,5 +1,6 @@
 #include "TestPlatform.h"
 #include "service/ServiceRequests.h"
+#include "shell/Globals.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ protected:
     }
     test::TestPlatform platform;
     Globals globals{platform, "http://svc/app/"};
-    ServiceRequests requests{platform, globals};
+    ServiceRequests requests{platform, [this] { return globals.requestIdentity(); }};
 };
 
 TEST_F(RequestForms, ShellAndOnboardingRequests) {
