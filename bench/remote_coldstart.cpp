@@ -14,6 +14,7 @@
 #include "automation/Gestures.h"
 #include "platform/display/Stage.h"
 #include "platform/qt/QtRenderer.h"
+#include "app/Panel.h"
 #include "shell/Application.h"
 #include "shell/mcRacine.h"
 
@@ -84,7 +85,7 @@ double decodeOnce(const QString& storage, const std::vector<std::string>& pictur
 double coldStart(const QString& storage, const QtRenderer& renderer, std::vector<std::string>& pictures) {
     auto t0 = Clock::now();
     BenchPlatform platform(storage);
-    Application app(platform);
+    Panel app(platform);
     app.start();
     if (!spinUntil([&] { return shown(app, "mcRacine/clipChoixSalle/BtnMultiRoom") != nullptr; })) return -1;
     Gestures(app.stage).tap(*shown(app, "mcRacine/clipChoixSalle/BtnMultiRoom"));

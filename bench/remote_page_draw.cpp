@@ -11,6 +11,7 @@
 #include "remote/RemotePageOwner.h"
 #include "remote/mcAction.h"
 #include "remote/mcActions.h"
+#include "app/Panel.h"
 #include "shell/Application.h"
 #include "shell/specificDevice.h"
 
@@ -65,7 +66,7 @@ bool everyPictureShown(const mcActions& layer) {
 
 void PageDraw(benchmark::State& state, QString storage) {
     BenchPlatform platform(storage);
-    Application app(platform);
+    Panel app(platform);
     app.globals.matriceTUXML = specificDevice::getMatriceTU();
     Page page;
     page.lvMesActions = sixtyActions(storage);

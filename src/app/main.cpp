@@ -3,6 +3,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtRenderer.h"
 #include "platform/qt/QtWindow.h"
+#include "app/Panel.h"
 #include "shell/Application.h"
 
 #include <QDir>
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     QtPlatform platform(storageDirectory(line));
     ApplicationSettings settings;
     if (!line.service.isEmpty()) settings.serviceBase = line.service.toStdString();
-    Application app(platform, settings);
+    Panel app(platform, settings);
     app.start();
 
     std::unique_ptr<QtWindow> window;

@@ -1,17 +1,8 @@
 #include "shell/Application.h"
 
 #include "engine/Emetteur.h"
-#include "messaging/MessagingScreens.h"
-#include "remote/RemoteScreens.h"
-#include "service/mcChargement.h"
-#include "service/mcChoixSalle.h"
-#include "service/mcChoixTerminal.h"
-#include "service/mcConnexion.h"
-#include "service/mcLangue.h"
-#include "service/mcMode.h"
 #include "shell/PlaceholderScreen.h"
 #include "shell/mcRacine.h"
-#include "shell/mcTimerMessage.h"
 
 namespace pupitre {
 
@@ -23,29 +14,11 @@ Application::Application(Platform& platform, ApplicationSettings settings)
       emetteur(*emetteurHolder),
       requests(platform, [this] { return globals.requestIdentity(); }) {
     globals.siteURL = "";
-    registerScreens();
 }
 
 Application::~Application() {
     // The screens go before the holders they use.
     stage.removeAllChildren();
-}
-
-template <class Screen>
-static Application::ScreenMaker maker() {
-    return [](Application& app) { return std::make_unique<Screen>(app); };
-}
-
-void Application::registerScreens() {
-    screenMakers["clipLangue"] = maker<mcLangue>();
-    screenMakers["clipConnexion"] = maker<mcConnexion>();
-    screenMakers["clipChoixTerminal"] = maker<mcChoixTerminal>();
-    screenMakers["clipChargement"] = maker<mcChargement>();
-    screenMakers["clipMode"] = maker<mcMode>();
-    screenMakers["clipChoixSalle"] = maker<mcChoixSalle>();
-    screenMakers["clipTimerMessages"] = maker<mcTimerMessage>();
-    registerRemoteScreens(*this);
-    registerMessagingScreens(*this);
 }
 
 std::unique_ptr<display::Element> Application::makeScreen(const std::string& field) {

@@ -22,7 +22,9 @@ struct ApplicationSettings {
 };
 
 // The one application object: it owns the shared holders (`globals`, `emetteur`), the stage and
-// the root screen. Every test builds a fresh one on the test platform.
+// the root screen, and is what every screen is handed. It knows no screen itself: the panel's
+// composition root (app/Panel) fills `screenMakers`. Every test builds a fresh one on the test
+// platform.
 class Application {
 public:
     using ScreenMaker = std::function<std::unique_ptr<display::Element>(Application&)>;
@@ -50,9 +52,6 @@ public:
     // Hands the device addresses of a profile and the device lists to the engine.
     void applyProfileAddresses(const ProfileAddresses& addresses);
     void setDeviceList(const std::string& list, XmlDocument document);
-
-private:
-    void registerScreens();
 };
 
 } // namespace pupitre

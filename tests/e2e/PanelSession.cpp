@@ -7,6 +7,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/qt/QtPlatform.h"
+#include "app/Panel.h"
 #include "shell/Application.h"
 
 #include <QCoreApplication>
@@ -29,7 +30,7 @@ PanelSession::PanelSession(const std::string& serviceBase, const QString& snapsh
     platform_ = std::make_unique<PanelPlatform>(storage_.path());
     ApplicationSettings settings;
     settings.serviceBase = serviceBase;
-    app_ = std::make_unique<Application>(*platform_, settings);
+    app_ = std::make_unique<Panel>(*platform_, settings);
     app_->start();
 }
 

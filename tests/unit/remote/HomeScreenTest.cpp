@@ -205,7 +205,7 @@ TEST_F(HomeScreen, MsgAnswersShowTheCatalogueTextThenReturnToSignIn) {
     for (int step = 0; step < 3; ++step) {
         SCOPED_TRACE(step);
         TestPlatform p;
-        Application a{p, ApplicationSettings{"http://svc/app/"}};
+        Panel a{p, ApplicationSettings{"http://svc/app/"}};
         p.storageImpl = platform.storageImpl;
         a.globals.fluxMsgXML = app.globals.fluxMsgXML;
         a.globals.skinXML = app.globals.skinXML;

@@ -5,6 +5,7 @@
 #include "engine/Emetteur.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "app/Panel.h"
 #include "shell/Application.h"
 #include "shell/mcBoutonInterface.h"
 #include "shell/mcMessage.h"
@@ -144,7 +145,7 @@ protected:
     static constexpr const char* Ident = "&KMembre=12&Pseudo=marie&MDP=&Langue=fr&KSalle=";
 
     TestPlatform platform;
-    Application app{platform, ApplicationSettings{"http://svc/app/"}};
+    Panel app{platform, ApplicationSettings{"http://svc/app/"}};
     Gestures finger{app.stage};
 };
 

@@ -3,7 +3,7 @@
 #include "service/DownloadTarget.h"
 
 #include <set>
-#include "service/mcChargement.h"
+#include "setup/mcChargement.h"
 
 using namespace pupitre;
 

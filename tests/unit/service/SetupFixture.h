@@ -2,6 +2,7 @@
 
 #include "TestPlatform.h"
 #include "automation/Gestures.h"
+#include "app/Panel.h"
 #include "shell/Application.h"
 #include "shell/mcMessage.h"
 #include "shell/mcRacine.h"
@@ -42,7 +43,7 @@ protected:
     std::string lastUrl() const { return platform.httpImpl.request(platform.httpImpl.count() - 1).url; }
 
     TestPlatform platform;
-    Application app{platform, ApplicationSettings{"http://svc/app/"}};
+    Panel app{platform, ApplicationSettings{"http://svc/app/"}};
     Gestures finger{app.stage};
 };
 

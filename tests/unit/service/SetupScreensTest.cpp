@@ -1,7 +1,7 @@
 #include "SetupFixture.h"
 #include "engine/Emetteur.h"
 #include "platform/display/TextField.h"
-#include "service/mcConnexion.h"
+#include "setup/mcConnexion.h"
 
 using namespace pupitre;
 

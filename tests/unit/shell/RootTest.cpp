@@ -1,6 +1,7 @@
 #include "TestPlatform.h"
 #include "engine/Emetteur.h"
 #include "platform/display/TextField.h"
+#include "app/Panel.h"
 #include "shell/Application.h"
 #include "shell/RootViews.h"
 #include "shell/mcMessage.h"
@@ -69,7 +70,7 @@ protected:
     }
 
     test::TestPlatform platform;
-    Application app{platform, ApplicationSettings{"http://service/app/"}};
+    Panel app{platform, ApplicationSettings{"http://service/app/"}};
     std::vector<std::string> log;
 };
 
@@ -102,7 +103,7 @@ TEST_F(Root, LocalStartWithoutRoomListWorksOnline) {
 TEST_F(Root, ThreeOfTheFourStartFilesLeadToTheLanguageChoice) {
     for (const char* missing : {"msg.xml", "profil.xml", "skin.xml", "monTerminal.xml"}) {
         test::TestPlatform p;
-        Application a{p, ApplicationSettings{"http://service/app/"}};
+        Panel a{p, ApplicationSettings{"http://service/app/"}};
         storeStartFiles(false);
         p.storageImpl = platform.storageImpl;
         p.storageImpl.remove(missing);
@@ -204,7 +205,7 @@ TEST_F(Root, SkinDownloadKeepsPicturesWhenTheVersionIsUnchanged) {
     for (Case c : {Case{"3", "3", false, false}, Case{"3", "4", false, true}, Case{"3", "3", true, true},
                    Case{nullptr, "1", false, true}}) {
         test::TestPlatform p;
-        Application a{p, ApplicationSettings{"http://service/app/"}};
+        Panel a{p, ApplicationSettings{"http://service/app/"}};
         a.screenMakers["clipChargement"] = [this](Application&) { return std::make_unique<RecordingScreen>("clipChargement", log); };
         if (c.heldVersion) {
             a.globals.skinXML = std::make_shared<pugi::xml_document>();

@@ -1,5 +1,6 @@
 // The status bar on the virtual clock: its tick and poll schedule, the clock and room texts,
 // the unread counter and the return home after a while without touches.
+#include "app/Panel.h"
 #include "unit/messaging/MessagingFixture.h"
 #include "shell/StatusBarTexts.h"
 
@@ -170,7 +171,7 @@ TEST_F(StatusBar, IdleReturnHome) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestPlatform p;
-        Application a{p, ApplicationSettings{"http://svc/app/"}};
+        Panel a{p, ApplicationSettings{"http://svc/app/"}};
         a.globals.fluxMsgXML = app.globals.fluxMsgXML;
         a.globals.skinXML = app.globals.skinXML;
         a.globals.ListeSalles = app.globals.ListeSalles;

@@ -1,7 +1,7 @@
-#include "service/SetupScreen.h"
+#include "setup/SetupScreen.h"
 
 #include "platform/display/RectElement.h"
-#include "service/OutlinedButton.h"
+#include "setup/OutlinedButton.h"
 #include "shell/specificDevice.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "service/mcConnexion.h"
+#include "setup/mcConnexion.h"
 
 #include "platform/display/TextInput.h"
-#include "service/OutlinedButton.h"
+#include "setup/OutlinedButton.h"
 #include "shell/AnswerTriage.h"
 #include "shell/Application.h"
 #include "shell/mcMessage.h"

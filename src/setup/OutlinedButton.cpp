@@ -1,4 +1,4 @@
-#include "service/OutlinedButton.h"
+#include "setup/OutlinedButton.h"
 
 #include "platform/display/RectElement.h"
 #include "platform/display/TextField.h"

@@ -1,6 +1,6 @@
-#include "service/mcMode.h"
+#include "setup/mcMode.h"
 
-#include "service/OutlinedButton.h"
+#include "setup/OutlinedButton.h"
 #include "shell/Application.h"
 #include "shell/mcRacine.h"
 

@@ -1,6 +1,6 @@
-#include "service/mcChoixTerminal.h"
+#include "setup/mcChoixTerminal.h"
 
-#include "service/OutlinedButton.h"
+#include "setup/OutlinedButton.h"
 #include "shell/AnswerTriage.h"
 #include "shell/Application.h"
 #include "shell/mcMessage.h"

@@ -1,4 +1,4 @@
-#include "service/ConfigDownload.h"
+#include "setup/ConfigDownload.h"
 
 #include "service/DownloadTarget.h"
 #include "shell/AnswerTriage.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/SetupScreen.h"
+#include "setup/SetupScreen.h"
 
 namespace pupitre {
 

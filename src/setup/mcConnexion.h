@@ -2,7 +2,7 @@
 
 #include "platform/Alive.h"
 #include "platform/display/TextFormat.h"
-#include "service/SetupScreen.h"
+#include "setup/SetupScreen.h"
 #include "shell/RootViews.h"
 
 namespace pupitre {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "service/ConfigDownload.h"
-#include "service/SetupScreen.h"
+#include "setup/ConfigDownload.h"
+#include "setup/SetupScreen.h"
 #include "shell/RootViews.h"
 
 namespace pupitre {

@@ -1,4 +1,4 @@
-#include "service/mcChargement.h"
+#include "setup/mcChargement.h"
 
 #include "platform/display/ProgressBar.h"
 #include "platform/display/TextField.h"

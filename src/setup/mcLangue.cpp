@@ -1,6 +1,6 @@
-#include "service/mcLangue.h"
+#include "setup/mcLangue.h"
 
-#include "service/OutlinedButton.h"
+#include "setup/OutlinedButton.h"
 #include "shell/Application.h"
 #include "shell/mcRacine.h"
 

@@ -1,6 +1,6 @@
-#include "service/mcChoixSalle.h"
+#include "setup/mcChoixSalle.h"
 
-#include "service/OutlinedButton.h"
+#include "setup/OutlinedButton.h"
 #include "shell/AnswerTriage.h"
 #include "shell/Application.h"
 #include "shell/mcRacine.h"

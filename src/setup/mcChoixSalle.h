@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Alive.h"
-#include "service/SetupScreen.h"
+#include "setup/SetupScreen.h"
 
 namespace pupitre {
 

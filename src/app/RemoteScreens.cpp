@@ -1,4 +1,4 @@
-#include "remote/RemoteScreens.h"
+#include "app/RemoteScreens.h"
 
 #include "remote/mcAccueil.h"
 #include "remote/mcTelcoUnique.h"

@@ -1,0 +1,40 @@
+#include "app/Panel.h"
+
+#include "app/RemoteScreens.h"
+#include "messaging/MessagingScreens.h"
+#include "setup/mcChargement.h"
+#include "setup/mcChoixSalle.h"
+#include "setup/mcChoixTerminal.h"
+#include "setup/mcConnexion.h"
+#include "setup/mcLangue.h"
+#include "setup/mcMode.h"
+#include "shell/mcTimerMessage.h"
+
+namespace pupitre {
+
+namespace {
+
+template <class Screen>
+Application::ScreenMaker maker() {
+    return [](Application& app) { return std::make_unique<Screen>(app); };
+}
+
+} // namespace
+
+Panel::Panel(Platform& platform, ApplicationSettings settings) : Application(platform, std::move(settings)) {
+    registerPanelScreens(*this);
+}
+
+void registerPanelScreens(Application& app) {
+    app.screenMakers["clipLangue"] = maker<mcLangue>();
+    app.screenMakers["clipConnexion"] = maker<mcConnexion>();
+    app.screenMakers["clipChoixTerminal"] = maker<mcChoixTerminal>();
+    app.screenMakers["clipChargement"] = maker<mcChargement>();
+    app.screenMakers["clipMode"] = maker<mcMode>();
+    app.screenMakers["clipChoixSalle"] = maker<mcChoixSalle>();
+    app.screenMakers["clipTimerMessages"] = maker<mcTimerMessage>();
+    registerRemoteScreens(app);
+    registerMessagingScreens(app);
+}
+
+} // namespace pupitre
