@@ -1,5 +1,6 @@
 // Message changes of several requests at once: each reads, edits and writes the member's
 // messages, and none may undo another.
+#include "service/ServiceFixture.h"
 #include "support/ServiceProcess.h"
 
 #include "Call.h"
@@ -44,6 +45,22 @@ TEST(MessageChanges, ChangesArrivingTogetherAreAllKept) {
         EXPECT_STREQ(message.child_value("Vu"), "1") << "message " << left.back();
     }
     EXPECT_EQ(left, (std::vector<std::string>{"2", "3", "5"}));
+}
+
+using MessageIdentity = ServiceFixture;
+
+// Each message command checks the identity like every other: an intruder reads nothing and
+// changes nothing.
+TEST_F(MessageIdentity, AnIntruderNeitherReadsNorChangesTheMessages) {
+    ServiceClient::Identity intruder;
+    intruder.password = "guess";
+    const QByteArray before = service.readDataFile("1001/messages.xml");
+    for (const char* command : {"getDiffuses", "getDiffusesDetail", "marquer", "supprimerDiffuse"}) {
+        ServiceClient::Reply reply = get(ServiceClient::call("Message.php", command, {{"KMessage", "2"}}, intruder));
+        EXPECT_EQ(ServiceClient::messageOf(reply), "MsgErrIdentification") << command;
+        EXPECT_FALSE(reply.body.contains("<Titre>")) << command;
+    }
+    EXPECT_EQ(service.readDataFile("1001/messages.xml"), before);
 }
 
 } // namespace
