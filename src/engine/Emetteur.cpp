@@ -162,12 +162,21 @@ void Emetteur::configureEmetteur() {
 StepEnd Emetteur::openStep() {
     std::uint64_t token = ++stepToken_;
     stepOpen_ = true;
-    return StepEnd(alive_.wrap([this, token] {
-        // Only the step that is still current ends, and only once.
-        if (token != stepToken_ || !stepOpen_) return;
-        stepOpen_ = false;
-        finEnvoiCommande(true);
-    }));
+    std::weak_ptr<char> engine = alive_.token();
+    auto current = [this, engine, token] { return !engine.expired() && token == stepToken_ && stepOpen_; };
+    return StepEnd(
+        [this, current](const std::string& failure) {
+            // Only the step that is still current ends, and only once.
+            if (!current()) return;
+            stepOpen_ = false;
+            if (!failure.empty()) tellFailure(failure);
+            finEnvoiCommande(true);
+        },
+        current);
+}
+
+void Emetteur::tellFailure(const std::string& description) {
+    if (onFailure) onFailure(description);
 }
 
 void Emetteur::envoiCommande() {
@@ -192,12 +201,14 @@ void Emetteur::finEnvoiCommande(bool envoye) {
         ms = int(std::clamp(F::numberOrZero(ps), 0.0, 2147483647.0));
     }
     // A step that ended in the same turn as the pause before it (a connection or a datagram)
-    // counts its pause from when that pause was due, not from the moment the loop got to it:
-    // the small lateness of each timer then does not add up over a long walk.
+    // counts its pause from when that pause was due when the timer was only a little late: the
+    // drift of each timer then does not add up over a long walk. A step that went out later
+    // than that (the loop was busy) counts its pause from its actual end, so no pause is cut.
     Loop& loop = platform_.loop();
     std::int64_t now = loop.nowMs();
-    std::int64_t due = (inPauseTurn_ ? lastPauseDue_ : now) + ms;
-    std::int64_t delay = std::clamp<std::int64_t>(due - now, 0, ms);
+    std::int64_t start = now;
+    if (inPauseTurn_ && now >= lastPauseDue_ && now - lastPauseDue_ <= DriftAbsorbedMs) start = lastPauseDue_;
+    std::int64_t delay = std::clamp<std::int64_t>(start + ms - now, 0, ms);
     pauseDue_ = now + delay;
     iPause_ = loop.singleShot(int(delay), [this] {
         lastPauseDue_ = pauseDue_;
@@ -241,6 +252,9 @@ bool Emetteur::stateMemorySkips(pugi::xml_node record) {
 void Emetteur::EffetDown() {
     bActionEnCours_ = true;
     if (PressFeedback* pressed = context_.pressFeedback) pressed->setPressedAlpha(0.5);
+    // Whatever an earlier walk still had to do is dropped: its pause would otherwise start it
+    // again from its first step.
+    iPause_.stop();
     iCptCommande_ = -1;
     ++stepToken_;
     stepOpen_ = false;
@@ -258,7 +272,10 @@ void Emetteur::EffetUp() {
     bActionEnCours_ = false;
 }
 
-void Emetteur::pageLaidOut() { bActionEnCours_ = false; }
+void Emetteur::pageLaidOut() {
+    // A walk under way keeps the press: it runs to its end, and ends the press itself.
+    if (!walkRunning()) bActionEnCours_ = false;
+}
 
 // Device lists.
 
@@ -328,9 +345,17 @@ void Emetteur::runLater(int ms, std::function<void()> fn) {
     }));
 }
 
+void Emetteur::sendRequest(HttpRequest request, Http::Callback done) {
+    request.idleTimeoutMs = requestTimeoutMs;
+    platform_.http().send(std::move(request), alive_.wrap(std::move(done)));
+}
+
 void Emetteur::sendUnawaited(HttpRequest request) {
     ++backgroundWork_;
-    platform_.http().send(std::move(request), alive_.wrap([this](const HttpResult&) { --backgroundWork_; }));
+    sendRequest(std::move(request), [this](const HttpResult& result) {
+        --backgroundWork_;
+        if (!result.ok) tellFailure(result.error);
+    });
 }
 
 void Emetteur::writeToUnit(const std::string& host, const std::string& line) {

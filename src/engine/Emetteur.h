@@ -148,16 +148,27 @@ public:
     // whose answer is ignored.
     void runLater(int ms, std::function<void()> fn);
     void sendUnawaited(HttpRequest request);
+    // Every request to a device goes out here, with the idle timeout requestTimeoutMs; done
+    // does nothing once the engine is gone.
+    void sendRequest(HttpRequest request, Http::Callback done);
     // Writes one line to the command port of the Global Caché unit at host, whatever steps for
     // other units do meanwhile, leaving the shared infrared connection (and its learning) as it
     // is: on that connection when it is open to the unit with nothing waiting, otherwise on a
     // connection of its own.
     void writeToUnit(const std::string& host, const std::string& line);
 
+    // Told of every failure of what the engine sent: a step's request refused, answered with
+    // an error status or silent past the timeout, and the same for requests no step waits for.
+    std::function<void(const std::string& description)> onFailure;
+    // The lateness of a pause timer that the next pause absorbs, at most.
+    static constexpr int DriftAbsorbedMs = 5;
+
     // Observation (tools and tests).
     int iCptCommande() const { return iCptCommande_; }
     pugi::xml_node maSequenceDetail() const { return detail_; }
     bool pausePending() const { return iPause_.active(); }
+    // A walk is under way: a step, a pause or the next sequence is still to come.
+    bool walkRunning() const { return iCptCommande_ != -1; }
     // A step is under way (sent, not ended yet).
     bool stepUnderWay() const { return stepOpen_; }
     std::size_t backgroundWork() const { return backgroundWork_; }
@@ -180,6 +191,7 @@ private:
     bool stateMemorySkips(pugi::xml_node record);
     pugi::xml_node findLnEtt(const std::string& KMtrl, const std::string& id) const;
     StepEnd openStep();
+    void tellFailure(const std::string& description);
     Driver* driverFor(const std::string& code) const;
     void lookUp(const XmlDocument& list, const std::string& key);
     void startSequence(const Sequence& sequence, const char* typeModule, bool last);

@@ -9,10 +9,11 @@ namespace pupitre {
 
 struct HttpRequest {
     std::string method = "GET"; // GET, POST or PUT
-    std::string url;
-    std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
-    // Time without data after which the request fails; 0 keeps the client's default.
+    std::string url = {};
+    std::vector<std::pair<std::string, std::string>> headers = {};
+    std::string body = {};
+    // Time without data after which the request fails; 0 keeps the client's default, which is
+    // finite too.
     int idleTimeoutMs = 0;
     // Bytes are handed back untouched either way; the flag tells the adapter not to treat the
     // answer as text (no charset decoding).

@@ -31,8 +31,12 @@ Sequence sequenceOf(pugi::xml_node record, int n) {
     return container ? Sequence(container) : Sequence();
 }
 
-// Repeat delays are whole milliseconds; at least one, so a missing value cannot spin the loop.
-int delayMs(const std::string& text) { return int(std::clamp(RemotePages::number(text), 1.0, 2147483647.0)); }
+// The first repeat may follow the press at once; the repeat period is whole milliseconds and at
+// least RepeatFloorMs, so that 0, an empty or a tiny value cannot flood a device.
+int firstRepeatMs(const std::string& text) { return int(std::clamp(RemotePages::number(text), 0.0, 2147483647.0)); }
+int repeatPeriodMs(const std::string& text) {
+    return int(std::clamp(RemotePages::number(text), double(mcActions::RepeatFloorMs), 2147483647.0));
+}
 
 } // namespace
 
@@ -109,9 +113,11 @@ void mcActions::mcActionPress(mcAction& element) {
     if (F::field(element.Commande(), "PtRptr") != "1") return;
     ElementRef alive(&element);
     std::string delay = F::field(element.Commande(), "PsvntRpt");
+    // An application command acts once: the engine holds no command of its to send again.
+    bool repeats = !isApplicationCommand(element.Commande());
     // The dispatch may turn the page, which removes this layer and the element.
     envoiCommande(element);
-    if (alive && element.pressEnCours) demarreRepetition(element, delayMs(delay), false);
+    if (alive && element.pressEnCours && repeats) demarreRepetition(element, firstRepeatMs(delay), false);
 }
 
 void mcActions::demarreRepetition(mcAction& element, int ms, bool periodic) {
@@ -131,7 +137,7 @@ void mcActions::repeterCommande(mcAction& element) {
         return;
     }
     app_.emetteur.envoiCommande();
-    if (!element.bIntervalOn) demarreRepetition(element, delayMs(F::field(element.Commande(), "FrqncRpt")), true);
+    if (!element.bIntervalOn) demarreRepetition(element, repeatPeriodMs(F::field(element.Commande(), "FrqncRpt")), true);
 }
 
 void mcActions::mcActionRelease() {
@@ -218,6 +224,12 @@ std::string mcActions::intentUri(const std::string& component) {
            "launchFlags=0x10000000;"
            "component=" +
            component + ";end";
+}
+
+bool mcActions::isApplicationCommand(pugi::xml_node record) {
+    if (F::field(record, "Cmprtmnt") != "2") return false;
+    std::string code = F::field(record, "Cd_IR");
+    return F::startsWith(code, "QOR:PAGE-") || F::startsWith(code, "QOR:ACTIVITES") || F::startsWith(code, "QOR:APP-");
 }
 
 void mcActions::envoiCommande(mcAction& element) {

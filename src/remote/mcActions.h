@@ -55,6 +55,11 @@ public:
     static std::string intentUri(const std::string& component);
     // Android's component notation: package, "/", activity (letters, digits, ".", "_", "$").
     static bool isComponentName(const std::string& component);
+    // A "QOR:" command that acts on the application itself (page, activity list, another
+    // application) rather than being sent by the engine.
+    static bool isApplicationCommand(pugi::xml_node record);
+    // The shortest repeat period while a button is held.
+    static constexpr int RepeatFloorMs = 100;
     // The page number of a "QOR:PAGE-n" command (n from 1); nothing when it names none.
     static std::optional<int> pageDeCommande(const std::string& code);
 

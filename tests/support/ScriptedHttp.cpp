@@ -5,7 +5,13 @@
 namespace pupitre::test {
 
 void ScriptedHttp::send(HttpRequest request, Callback done) {
+    int timeoutMs = request.idleTimeoutMs;
     requests_.push_back({std::move(request), std::move(done)});
+    if (!loop_ || timeoutMs <= 0) return;
+    std::size_t i = requests_.size() - 1;
+    timeouts_.push_back(loop_->singleShot(timeoutMs, [this, i] {
+        if (i < requests_.size() && !requests_[i].settled) fail(i, TimedOut);
+    }));
 }
 
 std::vector<std::string> ScriptedHttp::urls() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Http.h"
+#include "platform/Loop.h"
 
 #include <string>
 #include <vector>
@@ -30,10 +31,21 @@ public:
     // Answers the first open request whose URL contains the text; false when none.
     bool answer(const std::string& urlPart, const std::string& body);
     bool fail(const std::string& urlPart);
-    void clear() { requests_.clear(); }
+    void clear() {
+        timeouts_.clear();
+        requests_.clear();
+    }
+
+    // From now on a request that asks for an idle timeout and is still open after that long on
+    // the loop fails with "no data within the idle timeout", as the real client's does; one
+    // without a timeout stays open for ever.
+    void timeOutOn(Loop& loop) { loop_ = &loop; }
+    static constexpr const char* TimedOut = "no data within the idle timeout";
 
 private:
     std::vector<Pending> requests_;
+    Loop* loop_ = nullptr;
+    std::vector<Timer> timeouts_;
 };
 
 } // namespace pupitre::test

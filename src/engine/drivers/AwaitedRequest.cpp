@@ -5,11 +5,15 @@
 namespace pupitre {
 
 void AwaitedRequest::send(Emetteur& engine, HttpRequest request, StepEnd end) {
-    engine.platform().http().send(std::move(request), engine.guarded([&engine, end](const HttpResult& result) {
-        if (result.ok) engine.writeTrace("retourCommande");
-        else traceFailure(engine, result.error);
-        end();
-    }));
+    engine.sendRequest(std::move(request), [&engine, end](const HttpResult& result) {
+        if (result.ok) {
+            engine.writeTrace("retourCommande");
+            end();
+            return;
+        }
+        traceFailure(engine, result.error);
+        end.failed(result.error);
+    });
 }
 
 void AwaitedRequest::traceFailure(Emetteur& engine, const std::string& description) {

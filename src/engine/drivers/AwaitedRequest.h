@@ -10,7 +10,8 @@ namespace pupitre {
 class Emetteur;
 
 // The command request of an HTTP-based driver (HTTP, Jeedom, Hue, IRTrans): its answer
-// (retourCommande) or its failure (ioErrorHandler) ends the step.
+// (retourCommande) or its failure (ioErrorHandler: refused, an error status, silent for the
+// engine's request timeout) ends the step.
 class AwaitedRequest {
 public:
     static void send(Emetteur& engine, HttpRequest request, StepEnd end);

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace pupitre {
 
 using F = CommandRecord;
@@ -13,10 +15,15 @@ using F = CommandRecord;
 bool BrightnessAdjustment::marks(const std::string& text) { return F::contains(text, Bright) || F::contains(text, Dim); }
 
 std::string BrightnessAdjustment::substitute(const std::string& text, double value, double brightStep,
-                                             double dimStep) {
-    std::string raised = F::formatNumber(value + brightStep);
-    std::string lowered = F::formatNumber(value - dimStep);
-    return F::replaceFirst(F::replaceFirst(text, Bright, raised), Dim, lowered);
+                                             double dimStep, Reading reading) {
+    double raised = value + brightStep;
+    double lowered = value - dimStep;
+    if (reading == Reading::HueState) {
+        // A bridge refuses a brightness outside its range.
+        raised = std::clamp(raised, HueLowest, HueHighest);
+        lowered = std::clamp(lowered, HueLowest, HueHighest);
+    }
+    return F::replaceFirst(F::replaceFirst(text, Bright, F::formatNumber(raised)), Dim, F::formatNumber(lowered));
 }
 
 std::optional<double> BrightnessAdjustment::read(const std::string& body, Reading reading) {
@@ -35,12 +42,14 @@ void BrightnessAdjustment::run(Emetteur& engine, HttpRequest state, HttpRequest 
     // The amounts are read now, so nothing depends on the record once the answer comes.
     double brightStep = F::numberOrZero(F::field(record, "URL_PsBrght"));
     double dimStep = F::numberOrZero(F::field(record, "URL_PsDm"));
-    engine.platform().http().send(
-        std::move(state), engine.guarded([&engine, command = std::move(command), where, reading, brightStep, dimStep,
-                                          end](const HttpResult& result) mutable {
+    engine.sendRequest(
+        std::move(state), [&engine, command = std::move(command), where, reading, brightStep, dimStep,
+                           end](const HttpResult& result) mutable {
+            // A state answer that comes after a new walk or press started sends nothing.
+            if (!end.current()) return;
             if (!result.ok) {
                 AwaitedRequest::traceFailure(engine, result.error);
-                end();
+                end.failed(result.error);
                 return;
             }
             std::optional<double> value = read(result.body, reading);
@@ -50,18 +59,18 @@ void BrightnessAdjustment::run(Emetteur& engine, HttpRequest state, HttpRequest 
             }
             if (!value) {
                 engine.writeTrace("retourEtat: no value in the state answer");
-                end();
+                end.failed("no value in the state answer");
                 return;
             }
             if (where == Where::Url) {
-                command.url = substitute(command.url, *value, brightStep, dimStep);
+                command.url = substitute(command.url, *value, brightStep, dimStep, reading);
             } else {
                 if (reading == Reading::HueState) engine.writeTrace(command.body);
-                command.body = substitute(command.body, *value, brightStep, dimStep);
+                command.body = substitute(command.body, *value, brightStep, dimStep, reading);
                 if (reading == Reading::HueState) engine.writeTrace(command.body);
             }
             AwaitedRequest::send(engine, std::move(command), end);
-        }));
+        });
 }
 
 } // namespace pupitre

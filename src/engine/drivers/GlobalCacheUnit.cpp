@@ -30,10 +30,11 @@ void GlobalCacheUnit::prepare(Emetteur& engine, pugi::xml_node record) {
     }
     engine.monSocketGCRS232.setCurHost(host);
     engine.monSocketGCRS232.setCurPort(serialPort(unit));
-    // An infrared or relay key that names no unit must not leave the infrared connection on the
-    // unit of an earlier command: with no host the command waits and reaches no wrong unit.
+    // An infrared or relay key that names no infrared unit (none at all, or a serial-only one)
+    // must not leave the infrared connection on the unit of an earlier command: with no host the
+    // command waits and reaches no wrong unit.
     std::string code = F::field(record, "PltPr");
-    if (!unit && (code == Emetteur::PiloteParGCIR || code == Emetteur::PiloteParGCCC)) pointInfrared(engine, "");
+    if (code == Emetteur::PiloteParGCIR || code == Emetteur::PiloteParGCCC) pointInfrared(engine, "");
 }
 
 } // namespace pupitre

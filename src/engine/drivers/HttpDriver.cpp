@@ -16,7 +16,6 @@ void HttpDriver::send(Emetteur& engine, pugi::xml_node record, StepEnd end) {
         return;
     }
     HttpRequest command;
-    command.idleTimeoutMs = IdleTimeoutMs;
     std::string login = F::field(record, "URL_Lgn"), password = F::field(record, "URL_PWD");
     if (!login.empty() && !password.empty())
         command.headers.emplace_back("Authorization", "Basic " + Base64::encode(login + ":" + password));
@@ -25,9 +24,7 @@ void HttpDriver::send(Emetteur& engine, pugi::xml_node record, StepEnd end) {
 
 void HttpDriver::sendWithBase(Emetteur& engine, pugi::xml_node record, StepEnd end) {
     // The device URL is configuration text, sent as it stands.
-    HttpRequest command;
-    command.idleTimeoutMs = IdleTimeoutMs;
-    command.url = F::field(record, "URL") + F::commandText(record);
+    HttpRequest command{.url = F::field(record, "URL") + F::commandText(record)};
     std::string json = F::field(record, "HTTPJSN");
     std::string method = F::field(record, "HTTPMTHDJSN");
     if (!json.empty()) {
@@ -47,10 +44,10 @@ void HttpDriver::sendPlain(Emetteur& engine, pugi::xml_node record, HttpRequest 
         AwaitedRequest::send(engine, std::move(command), end);
         return;
     }
-    HttpRequest state;
-    state.idleTimeoutMs = command.idleTimeoutMs;
-    state.headers = command.headers; // the same authorization, if any
-    state.url = F::field(record, "URL_Prfx") + F::field(record, "URL_Ett");
+    HttpRequest state{
+        .url = F::field(record, "URL_Prfx") + F::field(record, "URL_Ett"),
+        .headers = command.headers, // the same authorization, if any
+    };
     BrightnessAdjustment::run(engine, std::move(state), std::move(command), BrightnessAdjustment::Where::Url,
                               BrightnessAdjustment::Reading::Number, record, end);
 }

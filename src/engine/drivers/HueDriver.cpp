@@ -24,8 +24,7 @@ void HueDriver::send(Emetteur& engine, pugi::xml_node record, StepEnd end) {
     std::string root = base(bridge);
     // The bridge user name is the bridge's access key: the trace shows where, not with what.
     engine.writeTrace("http://" + F::field(bridge, "AdresseIP") + "/api/***");
-    HttpRequest command;
-    command.url = root + F::commandText(record);
+    HttpRequest command{.url = root + F::commandText(record)};
     bool withBody = F::hasField(record, "JSON");
     if (withBody) {
         command.headers.emplace_back("Content-type", "application/json");
@@ -37,8 +36,7 @@ void HueDriver::send(Emetteur& engine, pugi::xml_node record, StepEnd end) {
         AwaitedRequest::send(engine, std::move(command), end);
         return;
     }
-    HttpRequest state;
-    state.url = root + F::field(record, "URL_Prfx") + F::field(record, "URL_Ett");
+    HttpRequest state{.url = root + F::field(record, "URL_Prfx") + F::field(record, "URL_Ett")};
     BrightnessAdjustment::run(engine, std::move(state), std::move(command), BrightnessAdjustment::Where::Body,
                               BrightnessAdjustment::Reading::HueState, record, end);
 }

@@ -39,11 +39,10 @@ std::string IRTransDriver::commandName(pugi::xml_node record, const std::string&
 }
 
 void IRTransDriver::send(Emetteur& engine, pugi::xml_node record, StepEnd end) {
-    HttpRequest request;
-    request.url = "http://" + F::field(engine.PropEmetteur(), "AdresseIPDirecte") +
-                  "/send.htm?remote=" + UrlText::encodeComponent(engine.remote) +
-                  "&command=" + UrlText::encodeComponent(commandName(record, engine.strTypeModule()));
-    AwaitedRequest::send(engine, std::move(request), end);
+    std::string url = "http://" + F::field(engine.PropEmetteur(), "AdresseIPDirecte") +
+                      "/send.htm?remote=" + UrlText::encodeComponent(engine.remote) +
+                      "&command=" + UrlText::encodeComponent(commandName(record, engine.strTypeModule()));
+    AwaitedRequest::send(engine, HttpRequest{.url = url}, end);
 }
 
 } // namespace pupitre

@@ -23,9 +23,7 @@ bool SpecialCommands::handle(Emetteur& engine, pugi::xml_node record, StepEnd en
     if (F::field(record, "Vnc") != "1" || F::field(record, "Cmprtmnt") != "2") return false;
     std::string text = F::commandText(record);
     if (F::upper(text.substr(0, 7)) == "HTTP://") {
-        HttpRequest request;
-        request.url = text;
-        engine.sendUnawaited(std::move(request));
+        engine.sendUnawaited(HttpRequest{.url = text});
     } else if (F::startsWith(text, "QOR:WoL/")) {
         std::vector<std::string> fields = splitAt(text, '/');
         fields.resize(std::max<std::size_t>(fields.size(), 4));

@@ -39,12 +39,11 @@ std::string ZibaseDriver::scenarioURL(const std::string& zibase, const std::stri
 
 void ZibaseDriver::send(Emetteur& engine, pugi::xml_node record, StepEnd end) {
     std::string command = F::upper(F::field(record, "Cmd"));
-    HttpRequest request;
-    request.url = command == "SCENARIO"
-                      ? scenarioURL(engine.ZIBASEIP, F::field(record, "LCtn"))
-                      : GetZibaseURLCommand(engine.ZIBASEIP, F::field(record, "PltPr"), command,
-                                            F::field(record, "AdrX10"), F::field(record, "Cmpl"));
-    engine.sendUnawaited(std::move(request));
+    std::string url = command == "SCENARIO"
+                          ? scenarioURL(engine.ZIBASEIP, F::field(record, "LCtn"))
+                          : GetZibaseURLCommand(engine.ZIBASEIP, F::field(record, "PltPr"), command,
+                                                F::field(record, "AdrX10"), F::field(record, "Cmpl"));
+    engine.sendUnawaited(HttpRequest{.url = url});
     end();
 }
 

@@ -40,7 +40,9 @@ QNetworkRequest networkRequest(const HttpRequest& request, const QUrl& url) {
     QNetworkRequest r(url);
     for (const auto& [name, value] : request.headers)
         r.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
-    if (request.idleTimeoutMs > 0) r.setTransferTimeout(request.idleTimeoutMs);
+    // Never without a timeout: a peer that accepts and stays silent would hold the request and
+    // its connection for ever.
+    r.setTransferTimeout(request.idleTimeoutMs > 0 ? request.idleTimeoutMs : QtHttp::DefaultIdleTimeoutMs);
     r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     r.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
     r.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -147,7 +149,8 @@ std::string QtHttp::describe(QNetworkReply::NetworkError error, int status) {
 HttpResult QtHttp::resultOf(QNetworkReply& reply) {
     HttpResult r;
     r.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply.readAll();
+    // An aborted reply (the idle timeout) is closed already: there is nothing to read.
+    const QByteArray body = reply.isOpen() ? reply.readAll() : QByteArray();
     r.body.assign(body.constData(), std::size_t(body.size()));
     r.ok = reply.error() == QNetworkReply::NoError && r.status >= 200 && r.status < 300;
     if (!r.ok) r.error = describe(reply.error(), r.status);

@@ -17,6 +17,9 @@ namespace pupitre {
 // request exactly one callback, also when the client is destroyed with the request in flight.
 class QtHttp : public Http {
 public:
+    // The idle timeout of a request that asks for none.
+    static constexpr int DefaultIdleTimeoutMs = 30'000;
+
     QtHttp();
     ~QtHttp() override;
     QtHttp(const QtHttp&) = delete;

@@ -100,15 +100,27 @@ TEST_F(QtHttpTest, RefusedConnectionIsAFailureWithoutStatus) {
     EXPECT_FALSE(r.error.empty());
 }
 
+std::vector<std::string> warningsSeen;
+
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtDebugMsg && type != QtInfoMsg) warningsSeen.push_back(text.toStdString());
+}
+
 TEST_F(QtHttpTest, IdleTimeoutEndsARequestTheServerNeverAnswers) {
     HttpRequest request = get(server.url("/silent"));
     request.idleTimeoutMs = 200;
 
+    warningsSeen.clear();
+    QtMessageHandler previous = qInstallMessageHandler(keepWarning);
     const HttpResult r = exchange(request);
+    qInstallMessageHandler(previous);
 
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.error, "no data within the idle timeout");
     EXPECT_EQ(server.received().size(), 1u);
+    // Reading the aborted reply would print "QIODevice::read (QNetworkReplyHttpImpl): device not open".
+    EXPECT_TRUE(warningsSeen.empty()) << warningsSeen.front();
 }
 
 TEST_F(QtHttpTest, BasicChallengeIsNotAnswered) {

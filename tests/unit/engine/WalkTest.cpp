@@ -108,8 +108,7 @@ TEST_F(EngineTest, LateAnswerOfAnEarlierWalkChangesNothing) {
     engine.traiteSequence(sequenceOf(sequences({httpStep, udpStep("old")})), Sequence(), "0");
     ASSERT_EQ(platform.httpImpl.count(), 1u);
 
-    // The views clear the busy flag when they lay out a page; a new press starts a new walk.
-    engine.pageLaidOut();
+    // A press that starts anyway (a caller without the busy rule) starts a new walk.
     press();
     engine.traiteSequence(sequenceOf(sequences({httpStep, udpStep("new")})), Sequence(), "0");
     ASSERT_EQ(platform.httpImpl.count(), 2u);
@@ -127,12 +126,75 @@ TEST_F(EngineTest, LateAnswerOfAnEarlierWalkChangesNothing) {
 TEST_F(EngineTest, NewWalkCancelsThePendingPauseOfTheOldOne) {
     press();
     engine.traiteSequence(sequenceOf(sequences({udpStep("old1", "1000"), udpStep("old2")})), Sequence(), "0");
-    engine.pageLaidOut();
     press();
     engine.traiteSequence(sequenceOf(Empty), Sequence(), "0"); // ends at once
     platform.loopImpl.advance(5000);
     EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"old1"}));
 }
+
+TEST_F(EngineTest, APageLayoutDuringAWalkKeepsThePressUntilTheWalkEnds) {
+    press();
+    engine.traiteSequence(sequenceOf(sequences({udpStep("on1", "1000"), udpStep("on2", "1000"), udpStep("on3")})),
+                          Sequence(), "0");
+    platform.loopImpl.advance(500);
+    engine.pageLaidOut();
+    EXPECT_TRUE(engine.bActionEnCours()) << "a new press would cut the walk";
+    platform.loopImpl.advance(1000);
+    engine.pageLaidOut();
+    EXPECT_TRUE(engine.bActionEnCours());
+    platform.loopImpl.advance(500);
+    EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"on1", "on2", "on3"}));
+    EXPECT_TRUE(pressEnded());
+    engine.EffetDown(); // a single command's press: a page layout frees it
+    engine.pageLaidOut();
+    EXPECT_FALSE(engine.bActionEnCours());
+}
+
+TEST_F(EngineTest, EffetDownDuringAPauseDoesNotReplayTheOldWalk) {
+    // A power toggle followed by a long wait: the toggle must not go out a second time.
+    press();
+    engine.traiteSequence(sequenceOf(sequences({udpStep("toggle", "1000"), udpStep("input")})), Sequence(), "0");
+    platform.loopImpl.advance(300);
+    press();
+    platform.loopImpl.advance(5000);
+    EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"toggle"}));
+    EXPECT_FALSE(engine.pausePending());
+    EXPECT_FALSE(engine.walkRunning());
+}
+
+struct DriftCase {
+    const char* name;
+    int lateMs;        // how late the loop runs the first pause's end
+    int secondStepAt;  // when the second step goes out
+    int thirdStepAt;   // when the third goes out: the second pause keeps its 1000 ms
+};
+
+class PauseDrift : public EngineTest, public ::testing::WithParamInterface<DriftCase> {};
+
+TEST_P(PauseDrift, APauseAbsorbsOnlyAFewMillisecondsOfLateness) {
+    const DriftCase& c = GetParam();
+    auto& loop = platform.loopImpl;
+    const std::int64_t t0 = loop.nowMs();
+    // Due with the first pause, and run before it: the loop is busy for lateMs.
+    Timer busyLoop = loop.singleShot(1000, [&] { loop.setNow(loop.nowMs() + c.lateMs); });
+    std::vector<std::int64_t> at;
+    engine.monSocketGCIR.onCommandSent = [&](const telnetEvent&) { at.push_back(loop.nowMs() - t0); };
+    engine.AV_Commande(sequenceOf("<Seq><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>open</Cd_IR></Seq>"));
+    tcp(GCIR).acceptConnection();
+    at.clear();
+    const std::string step = "<Seq><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>c</Cd_IR><Ps>1000</Ps></Seq>";
+    press();
+    engine.traiteSequence(sequenceOf(sequences({step, step, step})), Sequence(), "0");
+    loop.advance(4000);
+    EXPECT_EQ(at, (std::vector<std::int64_t>{0, c.secondStepAt, c.thirdStepAt}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PauseDrift,
+                         ::testing::Values(DriftCase{"OnTime", 0, 1000, 2000}, DriftCase{"ThreeMsLate", 3, 1003, 2000},
+                                           DriftCase{"FiveMsLate", 5, 1005, 2000},
+                                           DriftCase{"SixMsLate", 6, 1006, 2006},
+                                           DriftCase{"BootWaitAfterABusyLoop", 600, 1600, 2600}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(EngineTest, SingleCommandEndsNoPressAndRunsNoPause) {
     press();

@@ -256,6 +256,69 @@ TEST_F(ActionsLayer, ARepeatStopsWhenTheFingerIsLiftedAnywhere) {
     EXPECT_EQ(layer->element(1)->alpha(), 1);
 }
 
+struct RepeatCase {
+    const char* name;
+    const char* firstDelay;
+    const char* period;
+    std::size_t sentAfter1000ms; // the press itself included
+};
+
+class RepeatPeriod : public ActionsLayer, public ::testing::WithParamInterface<RepeatCase> {};
+
+// A held button never repeats faster than every 100 ms; it may repeat at once after the press.
+TEST_P(RepeatPeriod, HeldOneSecond) {
+    const RepeatCase& c = GetParam();
+    build(action("1", "mcA1",
+                 std::string("<Cmprtmnt>1</Cmprtmnt><PtRptr>1</PtRptr><PsvntRpt>") + c.firstDelay +
+                     "</PsvntRpt><FrqncRpt>" + c.period + "</FrqncRpt>"));
+    press(path("1"));
+    hold(1000);
+    EXPECT_EQ(sent().size(), c.sentAfter1000ms);
+    releaseAt(path("1"));
+    EXPECT_FALSE(busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, RepeatPeriod,
+                         ::testing::Values(RepeatCase{"ZeroPeriod", "500", "0", 7},     // 0, 500, 600 … 1000
+                                           RepeatCase{"EmptyPeriod", "500", "", 7},
+                                           RepeatCase{"TinyPeriod", "500", "1", 7},
+                                           RepeatCase{"FloorItself", "500", "100", 7},
+                                           RepeatCase{"LongerPeriod", "500", "250", 4}, // 0, 500, 750, 1000
+                                           RepeatCase{"NoFirstDelay", "0", "100", 12}), // 0, 0, 100 … 1000
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(ActionsLayer, AHeldApplicationCommandActsOnceAndSendsNothing) {
+    build(action("1", "mcA1", Plain) +
+          with(action("2", "mcA4", "<Cmprtmnt>2</Cmprtmnt><PtRptr>1</PtRptr><PsvntRpt>0</PsvntRpt><FrqncRpt>100</FrqncRpt>"),
+               "Cd_IR", "QOR:PAGE-2"));
+    tap(path("1")); // the engine now holds this button's command
+    ASSERT_EQ(sent(), (std::vector<std::string>{"1"}));
+    press(path("2"));
+    hold(1000);
+    releaseAt(path("2"));
+    EXPECT_EQ(owner.pages, (std::vector<int>{2}));
+    EXPECT_EQ(sent(), (std::vector<std::string>{"1"})) << "the earlier button's command is not sent again";
+    EXPECT_FALSE(busy());
+}
+
+TEST_F(ActionsLayer, APageLayoutDuringASequenceKeepsItRunningAndIgnoresNewPresses) {
+    build(action("1", "mcA1", "<Cmprtmnt>3</Cmprtmnt>" + steps({"s1", "s2", "s3"}, 500)) + action("2", "mcA10", Plain));
+    tap(path("1"));
+    hold(100);
+    app.emetteur.pageLaidOut(); // the user turned the page while the walk runs
+    EXPECT_TRUE(busy());
+    tap(path("2"));
+    EXPECT_EQ(sent(), (std::vector<std::string>{"s1"})) << "the press is ignored";
+    hold(400); // the pause of s1 ends: the walk goes on, not from its start
+    tap(path("2"));
+    hold(2000);
+    EXPECT_EQ(sent(), (std::vector<std::string>{"s1", "s2", "s3"}));
+    EXPECT_FALSE(busy());
+    app.emetteur.pageLaidOut();
+    tap(path("2"));
+    EXPECT_EQ(sent().back(), "2") << "once the walk has ended, presses are served again";
+}
+
 TEST_F(ActionsLayer, ASwipeCancelsThePendingActionAndGoesToTheView) {
     build(action("1", "mcA1", Plain) + action("2", "mcA10", Repeat));
     press(path("1"));
