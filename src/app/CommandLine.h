@@ -7,12 +7,14 @@ namespace pupitre {
 
 // The panel's command line:
 //   pupitre [--data-dir DIR] [--service URL] [--script FILE] [--snapshot FILE] [--offscreen]
+//           [--memory-secrets]
 struct CommandLine {
     QString dataDir;  // the private storage; empty: the platform's per-application data folder
     QString service;  // the configuration service's base URL; empty: the build setting
     QString script;   // an automation script to play
     QString snapshot; // a PNG written when the script ends (or one second after start)
     bool offscreen = false;
+    bool memorySecrets = false; // the password kept in memory for this run, not in the keyring
     QString error;    // set when the arguments are not understood
 
     static CommandLine parse(const QStringList& arguments);

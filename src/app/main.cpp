@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    QtPlatform platform(storageDirectory(line));
+    QtPlatform platform(storageDirectory(line), QStringLiteral("pupitre"),
+                        line.memorySecrets ? QtPlatform::Secrets::Memory : QtPlatform::Secrets::Keychain);
     ApplicationSettings settings;
     if (!line.service.isEmpty()) settings.serviceBase = line.service.toStdString();
     Panel app(platform, settings);

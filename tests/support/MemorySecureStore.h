@@ -1,24 +1,17 @@
 #pragma once
 
-#include "platform/Loop.h"
-#include "platform/SecureStore.h"
-
-#include <map>
+#include "platform/MemorySecureStore.h"
 
 namespace pupitre::test {
 
-// The protected store in memory; answers on the next loop turn, like the real one.
-class MemorySecureStore : public SecureStore {
+// The in-memory protected store, which a test can make refuse every write (a keyring that is
+// locked, missing or declined by the user).
+class MemorySecureStore : public pupitre::MemorySecureStore {
 public:
-    explicit MemorySecureStore(Loop& loop) : loop_(loop) {}
-    void get(const std::string& name, std::function<void(std::optional<std::string>)> done) override;
+    using pupitre::MemorySecureStore::MemorySecureStore;
     void put(const std::string& name, const std::string& secret, std::function<void(bool)> done) override;
-    void remove(const std::string& name, std::function<void(bool)> done) override;
 
-    std::map<std::string, std::string> secrets;
-
-private:
-    Loop& loop_;
+    bool refuseWrites = false;
 };
 
 } // namespace pupitre::test

@@ -3,12 +3,39 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <iomanip>
 
 namespace pupitre::demo {
 
 using nlohmann::json;
+
+namespace {
+
+std::string fromHex(const std::string& hex) {
+    std::string bytes;
+    auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        if (std::isxdigit(static_cast<unsigned char>(hex[i])) && std::isxdigit(static_cast<unsigned char>(hex[i + 1])))
+            bytes += char(digit(hex[i]) << 4 | digit(hex[i + 1]));
+    return bytes;
+}
+
+// Whether the bytes are well-formed UTF-8 (a binary packet seldom is).
+bool validUtf8(const std::string& bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        auto c = static_cast<unsigned char>(bytes[i]);
+        std::size_t more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 4;
+        if (more == 4 || (more && c < 0xC2) || i + more >= bytes.size()) return false;
+        for (std::size_t k = 1; k <= more; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+} // namespace
 
 std::string DeviceLogSummary::shown(const std::string& bytes, std::size_t width) {
     // An eISCP frame: its message after the header, whose size the header gives.
@@ -17,9 +44,9 @@ std::string DeviceLogSummary::shown(const std::string& bytes, std::size_t width)
         for (int i = 4; i < 8; ++i) header = header << 8 | static_cast<unsigned char>(bytes[std::size_t(i)]);
         if (header >= 16 && header < bytes.size()) return "eISCP " + shown(bytes.substr(header), width - 6);
     }
-    bool printable = std::all_of(bytes.begin(), bytes.end(), [](char c) {
+    bool printable = validUtf8(bytes) && std::all_of(bytes.begin(), bytes.end(), [](char c) {
         auto u = static_cast<unsigned char>(c);
-        return u >= 0x20 || c == '\r' || c == '\n';
+        return (u >= 0x20 && u != 0x7F) || c == '\r' || c == '\n';
     });
     std::string text;
     if (printable) {
@@ -44,7 +71,9 @@ void DeviceLogSummary::read(std::istream& log) {
         Reception r;
         r.time = event.value("time", 0LL);
         r.device = event.value("device", "");
-        std::string body = event.value("text", "");
+        // The log's text is a lossy rendering of the bytes (a Wake-on-LAN packet turns into
+        // replacement characters); its hex holds them as received.
+        std::string body = event.contains("hex") ? fromHex(event.value("hex", "")) : event.value("text", "");
         if (event.contains("method"))
             r.what = event.value("method", "") + " " + event.value("path", "") + (body.empty() ? "" : " " + shown(body, 48));
         else

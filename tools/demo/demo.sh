@@ -68,9 +68,17 @@ echo "demo: configuration service at $service, simulated home ready"
 storage="$work/storage"
 mkdir -p "$storage" "$out"
 
+# The demo's password stays in the panel's memory: it never reaches (nor asks to create) the
+# keyring of whoever runs the demo.
+panel=("$build/pupitre" --memory-secrets --data-dir "$storage" --service "$service")
+
 if [ "$tour" = 0 ]; then
-  echo "demo: sign in as member 1001, user demo, password demo-pupitre"
-  "$build/pupitre" --data-dir "$storage" --service "$service" || true
+  echo "demo: sign in as member 1001, user demo, password demo-pupitre (Ctrl+C or close the window to end)"
+  # Ctrl+C ends the panel (and the peers, which share the terminal), not this script: the
+  # summary below is still printed and written.
+  trap 'echo "demo: interrupted"' INT TERM HUP
+  "${panel[@]}" || true
+  trap - INT TERM HUP
 else
   rm -f "$out"/*.png "$out"/*.json "$out"/devices.txt
   # "until … visible" waits for an element; the short waits after it let its pictures arrive.
@@ -151,8 +159,7 @@ dump $out/17-compteur-apres.json
 quit
 SCRIPT
   echo "demo: no display, playing the scripted tour offscreen"
-  if ! "$build/pupitre" --offscreen --data-dir "$storage" --service "$service" --script "$work/tour.script" \
-    2>"$work/panel.err"; then
+  if ! "${panel[@]}" --offscreen --script "$work/tour.script" 2>"$work/panel.err"; then
     echo "demo: the tour stopped:" >&2
     cat "$work/panel.err" >&2
     exit 1

@@ -6,7 +6,6 @@
 #include "platform/qt/QtHttp.h"
 #include "platform/qt/QtLoop.h"
 #include "platform/qt/QtPictures.h"
-#include "platform/qt/QtSecureStore.h"
 #include "platform/qt/QtStorage.h"
 #include "platform/qt/QtUdp.h"
 
@@ -18,15 +17,20 @@ namespace pupitre {
 // must exist for as long as the platform does.
 class QtPlatform : public Platform {
 public:
-    // storageDirectory: the private storage; keychainService: the name secrets are kept under.
-    QtPlatform(const QString& storageDirectory, const QString& keychainService = QStringLiteral("pupitre"));
+    enum class Secrets { Keychain, Memory };
+
+    // storageDirectory: the private storage; keychainService: the name secrets are kept under in
+    // the platform keystore. With Secrets::Memory they stay in memory for the run instead (a
+    // demonstration that must not touch the user's own keyring).
+    QtPlatform(const QString& storageDirectory, const QString& keychainService = QStringLiteral("pupitre"),
+               Secrets secrets = Secrets::Keychain);
 
     Loop& loop() override { return loop_; }
     Http& http() override { return http_; }
     std::unique_ptr<TcpConnection> createTcpConnection() override;
     Udp& udp() override { return udp_; }
     Storage& storage() override { return storage_; }
-    SecureStore& secureStore() override { return secureStore_; }
+    SecureStore& secureStore() override { return *secureStore_; }
     Host& host() override { return host_; }
     Pictures& pictures() override { return pictures_; }
     const Fonts& fonts() const override { return fonts_; }
@@ -39,7 +43,7 @@ private:
     // Declared so that the loop outlives every service that may still post to it.
     QtLoop loop_;
     QtStorage storage_;
-    QtSecureStore secureStore_;
+    std::unique_ptr<SecureStore> secureStore_;
     QtHttp http_;
     QtUdp udp_;
     QtHost host_;
