@@ -47,6 +47,9 @@ public:
     // An element that never becomes the target of a pointer event itself; its children still may.
     bool pointerTransparent() const { return pointerTransparent_; }
     void setPointerTransparent(bool on) { pointerTransparent_ = on; }
+    // While shown, no key reaches any text field (a box that covers the screen).
+    bool blocksKeys() const { return blocksKeys_; }
+    void setBlocksKeys(bool on) { blocksKeys_ = on; }
     // Children show, take the pointer and count in the bounds only inside this element's own
     // content rectangle (a scrolling list's viewport). Without content nothing is clipped.
     bool clipChildren() const { return clipChildren_; }
@@ -136,6 +139,7 @@ private:
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, alpha_ = 1;
     bool visible_ = true;
     bool pointerTransparent_ = false;
+    bool blocksKeys_ = false;
     bool clipChildren_ = false;
     Element* parent_ = nullptr;
     std::vector<std::unique_ptr<Element>> children_;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -95,12 +96,85 @@ TextField* Stage::focus() const {
     return field && field->stage() == this ? field : nullptr;
 }
 
+namespace {
+
+bool shown(const Element* e) {
+    for (; e; e = e->parent())
+        if (!e->visible()) return false;
+    return true;
+}
+
+// Depth first, in the order of the tree: the order a form's fields are read in.
+template <class Visit>
+void walk(const Element& from, Visit&& visit) {
+    for (std::size_t c = 0; c < from.numChildren(); ++c) {
+        Element* child = from.childAt(c);
+        if (!child->visible()) continue;
+        visit(*child);
+        walk(*child, visit);
+    }
+}
+
+} // namespace
+
+bool Stage::keysBlocked() const {
+    bool blocked = false;
+    walk(*this, [&](Element& e) { blocked = blocked || e.blocksKeys(); });
+    return blocked;
+}
+
+TextField* Stage::keyTarget() const {
+    TextField* f = focus();
+    return f && shown(f) && !keysBlocked() ? f : nullptr;
+}
+
 void Stage::typeText(const std::string& text) {
-    if (TextField* f = focus()) f->insertText(text);
+    if (TextField* f = keyTarget()) f->insertText(text);
 }
 
 void Stage::keyBackspace() {
-    if (TextField* f = focus()) f->backspace();
+    if (TextField* f = keyTarget()) f->backspace();
+}
+
+void Stage::focusNext(bool backward) {
+    std::vector<TextField*> fields;
+    walk(*this, [&](Element& e) {
+        if (auto* f = dynamic_cast<TextField*>(&e); f && f->editable()) fields.push_back(f);
+    });
+    if (fields.empty()) return;
+    auto at = std::find(fields.begin(), fields.end(), focus());
+    std::size_t n = fields.size();
+    std::size_t next;
+    if (at == fields.end()) next = backward ? n - 1 : 0;
+    else next = (std::size_t(at - fields.begin()) + (backward ? n - 1 : 1)) % n;
+    setFocus(fields[next]);
+}
+
+bool Stage::keyPress(Key key) {
+    TextField* f = keyTarget();
+    if (!f) return false;
+    switch (key) {
+    case Key::Left: f->caretLeft(); break;
+    case Key::Right: f->caretRight(); break;
+    case Key::Home: f->caretHome(); break;
+    case Key::End: f->caretEnd(); break;
+    case Key::Backspace: f->backspace(); break;
+    case Key::Delete: f->deleteForward(); break;
+    case Key::Tab: focusNext(false); break;
+    case Key::BackTab: focusNext(true); break;
+    case Key::Enter:
+        if (f->multiline()) {
+            f->insertText("\r");
+        } else if (auto action = f->onEnter()) {
+            // A copy: signing in may remove the screen, and the field with it.
+            action();
+        } else {
+            focusNext(false);
+        }
+        break;
+    }
+    setDirty();
+    return true;
 }
 
 namespace {

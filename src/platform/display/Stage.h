@@ -39,11 +39,18 @@ public:
     void stopDrag();
 
     // Key input goes to the focused editable text field. A press on an editable field focuses
-    // it; a field that has left the stage no longer has the focus.
+    // it; a field that has left the stage no longer has the focus. While an element that
+    // blocks keys is shown (the message box), no key reaches any field.
+    enum class Key { Left, Right, Home, End, Backspace, Delete, Tab, BackTab, Enter };
     void setFocus(TextField* field);
     TextField* focus() const;
+    bool keysBlocked() const;
     void typeText(const std::string& text);
     void keyBackspace();
+    // False when the key did nothing (no focused field, keys blocked).
+    bool keyPress(Key key);
+    // Tab order: the editable fields that are shown, in the order of the tree.
+    void focusNext(bool backward = false);
 
     bool dirty() const { return dirty_; }
     void setDirty() { dirty_ = true; }
@@ -58,6 +65,7 @@ private:
     void dispatchPointer(EventType type, Element* target, Point p, int offsetX = 0, int offsetY = 0);
     void updateOver(Point p);
     void followDrag(Point p);
+    TextField* keyTarget() const;
 
     Point pointer_;
     Point pressPoint_;

@@ -2,27 +2,42 @@
 
 #include "platform/display/Painter.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 namespace pupitre::display {
 
 namespace {
+
+constexpr const char* Bullet = "\xE2\x80\xA2";
+constexpr double TextGutter = 2; // the painter's own inset around text
+constexpr double MinShrunkSize = 9;
+
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 std::size_t utf8Length(const std::string& s) {
     std::size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
+    for (char c : s)
+        if (!isContinuation(c)) ++n;
     return n;
 }
+
 } // namespace
 
-TextField::TextField(std::string name, std::string text) : Element(std::move(name)), text_(std::move(text)) {}
+TextField::TextField(std::string name, std::string text)
+    : Element(std::move(name)), text_(std::move(text)), caret_(text_.size()) {}
 
 void TextField::setTextContent(std::string text) {
     text_ = std::move(text);
+    caret_ = text_.size();
     rich_ = false;
     markDirty();
 }
 
 void TextField::setRichText(std::string markup) {
     text_ = std::move(markup);
+    caret_ = text_.size();
     rich_ = true;
     markDirty();
 }
@@ -61,48 +76,109 @@ void TextField::setMasked(bool on) {
 std::string TextField::displayedText() const {
     if (!masked_) return text_;
     std::string out;
-    for (std::size_t i = 0, n = utf8Length(text_); i < n; ++i) out += "\xE2\x80\xA2";
+    for (std::size_t i = 0, n = utf8Length(text_); i < n; ++i) out += Bullet;
     return out;
+}
+
+void TextField::changed() {
+    markDirty();
+    Event change{EventType::Change};
+    change.bubbles = false;
+    // Nothing follows the change: its listeners may even remove this control.
+    [[maybe_unused]] bool alive = dispatch(change);
+}
+
+void TextField::setCaret(std::size_t offset) {
+    offset = std::min(offset, text_.size());
+    while (offset > 0 && offset < text_.size() && isContinuation(text_[offset])) --offset;
+    if (offset == caret_) return;
+    caret_ = offset;
+    markDirty();
+}
+
+void TextField::caretLeft() {
+    if (caret_ > 0) setCaret(caret_ - 1);
+}
+
+void TextField::caretRight() {
+    std::size_t next = caret_;
+    if (next < text_.size()) ++next;
+    while (next < text_.size() && isContinuation(text_[next])) ++next;
+    setCaret(next);
+}
+
+std::size_t TextField::displayedCaret() const {
+    if (!masked_) return caret_;
+    return utf8Length(text_.substr(0, caret_)) * std::strlen(Bullet);
 }
 
 void TextField::insertText(const std::string& typed) {
     if (!editable_) return;
-    const std::size_t before = text_.size();
+    caret_ = std::min(caret_, text_.size());
+    std::string added;
+    std::size_t length = utf8Length(text_);
     for (unsigned char c : typed) {
         bool lineBreak = c == '\n' || c == '\r';
         if (lineBreak && !multiline_) continue;
-        if ((c & 0xC0) != 0x80 && maxLength_ > 0 && utf8Length(text_) >= std::size_t(maxLength_)) break;
-        text_ += char(c);
+        if (!isContinuation(char(c))) {
+            if (maxLength_ > 0 && length >= std::size_t(maxLength_)) break;
+            ++length;
+        }
+        added += char(c);
     }
-    // Only characters appended count: at the length limit, or for a line break in a single line,
+    // Only characters added count: at the length limit, or for a line break in a single line,
     // nothing changed and no one is told.
-    if (text_.size() == before) return;
-    markDirty();
-    Event change{EventType::Change};
-    change.bubbles = false;
-    // Nothing follows the change: its listeners may even remove this control.
-    [[maybe_unused]] bool alive = dispatch(change);
+    if (added.empty()) return;
+    text_.insert(caret_, added);
+    caret_ += added.size();
+    changed();
 }
 
 void TextField::backspace() {
-    if (!editable_ || text_.empty()) return;
-    std::size_t i = text_.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(text_[i]) & 0xC0) == 0x80) --i;
-    text_.erase(i);
-    markDirty();
-    Event change{EventType::Change};
-    change.bubbles = false;
-    // Nothing follows the change: its listeners may even remove this control.
-    [[maybe_unused]] bool alive = dispatch(change);
+    if (!editable_ || caret_ == 0) return;
+    std::size_t end = std::min(caret_, text_.size());
+    std::size_t start = end - 1;
+    while (start > 0 && isContinuation(text_[start])) --start;
+    text_.erase(start, end - start);
+    caret_ = start;
+    changed();
+}
+
+void TextField::deleteForward() {
+    if (!editable_ || caret_ >= text_.size()) return;
+    std::size_t end = caret_ + 1;
+    while (end < text_.size() && isContinuation(text_[end])) ++end;
+    text_.erase(caret_, end - caret_);
+    changed();
 }
 
 std::optional<Rect> TextField::contentRect() const { return Rect{0, 0, width_, height_}; }
+
+void TextField::setShrinkToFit(bool on) {
+    shrinkToFit_ = on;
+    markDirty();
+}
+
+TextFormat TextField::fittedFormat(const Painter& painter) const {
+    TextFormat fitted = format_;
+    if (!shrinkToFit_ || multiline_ || rich_) return fitted;
+    const double room = width_ - 2 * TextGutter;
+    const std::string shown = displayedText();
+    // Text width is close to proportional to the size; a second pass absorbs the rounding of
+    // font sizes, and a floor keeps the text readable.
+    for (int pass = 0; pass < 3; ++pass) {
+        const double width = painter.textWidth(shown, fitted);
+        if (width <= room || room <= 0 || fitted.size <= MinShrunkSize) break;
+        fitted.size = std::max(MinShrunkSize, std::floor(fitted.size * room / width * 2) / 2);
+    }
+    return fitted;
+}
 
 void TextField::paintContent(Painter& painter) const {
     Rect box{0, 0, width_, height_};
     if (background_) painter.fillRect(box, *background_, 0);
     if (border_) painter.strokeRect(box, *border_, 1, 0);
-    painter.drawText(box, displayedText(), format_, multiline_, rich_);
+    painter.drawText(box, displayedText(), fittedFormat(painter), multiline_, rich_);
 }
 
 } // namespace pupitre::display

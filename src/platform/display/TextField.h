@@ -3,6 +3,7 @@
 #include "platform/display/Element.h"
 #include "platform/display/TextFormat.h"
 
+#include <functional>
 #include <optional>
 
 namespace pupitre::display {
@@ -33,6 +34,13 @@ public:
     const std::optional<Color>& border() const { return border_; }
     void setBorder(std::optional<Color> color);
 
+    // A single line too wide for the field is drawn in a smaller size that fits (captions of
+    // fixed-size buttons), rather than cut at both ends.
+    bool shrinkToFit() const { return shrinkToFit_; }
+    void setShrinkToFit(bool on);
+    // The format the text is painted in: the field's own, or for a shrinking field a smaller size.
+    TextFormat fittedFormat(const Painter& painter) const;
+
     bool editable() const { return editable_; }
     void setEditable(bool on) { editable_ = on; }
     bool masked() const { return masked_; }
@@ -42,14 +50,31 @@ public:
     // What is painted: the text, or one bullet per character when masked.
     std::string displayedText() const;
 
-    // Keyboard input while focused.
+    // Keyboard input while focused, at the caret: a byte offset into the text, always at the
+    // start of a character. A new text puts the caret at its end.
+    std::size_t caret() const { return caret_; }
+    void setCaret(std::size_t offset);
     void insertText(const std::string& typed);
-    void backspace();
+    void backspace();        // removes the character before the caret
+    void deleteForward();    // removes the character after it
+    void caretLeft();
+    void caretRight();
+    void caretHome() { setCaret(0); }
+    void caretEnd() { setCaret(text_.size()); }
+    // The caret as an offset into displayedText() (bullets are several bytes each).
+    std::size_t displayedCaret() const;
+
+    // What Enter in a single-line field does (sign in, for the last field of a form); without
+    // one, Enter moves to the next field.
+    void setOnEnter(std::function<void()> action) { onEnter_ = std::move(action); }
+    const std::function<void()>& onEnter() const { return onEnter_; }
 
     std::optional<Rect> contentRect() const override;
     void paintContent(Painter& painter) const override;
 
 private:
+    void changed();
+
     std::string text_;
     TextFormat format_;
     double width_ = 100;
@@ -58,7 +83,10 @@ private:
     bool rich_ = false;
     bool editable_ = false;
     bool masked_ = false;
+    bool shrinkToFit_ = false;
     int maxLength_ = 0;
+    std::size_t caret_ = 0;
+    std::function<void()> onEnter_;
     std::optional<Color> background_;
     std::optional<Color> border_;
 };

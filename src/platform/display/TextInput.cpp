@@ -66,21 +66,31 @@ void TextInput::paintSingleLine(Painter& painter, const Rect& box) const {
     const std::string shown = displayedText();
     const double room = box.width - 2 * Gutter - CaretWidth;
     const double width = painter.textWidth(shown, format());
+    const double beforeCaret = painter.textWidth(shown.substr(0, displayedCaret()), format());
     TextFormat f = format();
-    // Too long for the field: keep its end in view, as the user types there.
-    if (width > room) f.align = Align::Right;
-    painter.drawText({box.x, box.y, box.width - CaretWidth, box.height}, shown, f, false, false);
-    if (!hasFocus()) return;
-
     double caretX = box.x + Gutter;
-    if (width > room)
-        caretX += room;
-    else if (f.align == Align::Right)
-        caretX += room;
-    else if (f.align == Align::Center)
-        caretX += (room + width) / 2;
-    else
-        caretX += width;
+    if (width > room) {
+        // Too long for the field: the text slides so that the caret stays in view (at the end,
+        // where the typing happens, the end shows).
+        scroll_ = std::clamp(scroll_, beforeCaret - room, beforeCaret);
+        scroll_ = std::clamp(scroll_, 0.0, width - room);
+        f.align = Align::Left;
+        painter.save();
+        painter.clipRect(box);
+        painter.drawText({box.x - scroll_, box.y, width + 2 * Gutter + CaretWidth, box.height}, shown, f, false, false);
+        painter.restore();
+        caretX += beforeCaret - scroll_;
+    } else {
+        scroll_ = 0;
+        painter.drawText({box.x, box.y, box.width - CaretWidth, box.height}, shown, f, false, false);
+        if (f.align == Align::Right)
+            caretX += room - width + beforeCaret;
+        else if (f.align == Align::Center)
+            caretX += (room - width) / 2 + beforeCaret;
+        else
+            caretX += beforeCaret;
+    }
+    if (!hasFocus()) return;
     painter.fillRect({caretX, box.y + Gutter, CaretWidth, box.height - 2 * Gutter}, focusColor_, 0);
 }
 

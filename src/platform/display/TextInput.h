@@ -7,8 +7,7 @@ namespace pupitre::display {
 
 // A single-line entry field: takes the key focus when pressed, fires Change as the user types,
 // may mask what it holds and limit its length (both from TextField). Drawn as a rounded field
-// with a focus ring and a caret at the end of the text; a text longer than the field shows its
-// end, where the typing happens.
+// with a focus ring and a caret; a text longer than the field slides to keep the caret in view.
 class TextInput : public TextField {
 public:
     explicit TextInput(std::string name = {}, std::string text = {}, const ControlStyle& style = {});
@@ -34,6 +33,9 @@ private:
     double rightMargin_ = 8;
     Color focusColor_;
     double radius_;
+    // How far a text longer than the field has slid left, kept between paints so the view
+    // moves only as far as the caret needs.
+    mutable double scroll_ = 0;
 };
 
 } // namespace pupitre::display

@@ -13,6 +13,8 @@
 #include <QPointingDevice>
 #include <QTouchEvent>
 
+#include <optional>
+
 namespace pupitre {
 
 namespace {
@@ -23,9 +25,8 @@ bool fromTouch(const QMouseEvent& event) {
     return device && device->type() == QInputDevice::DeviceType::TouchScreen;
 }
 
-// What a key adds to a text: printable text only; Enter is a line break.
+// What a key adds to a text: printable text only.
 QString typedText(const QKeyEvent& event) {
-    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) return QStringLiteral("\r");
     QString text = event.text();
     text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
     return text;
@@ -117,19 +118,31 @@ void QtWindow::touchEvent(QTouchEvent* event) {
 }
 
 void QtWindow::keyPressEvent(QKeyEvent* event) {
-    if (!stage_.focus()) {
+    using Key = display::Stage::Key;
+    std::optional<Key> key;
+    switch (event->key()) {
+    case Qt::Key_Left: key = Key::Left; break;
+    case Qt::Key_Right: key = Key::Right; break;
+    case Qt::Key_Home: key = Key::Home; break;
+    case Qt::Key_End: key = Key::End; break;
+    case Qt::Key_Backspace: key = Key::Backspace; break;
+    case Qt::Key_Delete: key = Key::Delete; break;
+    case Qt::Key_Tab: key = event->modifiers() & Qt::ShiftModifier ? Key::BackTab : Key::Tab; break;
+    case Qt::Key_Backtab: key = Key::BackTab; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: key = Key::Enter; break;
+    default: break;
+    }
+    bool used = false;
+    if (key) {
+        used = stage_.keyPress(*key);
+    } else if (const QString text = typedText(*event); !text.isEmpty() && stage_.focus() && !stage_.keysBlocked()) {
+        stage_.typeText(text.toStdString());
+        used = true;
+    }
+    if (!used) {
         event->ignore();
         return;
-    }
-    if (event->key() == Qt::Key_Backspace) {
-        stage_.keyBackspace();
-    } else {
-        const QString text = typedText(*event);
-        if (text.isEmpty()) {
-            event->ignore();
-            return;
-        }
-        stage_.typeText(text.toStdString());
     }
     event->accept();
     afterInput();
@@ -159,7 +172,7 @@ bool QtWindow::event(QEvent* event) {
         return true;
     case QEvent::InputMethod: {
         auto& im = static_cast<QInputMethodEvent&>(*event);
-        if (!im.commitString().isEmpty()) stage_.typeText(im.commitString().toStdString());
+        if (!im.commitString().isEmpty()) stage_.typeText(im.commitString().toStdString()); // dropped while keys are blocked
         im.accept();
         afterInput();
         return true;

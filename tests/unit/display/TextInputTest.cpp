@@ -2,12 +2,14 @@
 
 #include "platform/display/Label.h"
 #include "platform/display/MultilineText.h"
+#include "platform/display/RectElement.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextInput.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace pupitre;
 using namespace pupitre::display;
@@ -112,6 +114,114 @@ TEST(TextInputTyping, LengthMaskingLineBreaksAndBackspace) {
         EXPECT_EQ(field->displayedText(), c.shown) << c.what;
         EXPECT_EQ(changes, c.changes) << c.what;
     }
+}
+
+// Keys at the caret, each case starting from a focused field holding "aéb|" (caret at the end).
+TEST(TextInputTyping, TheCaretMovesAndEditsWhereItStands) {
+    using Key = Stage::Key;
+    struct Step {
+        std::optional<Key> key;
+        std::string typed;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        const char* text;
+        std::size_t caret;
+    } cases[] = {
+        {"left then type", {{Key::Left, ""}, {std::nullopt, "X"}}, "aéXb", 4},
+        {"left over a two-byte character", {{Key::Left, ""}, {Key::Left, ""}, {std::nullopt, "X"}}, "aXéb", 2},
+        {"home then type", {{Key::Home, ""}, {std::nullopt, "X"}}, "Xaéb", 1},
+        {"end after home", {{Key::Home, ""}, {Key::End, ""}, {std::nullopt, "X"}}, "aébX", 5},
+        {"delete removes the character after the caret", {{Key::Home, ""}, {Key::Right, ""}, {Key::Delete, ""}}, "ab", 1},
+        {"delete at the end does nothing", {{Key::Delete, ""}}, "aéb", 4},
+        {"backspace before the caret", {{Key::Left, ""}, {Key::Backspace, ""}}, "ab", 1},
+        {"backspace at the start does nothing", {{Key::Home, ""}, {Key::Backspace, ""}}, "aéb", 0},
+        {"left and right stop at the ends", {{Key::Home, ""}, {Key::Left, ""}, {Key::End, ""}, {Key::Right, ""}}, "aéb", 4},
+    };
+    for (const auto& c : cases) {
+        Stage stage;
+        auto* field = stage.add<TextInput>("TxtPseudo", "aéb");
+        stage.setFocus(field);
+        for (const auto& step : c.steps) {
+            if (step.key) EXPECT_TRUE(stage.keyPress(*step.key)) << c.what;
+            else stage.typeText(step.typed);
+        }
+        EXPECT_EQ(field->textContent(), c.text) << c.what;
+        EXPECT_EQ(field->caret(), c.caret) << c.what;
+    }
+}
+
+TEST(TextInputTyping, AMaskedFieldShowsItsCaretAmongTheBullets) {
+    auto field = input(0, true);
+    field->insertText("pé");
+    field->caretLeft();
+    EXPECT_EQ(field->displayedCaret(), std::string("\u2022").size());
+}
+
+// A form of three fields, as the sign-in screen lays them out; a hidden field and a label take
+// no part in the order.
+class FormKeys : public ::testing::Test {
+protected:
+    FormKeys() {
+        auto* screen = stage.add<Element>("clipConnexion");
+        member = screen->add<TextInput>("TxtKMembre");
+        screen->add<Label>("LblPseudo", "Pseudo");
+        auto* hidden = screen->add<TextInput>("TxtHidden");
+        hidden->setVisible(false);
+        pseudo = screen->add<TextInput>("TxtPseudo");
+        password = screen->add<TextInput>("TxtMDP");
+        password->setOnEnter([this] { ++signIns; });
+        box = stage.add<Element>("MessageUtilisateur");
+        box->add<RectElement>("mcFond", Rect{0, 0, 1280, 750}, Color{0});
+        box->setBlocksKeys(true);
+        box->setVisible(false);
+    }
+    Stage stage;
+    TextInput* member;
+    TextInput* pseudo;
+    TextInput* password;
+    Element* box;
+    int signIns = 0;
+};
+
+TEST_F(FormKeys, TabAndShiftTabGoRoundTheFieldsInOrder) {
+    using Key = Stage::Key;
+    stage.setFocus(member);
+    std::vector<std::string> seen;
+    for (Key k : {Key::Tab, Key::Tab, Key::Tab, Key::BackTab, Key::BackTab, Key::BackTab}) {
+        stage.keyPress(k);
+        seen.push_back(stage.focus()->name());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"TxtPseudo", "TxtMDP", "TxtKMembre", "TxtMDP", "TxtPseudo", "TxtKMembre"}));
+}
+
+TEST_F(FormKeys, EnterMovesOnThenSignsInFromTheLastField) {
+    stage.setFocus(member);
+    stage.keyPress(Stage::Key::Enter);
+    EXPECT_EQ(stage.focus(), pseudo);
+    stage.keyPress(Stage::Key::Enter);
+    EXPECT_EQ(stage.focus(), password);
+    EXPECT_EQ(signIns, 0);
+    stage.keyPress(Stage::Key::Enter);
+    EXPECT_EQ(signIns, 1);
+    EXPECT_EQ(password->textContent(), "") << "no line break in a single line";
+}
+
+TEST_F(FormKeys, NoKeyReachesTheFieldsWhileTheMessageBoxIsShown) {
+    stage.setFocus(pseudo);
+    stage.typeText("jo");
+    box->setVisible(true);
+    stage.typeText("X");
+    stage.keyBackspace();
+    for (auto k : {Stage::Key::Left, Stage::Key::Delete, Stage::Key::Tab, Stage::Key::Enter})
+        EXPECT_FALSE(stage.keyPress(k));
+    EXPECT_EQ(pseudo->textContent(), "jo");
+    EXPECT_EQ(stage.focus(), pseudo);
+    EXPECT_EQ(signIns, 0);
+    box->setVisible(false);
+    stage.typeText("e");
+    EXPECT_EQ(pseudo->textContent(), "joe");
 }
 
 } // namespace
