@@ -17,10 +17,13 @@ OutlinedButton::OutlinedButton(std::string name, std::string caption, std::funct
     format.color = 0xFFFFFF;
     format.align = Align::Center;
     format.bold = true;
+    format.valign = VAlign::Middle; // a caption shrunk to fit stays level with the others
     Txt1_->setFormat(format);
     Txt1_->setSize(Width - 16, 34);
     Txt1_->setPosition(8, (Height - 34) / 2);
     Txt1_->setPointerTransparent(true);
+    // A long caption ("Télécharger une copie locale") shrinks to fit rather than lose its ends.
+    Txt1_->setShrinkToFit(true);
     on(EventType::Press, &Globals::boutonMouseDown);
     on(EventType::Release, [this](Event& e) {
         Globals::boutonMouseUp(e);

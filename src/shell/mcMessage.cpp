@@ -22,12 +22,15 @@ mcMessage::mcMessage(Loop& loop, const Fonts& fonts, GotoState gotoState)
     format.size = MessageTextSize;
     format.color = 0xFFFFFF;
     format.align = Align::Center;
+    format.valign = VAlign::Middle; // the text in the middle of its band, whatever its lines
     TxtAction_->setFormat(format);
     TxtAction_->setMultiline(true);
     TxtAction_->setPointerTransparent(true);
     // While shown the box takes every press and release; they do nothing.
     for (auto type : {EventType::Press, EventType::Release, EventType::Swipe})
         mcFond_->on(type, [](Event& e) { e.stopPropagation(); });
+    // Keys typed while a message is shown do not reach the screen behind it.
+    setBlocksKeys(true);
     setVisible(false);
 }
 

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 
+#include <cmath>
+
 namespace pupitre {
 
 namespace {
@@ -88,13 +90,24 @@ void QtPainter::drawText(const display::Rect& box, const std::string& text, cons
     const QRectF inner(box.x + Gutter, box.y + Gutter, std::max(0.0, box.width - 2 * Gutter),
                        std::max(0.0, box.height - 2 * Gutter));
     painter_.save();
-    painter_.setClipRect(toQRect(box), Qt::IntersectClip);
     if (multiline || richText) {
+        painter_.setClipRect(toQRect(box), Qt::IntersectClip);
         drawDocument(inner, text, format, multiline, richText);
     } else {
-        painter_.setFont(toQFont(format));
+        // A box sized to the font (a caption zone is 1.3 times its size) may be shorter than the
+        // line with its descent and the inset: the clip leaves room for the whole line, so that
+        // y, p and j keep their bottom rows.
+        const QFont font = toQFont(format);
+        const QFontMetricsF metrics(font);
+        const double line = std::ceil(metrics.ascent() + metrics.descent()) + 2 * Gutter + 1;
+        QRectF clip = toQRect(box);
+        if (clip.height() < line) clip.adjust(0, 0, 0, line - clip.height());
+        painter_.setClipRect(clip, Qt::IntersectClip);
+        painter_.setFont(font);
         painter_.setPen(toQColor(format.color, 1));
-        painter_.drawText(inner, int(toQtAlignment(format.align) | Qt::AlignTop | Qt::TextSingleLine),
+        const Qt::Alignment vertical = format.valign == display::VAlign::Middle ? Qt::AlignVCenter : Qt::AlignTop;
+        // The clip above bounds the text; Qt would otherwise cut it to the inset box.
+        painter_.drawText(inner, int(toQtAlignment(format.align) | vertical | Qt::TextSingleLine | Qt::TextDontClip),
                           QString::fromStdString(text));
     }
     painter_.restore();
@@ -121,8 +134,11 @@ void QtPainter::drawDocument(const QRectF& inner, const std::string& text, const
 
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, toQColor(format.color, 1));
-    context.clip = QRectF(0, 0, inner.width(), inner.height());
-    painter_.translate(inner.topLeft());
+    const double below = format.valign == display::VAlign::Middle
+                             ? std::max(0.0, (inner.height() - document.size().height()) / 2)
+                             : 0.0;
+    context.clip = QRectF(0, 0, inner.width(), inner.height() - below);
+    painter_.translate(inner.topLeft() + QPointF(0, below));
     document.documentLayout()->draw(&painter_, context);
 }
 

@@ -4,10 +4,12 @@
 #include "platform/display/RectElement.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextInput.h"
+#include "platform/display/TextField.h"
 #include "platform/qt/QtPictures.h"
 #include "platform/qt/QtRenderer.h"
 #include "platform/qt/QtStorage.h"
 #include "platform/qt/QtWindow.h"
+#include "service/OutlinedButton.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -167,6 +169,13 @@ TEST_F(SnapshotScene, WindowMapsPointerAndKeysAndPaintsWhenDirty) {
     key(Qt::Key_Backspace, "\b");
     key(Qt::Key_E, "e");
     EXPECT_EQ(input->textContent(), "je");
+    key(Qt::Key_Home, "");
+    key(Qt::Key_X, "x");
+    key(Qt::Key_Delete, "");
+    key(Qt::Key_End, "");
+    key(Qt::Key_Left, "");
+    key(Qt::Key_S, "s");
+    EXPECT_EQ(input->textContent(), "xse") << "the caret follows Home, Delete, End and Left";
 
     EXPECT_TRUE(stage.dirty());
     EXPECT_TRUE(test::waitUntil([&] { return !stage.dirty(); })); // repainted
@@ -193,6 +202,105 @@ TEST_F(SnapshotScene, WindowMapsPointerAndKeysAndPaintsWhenDirty) {
     touch(QEvent::TouchEnd, {{1, QEventPoint::Released, left}, {2, QEventPoint::Released, onInput}});
     EXPECT_EQ(seen, (std::vector<std::string>{"press 310", "swipe -1"}));
     EXPECT_FALSE(stage.pointerIsDown());
+}
+
+// A caption zone is 1.3 times its font size tall, some labels only as tall as the font: letters
+// with descenders keep their bottom rows, drawn exactly as in a box with room to spare.
+TEST(SnapshotText, DescendersAreNotClippedByTheZone) {
+    QtRenderer renderer;
+    renderer.setBackground(QColor(0, 0, 0));
+    auto render = [&](double size, double y, double height) {
+        Stage stage;
+        auto* zone = stage.add<TextField>("Txt1", "gypjq Qy");
+        TextFormat format;
+        format.size = size;
+        format.color = 0xFFFFFF;
+        zone->setFormat(format);
+        zone->setSize(300, height);
+        zone->setPosition(50, y);
+        return renderer.render(stage, QSize(1280, 750));
+    };
+    for (double size : {14.0, 15.0, 16.0, 20.0})
+        for (double y : {100.0, 100.4, 100.7})
+            for (double tight : {1.3, 1.0}) {
+                const QImage zone = render(size, y, size * tight), roomy = render(size, y, size * 3);
+                int first = -1, last = -1;
+                for (int row = 0; row < zone.height(); ++row)
+                    for (int x = 0; x < zone.width(); ++x)
+                        if (zone.pixel(x, row) != roomy.pixel(x, row)) {
+                            if (first < 0) first = row;
+                            last = row;
+                            break;
+                        }
+                EXPECT_EQ(first, -1) << "size " << size << " in " << tight << " of it at y " << y << ": rows "
+                                     << first << " to " << last << " differ";
+            }
+}
+
+// The message box's text sits in the middle of its band, however many lines it has.
+TEST(SnapshotText, MessageTextIsCentredInItsBand) {
+    QtRenderer renderer;
+    renderer.setBackground(QColor(0, 0, 0));
+    for (const char* message : {"Pas de réseau", "Une ligne\rpuis une autre"}) {
+        Stage stage;
+        auto* field = stage.add<TextField>("TxtAction", message);
+        TextFormat format;
+        format.size = 26;
+        format.color = 0xFFFFFF;
+        format.align = Align::Center;
+        format.valign = VAlign::Middle;
+        field->setFormat(format);
+        field->setMultiline(true);
+        field->setSize(1280, 160);
+        field->setPosition(0, 295);
+        const QImage image = renderer.render(stage, QSize(1280, 750));
+        int top = -1, bottom = -1;
+        for (int row = 0; row < image.height(); ++row)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, row)) > 128) {
+                    if (top < 0) top = row;
+                    bottom = row;
+                    break;
+                }
+        ASSERT_GE(top, 295) << message;
+        EXPECT_NEAR((top + bottom) / 2.0, 295 + 80, 6) << message << ": ink from " << top << " to " << bottom;
+    }
+}
+
+// A set-up button's caption fits the button: a long one is drawn smaller, whole, with the
+// margin it would have had; a short one keeps its size.
+TEST(SnapshotText, LongButtonCaptionsShrinkToFit) {
+    QtRenderer renderer;
+    renderer.setBackground(QColor(0, 0, 0));
+    for (const char* caption : {"Télécharger une copie locale", "Utiliser le service en ligne", "ENGLISH",
+                                "Un libellé de bouton beaucoup trop long pour sa place"}) {
+        Stage stage;
+        auto* button = stage.add<OutlinedButton>("mcModeDeconnecte", caption);
+        button->setPosition(400, 300);
+        const QImage image = renderer.render(stage, QSize(1280, 750));
+        // White ink of the caption inside the frame's stroke.
+        int left = -1, right = -1;
+        for (int x = 400 + 4; x < 400 + int(OutlinedButton::Width) - 4; ++x)
+            for (int y = 300 + 6; y < 300 + int(OutlinedButton::Height) - 6; ++y)
+                if (qGray(image.pixel(x, y)) > 170) {
+                    if (left < 0) left = x;
+                    right = x;
+                    break;
+                }
+        int top = -1, bottom = -1;
+        for (int y = 300 + 6; y < 300 + int(OutlinedButton::Height) - 6; ++y)
+            for (int x = 400 + 4; x < 400 + int(OutlinedButton::Width) - 4; ++x)
+                if (qGray(image.pixel(x, y)) > 170) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                    break;
+                }
+        ASSERT_GE(left, 0) << caption;
+        EXPECT_NEAR((top + bottom) / 2.0, 300 + OutlinedButton::Height / 2, 5) << caption << ": level in the button";
+        EXPECT_GE(left, 400 + 8 + 2) << caption << ": the caption reaches the left edge of its zone";
+        EXPECT_LE(right, 400 + int(OutlinedButton::Width) - 8 - 3) << caption << ": it reaches the right edge";
+        EXPECT_NEAR((left + right) / 2.0, 400 + OutlinedButton::Width / 2, 3) << caption << ": centred";
+    }
 }
 
 } // namespace
