@@ -1,5 +1,6 @@
 #include "setup/mcConnexion.h"
 
+#include "platform/display/Stage.h"
 #include "platform/display/TextInput.h"
 #include "setup/OutlinedButton.h"
 #include "shell/AnswerTriage.h"
@@ -76,6 +77,9 @@ void mcConnexion::initEcranConnexion() {
     TxtPseudo->setTextContent(g.Pseudo);
     TxtMDP->setTextContent(g.MDP);
     mcConnexion_->setOnRelease([this] { connexion(); });
+    // The keyboard is ready for the first field; Enter in the last one signs in.
+    TxtMDP->setOnEnter([this] { connexion(); });
+    if (Stage* s = stage()) s->setFocus(TxtKMembre);
     offAll(EventType::Release);
     // A finger lifted anywhere on the screen undims the button.
     on(EventType::Release, [this](Event&) { mcConnexion_->setAlpha(1); });
@@ -86,6 +90,9 @@ void mcConnexion::connexion() {
     g.KMembre = TxtKMembre->textContent();
     g.Pseudo = TxtPseudo->textContent();
     g.MDP = TxtMDP->textContent();
+    // Until the answer and the protected store have spoken (a keyring may first ask its own
+    // password), the button says the sign-in is under way.
+    mcConnexion_->setCaption(g.getMsg("fTxtConnexionDotDotDot"));
     ServiceRequests::Request request{.endpoint = "Membre.php",
                                      .command = "getInfo",
                                      .base = ServiceRequests::Base::SiteDistant,
@@ -97,18 +104,39 @@ void mcConnexion::connexion() {
 void mcConnexion::profilRecu(const ServiceAnswer& answer, const std::string& typedPassword) {
     if (!usableAnswer(app_, answer)) return;
     XmlDocument profile = answer.document;
-    Application& app = app_;
+    std::string member = answer.root().child("KMembre") ? answer.root().child_value("KMembre") : app_.globals.KMembre;
     // The password goes to the protected store, the profile to "profil.xml" without it; then the
-    // profile is read as on a stored start.
-    app.platform.secureStore().put(Globals::PasswordEntry, typedPassword, [&app, profile, typedPassword](bool) {
-        app.globals.ecritureProfil(profile->document_element());
-        auto stored = std::make_shared<pugi::xml_document>();
-        stored->append_copy(profile->document_element()).remove_child("MDP");
-        app.globals.lectureProfil(stored->document_element(), [&app, stored, typedPassword](const ProfileAddresses& a) {
-            app.globals.MDP = typedPassword;
-            app.applyProfileAddresses(a);
+    // profile is read as on a stored start. A store that does not answer in time counts as one
+    // that refused.
+    auto settled = std::make_shared<bool>(false);
+    auto settle = [this, profile, typedPassword, settled](bool kept) {
+        if (*settled) return;
+        *settled = true;
+        motDePasseGarde(profile, typedPassword, kept);
+    };
+    storeTimeout_ = app_.platform.loop().singleShot(StoreTimeoutMs, alive_.wrap([settle] { settle(false); }));
+    app_.platform.secureStore().put(app_.globals.passwordEntry(member), typedPassword,
+                                    alive_.wrap([this, settle](bool ok) {
+                                        storeTimeout_.stop();
+                                        settle(ok);
+                                    }));
+}
+
+void mcConnexion::motDePasseGarde(const XmlDocument& profile, const std::string& typedPassword, bool kept) {
+    Application& app = app_;
+    app.globals.ecritureProfil(profile->document_element());
+    auto stored = std::make_shared<pugi::xml_document>();
+    stored->append_copy(profile->document_element()).remove_child("MDP");
+    app.globals.lectureProfil(stored->document_element(), [&app, stored, typedPassword, kept](const ProfileAddresses& a) {
+        app.globals.MDP = typedPassword;
+        app.applyProfileAddresses(a);
+        if (kept) {
             app.root->gotoEtat("ChoixTerminal");
-        });
+            return;
+        }
+        // Signed in for this run, but the next start will not know the password: say so before
+        // going on.
+        app.root->MessageUtilisateur->afficherMessage(app.globals.getMsg("MsgMDPNonMemorise"), false, "ChoixTerminal");
     });
 }
 

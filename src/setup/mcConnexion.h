@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/Alive.h"
+#include "platform/Timer.h"
 #include "platform/display/TextFormat.h"
 #include "setup/SetupScreen.h"
+#include "shell/Globals.h"
 #include "shell/RootViews.h"
 
 namespace pupitre {
@@ -16,6 +18,9 @@ struct ServiceAnswer;
 // The sign-in screen: member key, user name and password, then the member's profile.
 class mcConnexion : public SetupScreen, public SignInView {
 public:
+    // How long the protected store may take to keep the password before it counts as refused.
+    static constexpr int StoreTimeoutMs = 60'000;
+
     explicit mcConnexion(Application& app);
 
     void initEcranConnexion() override;
@@ -29,12 +34,14 @@ private:
     display::TextField* label(const std::string& name, double y);
     display::TextField* input(const std::string& name, double y, display::Align align);
     void profilRecu(const ServiceAnswer& answer, const std::string& typedPassword);
+    void motDePasseGarde(const XmlDocument& profile, const std::string& typedPassword, bool kept);
 
     display::TextField* LblKMembre;
     display::TextField* LblPseudo;
     display::TextField* LblMDP;
     display::TextField* LblConseil;
     OutlinedButton* mcConnexion_;
+    Timer storeTimeout_;
     Alive alive_;
 };
 

@@ -113,6 +113,14 @@ int Globals::getMsgDelai() { return int(3600 + (36000 - 3600) * platform_.loop()
 
 // Profile.
 
+std::string Globals::passwordEntry(const std::string& member) const {
+    return "pupitre.member.password " + member + " " + siteDistant_ + " " + platform_.storage().location();
+}
+
+std::string Globals::gatewayPasswordEntry(const std::string& member) const {
+    return "pupitre.member.gateway.password " + member + " " + siteDistant_ + " " + platform_.storage().location();
+}
+
 void Globals::lectureProfil(const pugi::xml_node& profile, std::function<void(const ProfileAddresses&)> done) {
     auto text = [&](const char* name) { return std::string(profile.child(name).text().get()); };
     // A port out of range is no port (0), as an absent one.
@@ -134,7 +142,7 @@ void Globals::lectureProfil(const pugi::xml_node& profile, std::function<void(co
     auto copy = std::make_shared<pugi::xml_document>();
     copy->append_copy(profile);
     keepGatewayPassword(profile, [=, this](bool gatewayKept) {
-        platform_.secureStore().get(PasswordEntry, alive_.wrap([=, this](std::optional<std::string> secret) {
+        platform_.secureStore().get(passwordEntry(KMembre), alive_.wrap([=, this](std::optional<std::string> secret) {
             if (secret) {
                 MDP = *secret;
                 if (gatewayKept) rewriteProfile(copy, false, true);
@@ -150,7 +158,7 @@ void Globals::lectureProfil(const pugi::xml_node& profile, std::function<void(co
 
 void Globals::migratePassword(const XmlDocument& profile, bool gatewayKept) {
     // The profile file loses a password only once the protected store holds it.
-    platform_.secureStore().put(PasswordEntry, MDP, alive_.wrap([this, profile, gatewayKept](bool ok) {
+    platform_.secureStore().put(passwordEntry(KMembre), MDP, alive_.wrap([this, profile, gatewayKept](bool ok) {
         if (ok || gatewayKept) rewriteProfile(profile, ok, gatewayKept);
     }));
 }
@@ -163,8 +171,8 @@ void Globals::keepGatewayPassword(const pugi::xml_node& profile, std::function<v
     }
     std::string password = element.text().get();
     auto kept = alive_.wrap([then = std::move(then)](bool ok) { then(ok); });
-    if (password.empty()) platform_.secureStore().remove(GatewayPasswordEntry, kept);
-    else platform_.secureStore().put(GatewayPasswordEntry, password, kept);
+    if (password.empty()) platform_.secureStore().remove(gatewayPasswordEntry(KMembre), kept);
+    else platform_.secureStore().put(gatewayPasswordEntry(KMembre), password, kept);
 }
 
 void Globals::rewriteProfile(const XmlDocument& profile, bool withoutPassword, bool withoutGatewayPassword) {

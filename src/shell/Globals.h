@@ -23,12 +23,13 @@ class IRDB;
 // screen uses. One instance lives in the application object.
 class Globals {
 public:
-    // The protected-store entry of the member password.
-    static constexpr const char* PasswordEntry = "pupitre.member.password";
-    // The profile element of the OpenWebNet gateway's OPEN password, and its protected-store
-    // entry: the password lives only in the store, never in "profil.xml".
+    // The protected-store entries of a member's password and of the OpenWebNet gateway's OPEN
+    // password, named after the data folder, the service and the member, so that panels signed
+    // in elsewhere on the same device (another data folder, service or member) each keep their
+    // own. The gateway password lives only in the store, never in "profil.xml".
+    std::string passwordEntry(const std::string& member) const;
+    std::string gatewayPasswordEntry(const std::string& member) const;
     static constexpr const char* GatewayPasswordElement = "ServeurOWNMDP";
-    static constexpr const char* GatewayPasswordEntry = "pupitre.member.gateway.password";
 
     static constexpr std::uint32_t Blanc = 16777215;
     static constexpr const char* PoliceStd = "Arial";

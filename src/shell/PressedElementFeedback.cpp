@@ -20,7 +20,7 @@ EngineContext engineContextOf(Globals& globals, PressFeedback& pressed) {
         .traceSink = [&globals](const std::string& line) { globals.ecritureLogs(line); },
         .gatewayPassword =
             [&globals](auto reply) {
-                globals.platform().secureStore().get(Globals::GatewayPasswordEntry, std::move(reply));
+                globals.platform().secureStore().get(globals.gatewayPasswordEntry(globals.KMembre), std::move(reply));
             },
     };
 }

@@ -14,7 +14,9 @@ public:
     std::optional<std::string> read(const std::string& path) const override;
     bool write(const std::string& path, const std::string& bytes) override;
     bool append(const std::string& path, const std::string& bytes) override;
-    std::string location() const override { return "mem:/"; }
+    std::string location() const override { return location_; }
+    // Another data folder, as a second panel on the same device has.
+    void setLocation(std::string location) { location_ = std::move(location); }
 
     const std::map<std::string, std::string>& files() const { return files_; }
     bool excludedFromBackup(const std::string& path) const { return excluded_.count(path) != 0; }
@@ -26,6 +28,7 @@ private:
     std::map<std::string, std::string> files_;
     std::set<std::string> excluded_;
     bool failing_ = false;
+    std::string location_ = "mem:/";
 };
 
 } // namespace pupitre::test

@@ -9,7 +9,7 @@
 #include "platform/qt/QtRenderer.h"
 #include "platform/qt/QtStorage.h"
 #include "platform/qt/QtWindow.h"
-#include "service/OutlinedButton.h"
+#include "setup/OutlinedButton.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -17,6 +17,8 @@ inline const char* SetupCatalogue = R"(<Messages>
 <Msg nom="MsgTerminalAbsent" langue="fr">Aucun terminal</Msg>
 <Msg nom="fTxtKMembre" langue="fr">N° membre</Msg>
 <Msg nom="fTxtConnexion" langue="fr">Connexion</Msg>
+<Msg nom="fTxtConnexionDotDotDot" langue="fr">Connexion…</Msg>
+<Msg nom="MsgMDPNonMemorise" langue="fr">Mot de passe non gardé</Msg>
 <Msg nom="fTxtModeMultiRoom" langue="fr">Toutes les pièces</Msg>
 <Msg nom="ChargementProfilEnCours" langue="fr">Chargement de la configuration</Msg>
 <Msg nom="MsgConseilAndroid" langue="fr">&lt;b&gt;Conseil&lt;/b&gt;</Msg>

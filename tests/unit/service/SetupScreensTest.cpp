@@ -1,6 +1,8 @@
 #include "SetupFixture.h"
 #include "engine/Emetteur.h"
 #include "platform/display/TextField.h"
+#include "platform/display/Stage.h"
+#include "setup/OutlinedButton.h"
 #include "setup/mcConnexion.h"
 
 using namespace pupitre;
@@ -30,7 +32,7 @@ TEST_F(SetupScreens, SignInStoresThePasswordOnlyInTheProtectedStore) {
     reply("Membre.php?Cmde=getInfo",
           "<Membre><KMembre>12</KMembre><Pseudo>marie</Pseudo><MDP>p&amp;w=1</MDP><Langue>fr</Langue></Membre>");
     EXPECT_EQ(state(), "ChoixTerminal");
-    EXPECT_EQ(platform.secureImpl.secrets[Globals::PasswordEntry], "p&w=1");
+    EXPECT_EQ(platform.secureImpl.secrets[app.globals.passwordEntry("12")], "p&w=1");
     EXPECT_EQ(app.globals.MDP, "p&w=1");
     EXPECT_EQ(app.globals.KSalle, "1");
     for (const auto& [path, bytes] : platform.storageImpl.files())
@@ -51,7 +53,7 @@ TEST_F(SetupScreens, GatewayPasswordOfTheProfileAnswersTheGatewayFromTheProtecte
                      "<ServeurOWNIP>10.0.0.13</ServeurOWNIP><ServeurOWNPort>20000</ServeurOWNPort>"
                      "<ServeurOWNMDP>12345</ServeurOWNMDP></Membre>");
     EXPECT_EQ(state(), "ChoixTerminal");
-    EXPECT_EQ(platform.secureImpl.secrets[Globals::GatewayPasswordEntry], "12345");
+    EXPECT_EQ(platform.secureImpl.secrets[app.globals.gatewayPasswordEntry("12")], "12345");
     for (const auto& [path, bytes] : platform.storageImpl.files()) EXPECT_EQ(bytes.find("12345"), std::string::npos) << path;
 
     std::size_t own = platform.tcpConnections.size() - 1; // the engine's last connection
@@ -64,6 +66,66 @@ TEST_F(SetupScreens, GatewayPasswordOfTheProfileAnswersTheGatewayFromTheProtecte
     platform.loopImpl.runPending();
     gateway.receive("*#*1##");
     EXPECT_EQ(gateway.log()->writes, (std::vector<std::string>{"*99*0##", "*#25280520##", "*1*1*11##"}));
+}
+
+// The keyboard of a new user: the member key has the focus when the screen opens, Enter in the
+// password signs in, and the button says so until the answer and the protected store have spoken.
+TEST_F(SetupScreens, SignInFromTheKeyboard) {
+    tap("mcRacine/clipLangue/mcLangueFR");
+    reply("http://svc/app/msg.xml", test::SetupCatalogue);
+    auto* screen = dynamic_cast<mcConnexion*>(root().clipConnexion.get());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(app.stage.focus(), screen->TxtKMembre);
+    app.stage.typeText("12");
+    app.stage.keyPress(display::Stage::Key::Tab);
+    app.stage.typeText("marie");
+    app.stage.keyPress(display::Stage::Key::Tab);
+    app.stage.typeText("pw");
+    app.stage.keyPress(display::Stage::Key::Enter);
+    EXPECT_EQ(lastUrl().substr(0, lastUrl().find("&var=")),
+              "http://svc/app/Membre.php?Cmde=getInfo&KMembre=12&Pseudo=marie&MDP=pw");
+    auto* button = dynamic_cast<OutlinedButton*>(screen->getChildByName("mcConnexion"));
+    EXPECT_EQ(button->caption(), "Connexion…");
+    ASSERT_TRUE(platform.httpImpl.answer("getInfo", "<Membre><KMembre>12</KMembre><Pseudo>marie</Pseudo></Membre>"));
+    EXPECT_EQ(state(), "Connexion") << "the protected store has not answered yet";
+    EXPECT_EQ(button->caption(), "Connexion…");
+    platform.loopImpl.runPending();
+    EXPECT_EQ(state(), "ChoixTerminal");
+}
+
+// A protected store that refuses the password (a locked or declined keyring), or does not
+// answer within a minute: the member is signed in for this run and told that the password will
+// be asked again at the next start; nothing holds the password in the clear.
+TEST_F(SetupScreens, APasswordTheProtectedStoreCannotKeepIsAnnounced) {
+    for (bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent store" : "refusing store");
+        platform.secureImpl.refuseWrites = !silent;
+        platform.secureImpl.silentWrites = silent;
+        root().gotoEtat("Connexion");
+        reply("msg.xml", test::SetupCatalogue);
+        auto* screen = dynamic_cast<mcConnexion*>(root().clipConnexion.get());
+        screen->TxtKMembre->setTextContent("12");
+        screen->TxtPseudo->setTextContent("marie");
+        screen->TxtMDP->setTextContent("pw");
+        tap("mcRacine/clipConnexion/mcConnexion");
+        if (silent) {
+            reply("getInfo", "<Membre><KMembre>12</KMembre><Langue>fr</Langue></Membre>");
+            platform.loopImpl.advance(mcConnexion::StoreTimeoutMs - 1);
+            EXPECT_FALSE(root().MessageUtilisateur->estAffiche());
+            platform.loopImpl.advance(1);
+        } else {
+            reply("getInfo", "<Membre><KMembre>12</KMembre><Langue>fr</Langue></Membre>");
+        }
+        platform.loopImpl.runPending();
+        EXPECT_EQ(root().MessageUtilisateur->Message(), "Mot de passe non gardé");
+        EXPECT_EQ(state(), "Connexion");
+        EXPECT_EQ(app.globals.MDP, "pw") << "this run goes on signed in";
+        EXPECT_EQ(platform.storageImpl.files().at("profil.xml").find("pw"), std::string::npos);
+        platform.loopImpl.advance(5000);
+        EXPECT_EQ(state(), "ChoixTerminal");
+        platform.secureImpl.secrets.clear();
+        platform.httpImpl.clear();
+    }
 }
 
 TEST_F(SetupScreens, RefusedSignInKeepsWhatWasTyped) {

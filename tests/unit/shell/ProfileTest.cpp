@@ -67,7 +67,7 @@ TEST_F(Profile, WithoutLangueTheChosenLanguageStays) {
 }
 
 TEST_F(Profile, PasswordComesFromTheProtectedStore) {
-    platform.secureImpl.secrets[Globals::PasswordEntry] = "s3cret&x=1";
+    platform.secureImpl.secrets[globals.passwordEntry("12")] = "s3cret&x=1";
     read(load("<KMembre>12</KMembre>"));
     EXPECT_EQ(globals.MDP, "s3cret&x=1");
 }
@@ -77,7 +77,7 @@ TEST_F(Profile, OlderProfileStillSignsInAndIsMigrated) {
     auto stored = globals.lectureFichier("profil.xml");
     read(stored->document_element());
     EXPECT_EQ(globals.MDP, "old-pw");
-    EXPECT_EQ(platform.secureImpl.secrets[Globals::PasswordEntry], "old-pw");
+    EXPECT_EQ(platform.secureImpl.secrets[globals.passwordEntry("12")], "old-pw");
     const std::string& file = platform.storageImpl.files().at("profil.xml");
     EXPECT_EQ(file.find("old-pw"), std::string::npos);
     EXPECT_NE(file.find("<KMembre>12</KMembre>"), std::string::npos);
@@ -91,7 +91,7 @@ TEST_F(Profile, StoredProfileNeverHoldsThePassword) {
 }
 
 TEST_F(Profile, GatewayPasswordLivesOnlyInTheProtectedStore) {
-    const char* entry = Globals::GatewayPasswordEntry;
+    const std::string entry = globals.gatewayPasswordEntry("12");
     // A downloaded profile is stored without it; reading it hands it to the store.
     pugi::xml_node downloaded = load("<KMembre>12</KMembre><ServeurOWNMDP>12345</ServeurOWNMDP>");
     globals.ecritureProfil(downloaded);
@@ -114,4 +114,30 @@ TEST_F(Profile, GatewayPasswordLivesOnlyInTheProtectedStore) {
     EXPECT_EQ(platform.secureImpl.secrets[entry], "777");
     read(load("<KMembre>12</KMembre><ServeurOWNMDP/>"));
     EXPECT_EQ(platform.secureImpl.secrets.count(entry), 0u);
+}
+
+// Two panels on one device (another data folder, another service, another member) each keep
+// their own password: signing one in leaves the other's as it was.
+TEST(PasswordEntries, EachPanelKeepsItsOwn) {
+    test::TestPlatform platform;
+    Globals first(platform, "http://one/app/"), otherService(platform, "http://two/app/");
+    const std::string entry = first.passwordEntry("12");
+    EXPECT_NE(entry, otherService.passwordEntry("12"));
+    EXPECT_NE(entry, first.passwordEntry("13"));
+    platform.storageImpl.setLocation("mem:/second-panel/");
+    EXPECT_NE(entry, first.passwordEntry("12"));
+    platform.storageImpl.setLocation("mem:/");
+    EXPECT_EQ(entry, first.passwordEntry("12"));
+
+    pugi::xml_document profile;
+    profile.load_string("<Membre><KMembre>12</KMembre><MDP>second</MDP></Membre>");
+    platform.secureImpl.secrets[entry] = "first";
+    otherService.lectureProfil(profile.document_element(), nullptr); // an older profile: migrated
+    platform.loopImpl.runPending();
+    first.lectureProfil(profile.document_element(), nullptr);
+    platform.loopImpl.runPending();
+    EXPECT_EQ(otherService.MDP, "second");
+    EXPECT_EQ(first.MDP, "first");
+    EXPECT_EQ(platform.secureImpl.secrets[entry], "first");
+    EXPECT_EQ(platform.secureImpl.secrets[otherService.passwordEntry("12")], "second");
 }
