@@ -1,6 +1,8 @@
 #include "app/Panel.h"
 
 #include "app/RemoteScreens.h"
+#include "domotics/DomoticsScreens.h"
+#include "menus/MenuScreens.h"
 #include "messaging/MessagingScreens.h"
 #include "setup/mcChargement.h"
 #include "setup/mcChoixSalle.h"
@@ -35,6 +37,8 @@ void registerPanelScreens(Application& app) {
     app.screenMakers["clipTimerMessages"] = maker<mcTimerMessage>();
     registerRemoteScreens(app);
     registerMessagingScreens(app);
+    registerMenuScreens(app);
+    registerDomoticsScreens(app);
 }
 
 } // namespace pupitre

@@ -74,6 +74,7 @@ void Emetteur::beginWalk() {
     iPause_.stop();
     ++stepToken_;
     stepOpen_ = false;
+    walking_ = true;
 }
 
 void Emetteur::traiteSequence() {
@@ -270,6 +271,15 @@ void Emetteur::EffetUp() {
         feedback->setPressedAlpha(1);
     }
     bActionEnCours_ = false;
+    walking_ = false;
+    std::vector<std::function<void()>> waiters;
+    waiters.swap(walkEndWaiters_);
+    for (auto& then : waiters) platform_.loop().post(alive_.wrap(std::move(then)));
+}
+
+void Emetteur::whenWalkEnds(std::function<void()> then) {
+    if (walking_) walkEndWaiters_.push_back(std::move(then));
+    else platform_.loop().post(alive_.wrap(std::move(then)));
 }
 
 void Emetteur::pageLaidOut() {

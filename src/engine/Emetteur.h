@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pupitre {
 
@@ -112,6 +113,11 @@ public:
     void EffetUp();
     // A remote page was laid out: the engine is ready for a press again.
     void pageLaidOut();
+    // Runs `then` on a later loop turn once the walk under way has ended (its EffetUp), or on
+    // the next turn when none is under way. A walk that a press replaces ends with that press.
+    // Lets a caller hand the engine a sequence that must not cut short the one it is sending.
+    void whenWalkEnds(std::function<void()> then);
+    bool walkUnderWay() const { return walking_; }
     static std::string getLibellePilotePar(const std::string& code);
     void writeTrace(const std::string& text);
 
@@ -220,6 +226,8 @@ private:
 
     std::uint64_t stepToken_ = 0;
     bool stepOpen_ = false;
+    bool walking_ = false; // from the start of a walk or single command to its EffetUp
+    std::vector<std::function<void()>> walkEndWaiters_;
     std::size_t backgroundWork_ = 0;
     std::list<Timer> laterTimers_;
     std::list<std::unique_ptr<OneLineConnection>> ownLines_;

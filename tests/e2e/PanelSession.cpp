@@ -8,7 +8,10 @@
 #include "platform/display/TextField.h"
 #include "platform/qt/QtPlatform.h"
 #include "app/Panel.h"
+#include "engine/Emetteur.h"
+#include "menus/mcSequencesAV.h"
 #include "shell/Application.h"
+#include "shell/mcRacine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,6 +42,16 @@ PanelSession::~PanelSession() {
     // Answers and closes still queued for the services go before them.
     QCoreApplication::processEvents();
     platform_.reset();
+}
+
+bool PanelSession::waitForMasterSequences(std::chrono::milliseconds timeout) {
+    return waitFor(
+        [&] {
+            auto* bar = dynamic_cast<mcSequencesAV*>(app_->root->clipSequencesAV.get());
+            const Emetteur& engine = app_->emetteur;
+            return (!bar || !bar->sequencesPending()) && !engine.walkUnderWay() && engine.idle();
+        },
+        timeout);
 }
 
 bool PanelSession::waitFor(const std::function<bool()>& holds, std::chrono::milliseconds timeout) {

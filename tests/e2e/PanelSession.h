@@ -36,6 +36,9 @@ public:
     // null after the timeout.
     display::Element* waitVisible(const std::string& path, std::chrono::milliseconds timeout = std::chrono::seconds(20));
     display::Element* find(const std::string& path) const;
+    // Waits until the AV menu bar has handed the engine every automatic master sequence it
+    // started and the engine has sent them.
+    bool waitForMasterSequences(std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
     // Finger gestures at the centre of the element at the path; false when there is none.
     bool tap(const std::string& path);

@@ -97,9 +97,12 @@ TEST_F(SingleRemoteEndToEnd, FromTheHomeScreenToTheDevices) {
     ASSERT_EQ(p.setUpDemoMember(), "");
     ASSERT_NE(p.app().globals.MenuAV(), "1") << "the living-room tablet has the single remote";
     // The living room's first activity starts by itself; home, then open it by hand.
+    // Each display runs the activity's master sequences; they are let through whole first.
     ASSERT_TRUE(p.waitVisible("mcRacine/clipTelcoUnique/mcActions/103", std::chrono::seconds(30)));
+    ASSERT_TRUE(p.waitForMasterSequences());
     ASSERT_TRUE(p.tap("mcRacine/mcBtnAccueil"));
     ASSERT_TRUE(p.waitVisible("mcRacine/clipAccueil/mcActivites/Activite_1"));
+    ASSERT_TRUE(p.waitForMasterSequences());
     EXPECT_FALSE(ScriptRunner::effectivelyVisible(p.find("mcRacine/clipTelcoUnique")));
     EXPECT_EQ(p.app().root->etatCourant(), "AffichageModules");
     p.snapshot("01-accueil");
@@ -113,6 +116,7 @@ TEST_F(SingleRemoteEndToEnd, FromTheHomeScreenToTheDevices) {
     ASSERT_TRUE(view);
     EXPECT_EQ(view->iMaxPage, 1);
     p.snapshot("02-page-1");
+    ASSERT_TRUE(p.waitForMasterSequences());
     std::size_t start = home.log().size();
 
     ASSERT_TRUE(p.swipe("mcRacine/clipTelcoUnique/mcFondTelco", -200, 0));
@@ -125,13 +129,15 @@ TEST_F(SingleRemoteEndToEnd, FromTheHomeScreenToTheDevices) {
     EXPECT_EQ(view->iCurPage, 0);
 
     // A plain action: the Box TV's OK key over HTTP, then the TV's power code.
+    // (The master sequences have reached these devices already: counts start here.)
     ASSERT_TRUE(p.tap("mcRacine/clipTelcoUnique/mcActions/406"));
-    ASSERT_TRUE(home.waitForReceived("http-plain", 1));
+    ASSERT_TRUE(home.waitUntil([&](const std::vector<json>&) { return receptionCount(start) >= 1; }));
+    ASSERT_TRUE(p.waitVisible("mcRacine/clipTelcoUnique/mcActions/103"));
     ASSERT_TRUE(p.tap("mcRacine/clipTelcoUnique/mcActions/103"));
-    ASSERT_TRUE(home.waitForReceived("gc-salon", 1));
+    ASSERT_TRUE(home.waitUntil([&](const std::vector<json>&) { return receptionCount(start) >= 2; }));
 
     // A sequence: dimmed while the engine walks it, at full opacity once it has ended.
-    display::Element* sequence = p.find("mcRacine/clipTelcoUnique/mcActions/140");
+    display::Element* sequence = p.waitVisible("mcRacine/clipTelcoUnique/mcActions/140");
     ASSERT_TRUE(sequence);
     QImage before = p.snapshot("04-avant-sequence");
     ASSERT_TRUE(p.tap("mcRacine/clipTelcoUnique/mcActions/140"));
@@ -143,14 +149,14 @@ TEST_F(SingleRemoteEndToEnd, FromTheHomeScreenToTheDevices) {
     EXPECT_EQ(sequence->alpha(), 1);
     QImage after = p.snapshot("06-apres-sequence");
     EXPECT_EQ(PanelSession::brightness(after, *sequence), PanelSession::brightness(before, *sequence));
-    ASSERT_TRUE(home.waitUntil([&](const std::vector<json>&) { return receptionCount(start) >= 6; }));
+    ASSERT_TRUE(home.waitUntil([&](const std::vector<json>&) { return receptionCount(start) >= 4; }));
 
+    // The sequence's TV and amplifier power steps remember their state: the activity's start
+    // sequence has switched both on already, so they are not sent again.
     std::string sendir = "sendir,1:1,";
     std::vector<std::pair<std::string, std::string>> expected = {
         {"http-plain", "POST /keypress {\"key\":\"ok\"}"},
         {"gc-salon", sendir + codeOf(service, "103") + "\r\n"},
-        {"gc-salon", sendir + codeOf(service, "101") + "\r\n"},
-        {"rs232-iscp", iscp("PWR01")},
         {"rs232-iscp", iscp("SLI11")},
         {"http-plain", "PUT /power {\"on\":true}"},
     };

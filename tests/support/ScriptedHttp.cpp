@@ -70,4 +70,11 @@ bool ScriptedHttp::fail(const std::string& urlPart) {
     return true;
 }
 
+std::size_t ScriptedHttp::openCount(const std::string& urlPart) const {
+    std::size_t n = 0;
+    for (const Pending& p : requests_)
+        if (!p.settled && p.request.url.find(urlPart) != std::string::npos) ++n;
+    return n;
+}
+
 } // namespace pupitre::test

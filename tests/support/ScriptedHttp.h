@@ -25,6 +25,8 @@ public:
     // Index of the first unsettled request whose URL contains the text, or -1.
     int findOpen(const std::string& urlPart) const;
     std::size_t openCount() const;
+    // Open requests whose URL contains the text.
+    std::size_t openCount(const std::string& urlPart) const;
 
     void answer(std::size_t i, const std::string& body, int status = 200);
     void fail(std::size_t i, const std::string& error = "connection refused");

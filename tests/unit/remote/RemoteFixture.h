@@ -68,7 +68,8 @@ inline XmlDocument parse(const std::string& xml) {
 }
 
 // The application on the test platform with the skin, the catalogue and the grids in place, the
-// service answering from the test, the other top-level screens as placeholders.
+// service answering from the test, the menu bars (unless a test asks for them) and the screens
+// not built yet as placeholders.
 class RemoteTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -84,9 +85,14 @@ protected:
         g.KSalle = "1";
         g.CfgLocale = "0";
         g.siteURL = "http://svc/app/";
+        // The menu bars' own requests would mix with the screen's under test; their tests add them.
+        if (!withMenuBars())
+            for (const char* bar : {"clipSequencesAV", "clipSequencesDOM"}) app.screenMakers.erase(bar);
         app.start();
         platform.loopImpl.runPending();
     }
+
+    virtual bool withMenuBars() const { return false; }
 
     // A terminal document; its caption colours are the skin's unless the settings say otherwise.
     void terminal(const std::string& settings) {

@@ -1,0 +1,120 @@
+#include "domotics/DomoticsScreen.h"
+
+#include "shell/Application.h"
+#include "shell/AnswerTriage.h"
+#include "shell/SkinnedButton.h"
+#include "shell/mcMessage.h"
+#include "shell/mcRacine.h"
+#include "shell/specificDevice.h"
+
+namespace pupitre {
+
+using namespace display;
+
+DomoticsScreen::DomoticsScreen(Application& app, std::string name, std::string backgroundSkin)
+    : FrontScreen(std::move(name)), app_(app), backgroundSkin_(std::move(backgroundSkin)) {}
+
+void DomoticsScreen::afficher(bool) {
+    Globals& g = app_.globals;
+    if (!clipSkinFond) {
+        clipSkinFond = static_cast<mcBoutonInterface*>(addChildAt(std::make_unique<mcBoutonInterface>(app_), 0));
+        clipSkinFond->chargeSkin(backgroundSkin_);
+        clipSkinFond->setName("clipSkinFond");
+    }
+    bool home = app_.root->etatCourant() == "AffichageModules";
+    if (SalleCourante != g.KSalle) {
+        afficheSalles();
+        // On the home state the current room's button loads the room when it selects itself.
+        if (!home) charge();
+    } else {
+        setVisible(true);
+    }
+    if (Element* row = mcSalles.get()) row->setVisible(home);
+}
+
+void DomoticsScreen::masquer() { setVisible(false); }
+
+void DomoticsScreen::afficheSalles() {
+    Globals& g = app_.globals;
+    if (Element* old = mcSalles.get()) old->removeFromParent();
+    auto* row = add<Element>("mcSalles");
+    row->setPosition(clipSkinFond->getPadG() + 4, specificDevice::iPosYSalles);
+    mcSalles = ElementRef(row);
+    salleCourante = ElementRef();
+    pugi::xml_node rooms = g.ListeSalles ? g.ListeSalles->document_element() : pugi::xml_node();
+    auto roomButton = [&](const std::string& key, const std::string& label, const std::string& node) {
+        bool current = key == g.KSalle;
+        auto* b = row->add<SkinnedButton>(app_);
+        b->setOnTap([this, b] { salleSelect(*b); });
+        if (current) b->setText("clic", "1");
+        b->chargeSkin("mcBtnSalle", false, current, this, {label});
+        b->setName("Salle_" + key);
+        b->setText("KSalle", key);
+        b->setText("LSalle", label);
+        b->setText("monXMLNode", node);
+        return b;
+    };
+    if (g.bRoomLocked) {
+        pugi::xml_node room;
+        for (pugi::xml_node salle : rooms.children("Salle"))
+            if (g.KSalle == salle.child_value("KElement")) room = salle;
+        roomButton(g.KSalle, room.child_value("LElement"), g.KSalle)->setVisible(false);
+        return;
+    }
+    double x = 0, y = 0;
+    int index = 0;
+    for (pugi::xml_node salle : rooms.children("Salle")) {
+        mcBoutonInterface* b = roomButton(salle.child_value("KElement"), salle.child_value("LElement"), std::to_string(index++));
+        b->setPosition(x, y);
+        double w = b->getWidth(), h = b->getHeight();
+        x += w + 2;
+        if (x + w + 2 > specificDevice::iWidthDevice) {
+            x = 0;
+            y += h + 2;
+        }
+    }
+}
+
+void DomoticsScreen::salleSelect(mcBoutonInterface& button) {
+    Globals& g = app_.globals;
+    if (auto* old = dynamic_cast<mcBoutonInterface*>(salleCourante.get())) old->texteOff(1);
+    salleCourante = ElementRef(&button);
+    button.texteOn(1);
+    g.KSalle = button.text("KSalle");
+    g.LSalle = button.text("LSalle");
+    reloadMenuSequences();
+    if (AvRoomChangeView* bar = app_.root->avRoomChange.get()) bar->surChangementDeSalle();
+    charge();
+    button.setAlpha(1);
+}
+
+void DomoticsScreen::finChargement(mcBoutonInterface& element) { buttonLoaded(element); }
+
+// A room button whose picture cannot be loaded still selects its room.
+void DomoticsScreen::echecChargement(mcBoutonInterface& element) {
+    if (element.text("clic") == "1") (void)element.dispatch(EventType::Release);
+}
+
+void DomoticsScreen::requestForRoom(const std::string& endpoint, const std::string& command,
+                                    const std::string& localFile, const std::string& room,
+                                    std::function<void(const ServiceAnswer&)> use) {
+    app_.requests.send({endpoint, command, {}, localFile},
+                       alive_.wrap([this, room, use = std::move(use)](const ServiceAnswer& answer) {
+                           if (!answer.ok || room != SalleCourante) return;
+                           use(answer);
+                       }));
+}
+
+bool DomoticsScreen::showsMessage(const ServiceAnswer& answer) {
+    return !usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = ""});
+}
+
+void DomoticsScreen::reloadMenuSequences() {
+    if (DomRoomChangeView* bar = app_.root->domRoomChange.get()) bar->chargeSequenceDom();
+}
+
+void DomoticsScreen::appear() {
+    if (app_.globals.ModuleCourant.get() == this) setVisible(true);
+}
+
+} // namespace pupitre

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "domotics/DomoticsScreen.h"
+
+namespace pupitre {
+
+// The module-group screen: for the current room, up to nine groups of lights, shutters or
+// openings as panels on a three-by-three grid, each pressing its command groups.
+class mcDomotique : public DomoticsScreen {
+public:
+    explicit mcDomotique(Application& app);
+
+    // Requests the module-group document of the current room, then its command groups.
+    void chargeGroupeModule();
+
+    XmlDocument lvGroupeModule, lvGroupeCommande;
+    display::ElementRef mcGroupesModules;
+
+protected:
+    void charge() override { chargeGroupeModule(); }
+
+private:
+    void chargeSequenceDom(const ServiceAnswer& answer, const std::string& room);
+    void afficheGroupeModule(const ServiceAnswer& answer);
+};
+
+} // namespace pupitre

@@ -1,0 +1,160 @@
+#include "domotics/mcFUTRONIX.h"
+
+#include "domotics/DomoticsCommands.h"
+#include "domotics/SceneLayout.h"
+#include "engine/Emetteur.h"
+#include "shell/Application.h"
+#include "shell/SkinEntry.h"
+#include "shell/specificDevice.h"
+
+namespace pupitre {
+
+using namespace display;
+
+namespace {
+
+constexpr const char* SceneSkin = "mcBtnSceneFutronix";
+
+struct DimmerButton {
+    const char* var;
+    const char* skin;
+    const char* caption;
+    const char* name;
+    ElementRef mcFUTRONIX::*field;
+};
+
+const DimmerButton Dimmers[] = {
+    {"PLUS", "mcBtnFutronixPlus", "fTxtPlus", "clipVariateurPlus", &mcFUTRONIX::clipVariateurPlus},
+    {"MOINS", "mcBtnFutronixMoins", "fTxtMoins", "clipVariateurMoins", &mcFUTRONIX::clipVariateurMoins},
+    {"ON", "mcBtnFutronixOn", "fTxtSequenceDom_1", "clipVariateurOn", &mcFUTRONIX::clipVariateurOn},
+    {"OFF", "mcBtnFutronixOff", "fTxtSequenceDom_3", "clipVariateurOff", &mcFUTRONIX::clipVariateurOff},
+};
+
+// The width the skin description gives a skin name in an entry directly under its root (the
+// place a missing dimmer keeps); 0 without one.
+double reservedWidth(const XmlDocument& skin, const char* name) {
+    if (!skin) return 0;
+    pugi::xml_node entry = skin->document_element().find_child_by_attribute("Skin", "ref", name);
+    return entry.child("dimension").attribute("largeur").as_double();
+}
+
+} // namespace
+
+mcFUTRONIX::mcFUTRONIX(Application& app) : DomoticsScreen(app, "clipFUTRONIX", "mcFondFutronix") {}
+
+pugi::xml_node mcFUTRONIX::settings() const {
+    return lvFUTRONIX_Gen ? lvFUTRONIX_Gen->document_element() : pugi::xml_node();
+}
+
+pugi::xml_node mcFUTRONIX::scene(int number) const {
+    if (!lvFUTRONIX_Scene) return {};
+    return lvFUTRONIX_Scene->document_element().find_child_by_attribute("Scene", "Num", std::to_string(number).c_str());
+}
+
+void mcFUTRONIX::getFUTRONIX_gen() {
+    std::string room = app_.globals.KSalle;
+    SalleCourante = room;
+    requestForRoom("FUTRONIX_Gen.php", "fgetInfo", "fFUTRONIX_Gen_" + room + ".xml", room,
+                   [this, room](const ServiceAnswer& answer) { ReadFUTRONIX_Gen(answer, room); });
+}
+
+void mcFUTRONIX::ReadFUTRONIX_Gen(const ServiceAnswer& answer, const std::string& room) {
+    lvFUTRONIX_Gen = answer.document;
+    if (showsMessage(answer)) return;
+    requestForRoom("FUTRONIX_Scene.php", "fgetAll", "fFUTRONIX_Scenes_" + room + ".xml", room,
+                   [this](const ServiceAnswer& scenes) { ReadFUTRONIX_Scene(scenes); });
+}
+
+void mcFUTRONIX::ReadFUTRONIX_Scene(const ServiceAnswer& answer) {
+    lvFUTRONIX_Scene = answer.document;
+    if (showsMessage(answer)) return;
+    reloadMenuSequences();
+    afficheScenes();
+    afficheVariateurs();
+    appear();
+}
+
+void mcFUTRONIX::afficheScenes() {
+    if (Element* old = clipScene.get()) old->removeFromParent();
+    auto* container = add<Element>("clipScene");
+    container->setPosition(specificDevice::iPosXScenes, specificDevice::iPosYScenes);
+    clipScene = ElementRef(container);
+    std::array<SceneLayout::Scene, SceneLayout::Scenes> scenes;
+    for (int n = 1; n <= SceneLayout::Scenes; ++n) {
+        pugi::xml_node s = scene(n);
+        scenes[std::size_t(n - 1)] = {std::string(s.child_value("AffScn")) == "1",
+                                      std::string(s.child_value("RgrprScn")) == "1"};
+    }
+    const XmlDocument& skin = app_.globals.skinXML;
+    SceneLayout::Result layout =
+        SceneLayout::layout(scenes, SkinEntry::width(skin, SceneSkin), SkinEntry::height(skin, SceneSkin));
+    for (const SceneLayout::Place& place : layout.buttons) {
+        pugi::xml_node s = scene(place.number);
+        std::vector<std::string> captions;
+        if (std::string(s.child_value("AffTxtDft")) == "1") captions = {"", "SCENE " + std::to_string(place.number)};
+        else captions = {s.child_value("Txt1"), s.child_value("Txt2"), s.child_value("Txt3")};
+        auto* b = container->add<mcBoutonInterface>(app_);
+        b->setText("iNumScene", std::to_string(place.number));
+        b->chargeSkin(SceneSkin, false, false, this, captions);
+        b->setName("Scene_" + std::to_string(place.number));
+        b->setPosition(place.x, place.y);
+        b->on(EventType::Press, [this, b](Event&) { mcBtnScenePress(*b); });
+    }
+    iPosY = layout.dimmerY;
+}
+
+void mcFUTRONIX::afficheVariateurs() {
+    Element* container = clipScene.get();
+    if (!container) return;
+    std::array<SceneLayout::Dimmer, 4> row;
+    std::array<mcBoutonInterface*, 4> buttons{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const DimmerButton& d = Dimmers[i];
+        this->*d.field = ElementRef();
+        pugi::xml_node command = settings().find_child_by_attribute("Seq", "Var", d.var);
+        bool shown = std::string(command.child_value("Affchr")) == "1";
+        row[i] = {shown, 0, reservedWidth(app_.globals.skinXML, d.skin)};
+        if (!shown) continue;
+        auto* b = container->add<mcBoutonInterface>(app_);
+        b->chargeSkin(d.skin, false, false, nullptr, {app_.globals.getMsg(d.caption)});
+        b->setName(d.name);
+        std::string var = d.var;
+        b->on(EventType::Press, [this, b, var](Event&) { commandeVariateur(var, *b); });
+        row[i].width = b->getWidth();
+        buttons[i] = b;
+        this->*d.field = ElementRef(b);
+    }
+    std::array<std::optional<double>, 4> places = SceneLayout::dimmerRow(row);
+    for (std::size_t i = 0; i < 4; ++i)
+        if (buttons[i]) buttons[i]->setPosition(*places[i], iPosY);
+}
+
+void mcFUTRONIX::buttonLoaded(mcBoutonInterface& button) {
+    if (!button.hasValue("iNumScene")) return;
+    pugi::xml_node s = scene(std::stoi(button.text("iNumScene")));
+    for (int zone = 1; zone <= 3; ++zone) {
+        if (button.getTexte(zone).empty()) continue;
+        std::string n = std::to_string(zone);
+        button.setFormat(zone, "", "", s.child_value(("Tll" + n).c_str()), s.child_value(("PsH" + n).c_str()), "",
+                         s.child_value(("PsV" + n).c_str()), "");
+    }
+}
+
+void mcFUTRONIX::send(const Sequence& command, mcBoutonInterface& button) {
+    Emetteur& engine = app_.emetteur;
+    app_.globals.mcCurAction = ElementRef(&button);
+    engine.EffetDown();
+    engine.initSequenceDOM(command);
+}
+
+void mcFUTRONIX::mcBtnScenePress(mcBoutonInterface& button) {
+    if (app_.emetteur.bActionEnCours()) return;
+    send(DomoticsCommands::sceneCommand(settings(), scene(std::stoi(button.text("iNumScene")))), button);
+}
+
+void mcFUTRONIX::commandeVariateur(const std::string& variateur, mcBoutonInterface& button) {
+    if (app_.emetteur.bActionEnCours()) return;
+    send(DomoticsCommands::dimmerCommand(settings(), variateur), button);
+}
+
+} // namespace pupitre

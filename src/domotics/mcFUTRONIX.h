@@ -1,0 +1,40 @@
+#pragma once
+
+#include "domotics/DomoticsScreen.h"
+#include "engine/Sequence.h"
+
+namespace pupitre {
+
+// The lighting-scene screen: up to twenty scene buttons of the room's Futronix controller, four
+// to a row, and its dimmer row (Plus, Minus, On, Off).
+class mcFUTRONIX : public DomoticsScreen {
+public:
+    explicit mcFUTRONIX(Application& app);
+
+    // Requests the settings document of the current room, then its scenes.
+    void getFUTRONIX_gen();
+    void afficheScenes();
+    void afficheVariateurs();
+    void mcBtnScenePress(mcBoutonInterface& button);
+    // "PLUS", "MOINS", "ON" or "OFF".
+    void commandeVariateur(const std::string& variateur, mcBoutonInterface& button);
+
+    XmlDocument lvFUTRONIX_Gen, lvFUTRONIX_Scene;
+    display::ElementRef clipScene;
+    display::ElementRef clipVariateurPlus, clipVariateurMoins, clipVariateurOn, clipVariateurOff;
+    double iPosY = 0;
+
+protected:
+    void charge() override { getFUTRONIX_gen(); }
+    // Applies the scene's text formats once its button's picture has loaded.
+    void buttonLoaded(mcBoutonInterface& button) override;
+
+private:
+    void ReadFUTRONIX_Gen(const ServiceAnswer& answer, const std::string& room);
+    void ReadFUTRONIX_Scene(const ServiceAnswer& answer);
+    pugi::xml_node scene(int number) const;
+    pugi::xml_node settings() const;
+    void send(const Sequence& command, mcBoutonInterface& button);
+};
+
+} // namespace pupitre

@@ -1,0 +1,42 @@
+#include "menus/MasterSequencePlan.h"
+
+namespace pupitre {
+
+std::string SummaryEntry::count(char type) const {
+    return node.child_value((std::string("NbActionSeq") + type).c_str());
+}
+
+std::optional<MasterSequenceRun> MasterSequencePlan::onSummary(bool engineBusy, const std::string& oldTheme,
+                                                               const std::string& theme, const SummaryEntry& current,
+                                                               const std::optional<SummaryEntry>& previous) {
+    if (engineBusy) return std::nullopt;
+    if (oldTheme.empty()) {
+        if (current.has('3')) return MasterSequenceRun{"3", theme};
+        return std::nullopt;
+    }
+    if (previous && previous->has('6')) return MasterSequenceRun{"6", oldTheme};
+    if (current.has('5')) return MasterSequenceRun{"5", theme};
+    return std::nullopt;
+}
+
+std::optional<MasterSequenceHandOver> MasterSequencePlan::handOver(pugi::xml_node root, const MasterSequenceRun& run) {
+    pugi::xml_node coupling;
+    for (pugi::xml_node c : root.children("Couplage"))
+        if (run.activity == c.attribute("KThmtq").value() && run.type == c.attribute("TpSq").value()) {
+            coupling = c;
+            break;
+        }
+    bool anyCommand = false;
+    for (pugi::xml_node sequences : coupling.children("Sequences")) anyCommand = anyCommand || sequences.child("Seq");
+    if (!anyCommand) return std::nullopt;
+    pugi::xml_node av = coupling.child("Sequences");
+    MasterSequenceHandOver handOver;
+    handOver.av = Sequence(av);
+    if (std::string(coupling.child_value("CplgAVD")) == "1") {
+        handOver.AppuiDomPrems = coupling.child_value("App1DmPrms");
+        handOver.dom = Sequence(av.next_sibling("Sequences"));
+    }
+    return handOver;
+}
+
+} // namespace pupitre

@@ -1,0 +1,236 @@
+#include "menus/mcSequencesAV.h"
+
+#include "engine/Emetteur.h"
+#include "menus/MenuBarButton.h"
+#include "shell/Application.h"
+#include "shell/mcBoutonInterface.h"
+#include "shell/mcMessage.h"
+#include "shell/mcRacine.h"
+
+namespace pupitre {
+
+using namespace display;
+
+mcSequencesAV::mcSequencesAV(Application& app) : Element("clipSequencesAV"), app_(app) {
+    for (const BarElement& element : MenuBarLayout::av(app.globals.MenuAV(), skinSizes(app))) {
+        if (element.name == "mcBtnAudioVideo")
+            mcBtnAudioVideo = addBarButton(app, *this, element, true, [this] { audioVideoSel(); });
+        else if (element.name == "mcBtnTI")
+            mcBtnTI = addBarButton(app, *this, element, false, [this] { audioVideoTISel(); });
+        else if (element.name == "mcBtnSequence1") mcBtnSequence1 = addBarButton(app, *this, element, false);
+        else if (element.name == "mcBtnSequence2") mcBtnSequence2 = addBarButton(app, *this, element, false);
+        else if (element.name == "mcBtnSequence7") mcBtnSequence7 = addBarButton(app, *this, element, false);
+    }
+    // The user sequences act on touch-down; the engine dims the button until their end.
+    for (auto [button, type] : {std::pair{mcBtnSequence1, "1"}, {mcBtnSequence2, "2"}, {mcBtnSequence7, "7"}})
+        button->on(EventType::Press, [this, button, type = std::string(type)](Event&) { seqSel(type, *button); });
+}
+
+void mcSequencesAV::showMessage(const std::string& key) {
+    app_.root->MessageUtilisateur->afficherMessage(app_.globals.getMsg(key), false, "");
+}
+
+void mcSequencesAV::send(const ServiceRequests::Request& request, std::function<void(const ServiceAnswer&)> done) {
+    ++requestsInFlight_;
+    app_.requests.send(request, alive_.wrap([this, done = std::move(done)](const ServiceAnswer& answer) {
+        --requestsInFlight_;
+        done(answer);
+    }));
+}
+
+// Summary.
+
+void mcSequencesAV::getExistanceSequences() {
+    Globals& g = app_.globals;
+    std::string theme = g.KThematique;
+    send({"Sequence.php", "fExisteMasterSeqAV", {{"KThematique", theme}}, "ExisteMasterSeqAV_" + g.KSalle + ".xml"},
+         summary_.latest([this, theme](const ServiceAnswer& answer) {
+             // A summary of an activity the user has already left is not drawn.
+             if (theme == app_.globals.KThematique) lectureSequences(answer);
+         }));
+}
+
+void mcSequencesAV::lectureSequences(const ServiceAnswer& answer) {
+    if (!answer.ok) return;
+    Globals& g = app_.globals;
+    mesOldSequencesAV = mesSequencesAV;
+    if (answer.hasMsg()) {
+        showMessage(answer.msgKey());
+        mesSequencesAV = SummaryEntry{answer.document, answer.root()};
+        return;
+    }
+    mesSequencesAV = SummaryEntry{answer.document,
+                                  answer.root().find_child_by_attribute("Sequences", "KThmtq", g.KThematique.c_str())};
+    mcBtnSequence7->setVisible(mesSequencesAV->has('7'));
+    mcBtnSequence1->setVisible(mesSequencesAV->has('1'));
+    mcBtnSequence2->setVisible(mesSequencesAV->has('2'));
+    // A new display supersedes a start sequence still waiting for an end sequence.
+    ++switchId_;
+    endSequenceUnderWay_ = false;
+    waitingStart_.reset();
+    if (auto next = MasterSequencePlan::onSummary(app_.emetteur.bActionEnCours(), g.OldKThematique, g.KThematique,
+                                                  *mesSequencesAV, mesOldSequencesAV))
+        run(*next, Origin::Automatic);
+}
+
+// Running a master sequence.
+
+void mcSequencesAV::chargeSequenceAV(const std::string& type, const std::string& activity) {
+    run({type, activity}, Origin::Automatic);
+}
+
+void mcSequencesAV::run(const MasterSequenceRun& run, Origin origin) {
+    Globals& g = app_.globals;
+    unsigned switchId = switchId_;
+    send({"Sequence.php",
+                        "fMasterSeqAV",
+                        {{"KThematique", run.activity}, {"TypeSeq", run.type}},
+                        "masterSeqAV_" + g.KSalle + ".xml"},
+                       [this, run, origin, switchId](const ServiceAnswer& answer) {
+                           if (origin == Origin::AfterEndSequence && switchId != switchId_) return;
+                           ranSequence(run, origin, answer);
+                       });
+}
+
+void mcSequencesAV::ranSequence(const MasterSequenceRun& run, Origin origin, const ServiceAnswer& answer) {
+    Emetteur& engine = app_.emetteur;
+    std::optional<MasterSequenceHandOver> handOver;
+    if (answer.ok) handOver = MasterSequencePlan::handOver(answer.root(), run);
+    if (origin == Origin::AfterEndSequence) {
+        // The start sequence of the new activity goes to the engine only once the end sequence
+        // of the activity left has been sent whole.
+        if (!handOver) return;
+        if (endSequenceUnderWay_) waitingStart_.emplace(run, *handOver);
+        else handPartialStart(run, *handOver, switchId_);
+        return;
+    }
+    if (handOver) hand(*handOver);
+    else if (origin == Origin::UserPress) engine.EffetUp();
+    if (run.type != "6") return;
+    mesOldSequencesAV.reset();
+    endSequenceUnderWay_ = handOver.has_value();
+    if (endSequenceUnderWay_) {
+        unsigned switchId = switchId_;
+        engine.whenWalkEnds(alive_.wrap([this, switchId] {
+            if (switchId != switchId_) return;
+            endSequenceUnderWay_ = false;
+            if (!waitingStart_) return;
+            auto [start, startHandOver] = std::move(*waitingStart_);
+            waitingStart_.reset();
+            handPartialStart(start, startHandOver, switchId);
+        }));
+    }
+    if (mesSequencesAV && mesSequencesAV->has('5')) this->run({"5", app_.globals.KThematique}, Origin::AfterEndSequence);
+}
+
+void mcSequencesAV::handPartialStart(const MasterSequenceRun& run, const MasterSequenceHandOver& handOver,
+                                     unsigned switchId) {
+    if (switchId != switchId_ || run.activity != app_.globals.KThematique) return;
+    Emetteur& engine = app_.emetteur;
+    if (engine.bActionEnCours()) {
+        // A press took the engine meanwhile: the start sequence follows it.
+        engine.whenWalkEnds(alive_.wrap([this, run, handOver, switchId] { handPartialStart(run, handOver, switchId); }));
+        return;
+    }
+    hand(handOver);
+}
+
+void mcSequencesAV::hand(const MasterSequenceHandOver& handOver) {
+    app_.emetteur.traiteSequence(handOver.av, handOver.dom, handOver.AppuiDomPrems);
+}
+
+void mcSequencesAV::seqSel(const std::string& type, mcBoutonInterface& button) {
+    Emetteur& engine = app_.emetteur;
+    if (!mesSequencesAV || engine.bActionEnCours()) return;
+    app_.globals.mcCurAction = ElementRef(&button);
+    engine.EffetDown();
+    run({type, app_.globals.KThematique}, Origin::UserPress);
+}
+
+void mcSequencesAV::masqueSequences() {
+    // Leaving the activity drops a start sequence that was still waiting.
+    ++switchId_;
+    waitingStart_.reset();
+    endSequenceUnderWay_ = false;
+    if (mesSequencesAV && !app_.emetteur.bActionEnCours() && mesSequencesAV->has('4'))
+        run({"4", app_.globals.KThematique}, Origin::Automatic);
+    for (mcBoutonInterface* b : {mcBtnSequence1, mcBtnSequence2, mcBtnSequence7}) b->setVisible(false);
+}
+
+void mcSequencesAV::surChangementDeSalle() {
+    Globals& g = app_.globals;
+    if (!mcBtnTI) return;
+    pugi::xml_node room;
+    if (g.monMateriel) room = g.monMateriel->document_element().find_child_by_attribute("Salle", "KSll", g.KSalle.c_str());
+    mcBtnTI->setVisible(bool(room.child("Mtrl")));
+}
+
+// Title colours.
+
+void mcSequencesAV::selBtn(mcBoutonInterface* element) {
+    if (!element) return;
+    if (DomMenuView* dom = app_.root->domMenu.get()) dom->deSelTitre();
+    element->texteOn(1);
+}
+
+void mcSequencesAV::deSelBtn(mcBoutonInterface* element) {
+    if (element) element->texteOff(1);
+}
+
+void mcSequencesAV::selTitre() {
+    selBtn(mcBtnAudioVideo);
+    deSelBtn(mcBtnTI);
+}
+
+void mcSequencesAV::deSelTitre() {
+    deSelBtn(mcBtnAudioVideo);
+    if (app_.globals.MenuAV() == "3") deSelBtn(mcBtnTI);
+}
+
+// Front-screen switches.
+
+void mcSequencesAV::hideFront() {
+    Globals& g = app_.globals;
+    g.ModuleOrigine = g.ModuleCourant;
+    if (FrontScreen* front = g.moduleCourant()) front->masquer();
+}
+
+void mcSequencesAV::showFront(Element* screen) {
+    Globals& g = app_.globals;
+    g.ModuleCourant = ElementRef(screen);
+    if (FrontScreen* front = g.moduleCourant()) front->afficher(true);
+}
+
+void mcSequencesAV::refreshBanner() {
+    if (RefreshableView* banner = app_.root->banner.get()) banner->raffraichirSkin("mcFondBandeauH", false);
+}
+
+void mcSequencesAV::audioVideoSel() {
+    Globals& g = app_.globals;
+    mcRacine& root = *app_.root;
+    Element* front = g.ModuleCourant.get();
+    if (front && (front == root.clipTelecommandes.get() || front == root.clipTelcoUnique.get())) return;
+    g.TypeEcran = "AV";
+    hideFront();
+    selBtn(mcBtnAudioVideo);
+    deSelBtn(mcBtnTI);
+    if (root.etatCourant() == "AffichageModules") showFront(root.clipAccueil.get());
+    else showFront(g.MenuAV() == "1" ? root.clipTelecommandes.get() : root.clipTelcoUnique.get());
+    refreshBanner();
+}
+
+void mcSequencesAV::audioVideoTISel() {
+    Globals& g = app_.globals;
+    Element* individual = app_.root->clipTelcoIndiv.get();
+    if (!individual || g.ModuleCourant.get() == individual) return;
+    if (g.TypeEcran == "DOM") g.TypeEcran = "AV";
+    hideFront();
+    selBtn(mcBtnTI);
+    deSelBtn(mcBtnAudioVideo);
+    showFront(individual);
+    refreshBanner();
+    if (auto* background = dynamic_cast<RefreshableView*>(individual->getChildByName("mcFondTI")))
+        background->raffraichirSkin("mcFondTI", false);
+}
+
+} // namespace pupitre

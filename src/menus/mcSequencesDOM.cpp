@@ -1,0 +1,130 @@
+#include "menus/mcSequencesDOM.h"
+
+#include "engine/Emetteur.h"
+#include "menus/MenuBarButton.h"
+#include "menus/mcSequencesAV.h"
+#include "shell/AnswerTriage.h"
+#include "shell/Application.h"
+#include "shell/mcBoutonInterface.h"
+#include "shell/mcMessage.h"
+#include "shell/mcRacine.h"
+
+namespace pupitre {
+
+using namespace display;
+
+mcSequencesDOM::mcSequencesDOM(Application& app) : Element("clipSequencesDOM"), app_(app) {
+    std::string menuDom = app.globals.MenuDom();
+    for (const BarElement& element : MenuBarLayout::dom(menuDom, skinSizes(app))) {
+        // Every element acts on release; the callback finds its button by name.
+        std::string name = element.name;
+        mcBoutonInterface* b = addBarButton(app, *this, element, false, [this, name] { released(name); });
+        if (name == "mcBtnDomotique") mcBtnDomotique = b;
+        else if (name == "mcBtnDom") mcBtnDom = b;
+        else if (name == "mcBtnFutronix") mcBtnFutronix = b;
+        for (int n = 1; n <= 3; ++n)
+            if (name == "mcBtnSequence" + std::to_string(n)) mcBtnSequence[n - 1] = b;
+    }
+}
+
+void mcSequencesDOM::released(const std::string& name) {
+    if (name == "mcBtnDomotique") {
+        if (app_.globals.MenuDom() == "2") FutronixSel(*mcBtnDomotique);
+        else DomotiqueSel(*mcBtnDomotique);
+    } else if (name == "mcBtnDom") {
+        DomotiqueSel(*mcBtnDom);
+    } else if (name == "mcBtnFutronix") {
+        FutronixSel(*mcBtnFutronix);
+    } else {
+        for (int n = 1; n <= 3; ++n)
+            if (name == "mcBtnSequence" + std::to_string(n)) seqSel(n, *mcBtnSequence[n - 1]);
+    }
+}
+
+// The room's sequences.
+
+void mcSequencesDOM::chargeSequenceDom() {
+    Globals& g = app_.globals;
+    // Only the answer for the room chosen last is shown.
+    app_.requests.send({"Membre.php", "fgetAllMasterSeqDom", {}, "masterSeqDom_" + g.KSalle + ".xml"},
+                       request_.latest([this](const ServiceAnswer& answer) { lectureSequences(answer); }));
+}
+
+void mcSequencesDOM::lectureSequences(const ServiceAnswer& answer) {
+    if (!answer.ok) return;
+    mesSequencesDom = answer.document;
+    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = ""})) return;
+    for (int n = 1; n <= 3; ++n) mcBtnSequence[n - 1]->setVisible(!Sequence(sequencesOfType(n)).empty());
+}
+
+std::vector<pugi::xml_node> mcSequencesDOM::sequencesOfType(int number) const {
+    std::vector<pugi::xml_node> sequences;
+    if (!mesSequencesDom || mesSequencesDom->document_element().child("Msg")) return sequences;
+    std::string type = std::to_string(number);
+    for (pugi::xml_node seqDom : mesSequencesDom->document_element().children("SeqDom"))
+        if (type == seqDom.attribute("Tp").value()) sequences.push_back(seqDom);
+    return sequences;
+}
+
+void mcSequencesDOM::seqSel(int number, mcBoutonInterface& button) {
+    Emetteur& engine = app_.emetteur;
+    if (engine.bActionEnCours()) {
+        // The press is ignored; the button being served stays dimmed until its end.
+        if (app_.globals.mcCurAction.get() == &button) button.setAlpha(0.5);
+        return;
+    }
+    app_.globals.mcCurAction = ElementRef(&button);
+    engine.EffetDown();
+    engine.initSequenceDOM(Sequence(sequencesOfType(number)));
+}
+
+// Titles.
+
+void mcSequencesDOM::selBtn(mcBoutonInterface* element) {
+    if (element) element->texteOn(1);
+}
+
+void mcSequencesDOM::deSelBtn(mcBoutonInterface* element) {
+    if (element) element->texteOff(1);
+}
+
+void mcSequencesDOM::deSelTitre() {
+    if (app_.globals.MenuDom() == "3") {
+        deSelBtn(mcBtnDom);
+        deSelBtn(mcBtnFutronix);
+    } else {
+        deSelBtn(mcBtnDomotique);
+    }
+}
+
+void mcSequencesDOM::openScreen(Element* screen, mcBoutonInterface& released) {
+    Globals& g = app_.globals;
+    if (!screen || g.ModuleCourant.get() == screen) return;
+    g.TypeEcran = "DOM";
+    g.ModuleOrigine = g.ModuleCourant;
+    if (FrontScreen* front = g.moduleCourant()) front->masquer();
+    selBtn(&released);
+    if (auto* av = dynamic_cast<mcSequencesAV*>(app_.root->clipSequencesAV.get())) av->deSelTitre();
+    g.ModuleCourant = ElementRef(screen);
+    if (FrontScreen* front = g.moduleCourant()) front->afficher(true);
+    if (RefreshableView* banner = app_.root->banner.get()) banner->raffraichirSkin("mcFondBandeauH", false);
+}
+
+void mcSequencesDOM::DomotiqueSel(mcBoutonInterface& released) {
+    Element* screen = app_.root->clipDomotique.get();
+    if (!screen || app_.globals.ModuleCourant.get() == screen) return;
+    if (app_.globals.MenuDom() == "3") deSelBtn(mcBtnFutronix);
+    openScreen(screen, released);
+}
+
+void mcSequencesDOM::FutronixSel(mcBoutonInterface& released) {
+    Element* screen = app_.root->clipFUTRONIX.get();
+    if (!screen || app_.globals.ModuleCourant.get() == screen) return;
+    if (app_.globals.MenuDom() == "3") {
+        deSelBtn(mcBtnDomotique);
+        deSelBtn(mcBtnDom);
+    }
+    openScreen(screen, released);
+}
+
+} // namespace pupitre

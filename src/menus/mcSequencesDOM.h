@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/Alive.h"
+#include "platform/display/Element.h"
+#include "service/ServiceAnswer.h"
+#include "shell/LatestRequest.h"
+#include "shell/RootViews.h"
+
+#include <string>
+
+namespace pupitre {
+
+class Application;
+class mcBoutonInterface;
+
+// The home-automation menu bar: the way to the module groups and the lighting scenes, and the
+// current room's three home-automation master sequences.
+class mcSequencesDOM : public display::Element, public DomMenuView, public DomRoomChangeView {
+public:
+    explicit mcSequencesDOM(Application& app);
+
+    // Loads the current room's master sequences (at every room change).
+    void chargeSequenceDom() override;
+    void deSelTitre() override;
+    void selBtn(mcBoutonInterface* element);
+    void deSelBtn(mcBoutonInterface* element);
+
+    void DomotiqueSel(mcBoutonInterface& released);
+    void FutronixSel(mcBoutonInterface& released);
+    // Releases on the sequence buttons 1 to 3.
+    void seqSel(int number, mcBoutonInterface& button);
+
+    XmlDocument mesSequencesDom;
+    mcBoutonInterface* mcBtnDomotique = nullptr;
+    mcBoutonInterface* mcBtnDom = nullptr;
+    mcBoutonInterface* mcBtnFutronix = nullptr;
+    mcBoutonInterface* mcBtnSequence[3] = {nullptr, nullptr, nullptr};
+
+private:
+    void released(const std::string& name);
+    void lectureSequences(const ServiceAnswer& answer);
+    std::vector<pugi::xml_node> sequencesOfType(int number) const;
+    void openScreen(display::Element* screen, mcBoutonInterface& released);
+
+    Application& app_;
+    LatestRequest request_;
+    Alive alive_;
+};
+
+} // namespace pupitre
