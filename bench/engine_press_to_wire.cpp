@@ -17,7 +17,7 @@ namespace pupitre::bench {
 namespace {
 
 constexpr const char* UnitAddress = "127.0.0.39";
-const std::string Code = "38000,1,1,341,170,21,21,21,65,21,65,21,65,21,21,21,1517";
+const std::string Code = "1,38000,1,1,341,170,21,21,21,65,21,65,21,65,21,21,21,1517";
 
 void PressToWire(benchmark::State& state) {
     LoopbackPeer peer;

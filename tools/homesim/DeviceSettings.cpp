@@ -25,10 +25,12 @@ std::optional<Faults> readFaults(const nlohmann::json& config, const std::string
     long long closeAfter = -1;
     long long delay = 0;
     long long status = 0;
+    bool silent = false;
     fields.text("refuse", refuse)
         .integer("closeAfterBytes", 0, 1LL << 40, closeAfter)
         .integer("delayMs", 0, 600000, delay)
-        .integer("httpStatus", 0, 599, status);
+        .integer("httpStatus", 0, 599, status)
+        .flag("silent", silent);
     if (refuse == "closed-port")
         faults.refusal = Faults::Refusal::ClosedPort;
     else if (refuse == "accept-and-close")
@@ -36,6 +38,7 @@ std::optional<Faults> readFaults(const nlohmann::json& config, const std::string
     else if (refuse != "none")
         fields.fail("\"refuse\" must be \"none\", \"closed-port\" or \"accept-and-close\"");
     if (status != 0 && !isKnownHttpStatus(status)) fields.fail("\"httpStatus\" is not an HTTP status");
+    if (silent && refuse != "none") fields.fail("a \"silent\" device accepts connections: no \"refuse\" with it");
     if (!fields.ok()) {
         error = fields.error();
         return std::nullopt;
@@ -43,6 +46,7 @@ std::optional<Faults> readFaults(const nlohmann::json& config, const std::string
     if (closeAfter >= 0) faults.closeAfterBytes = closeAfter;
     faults.delayMs = int(delay);
     faults.httpStatus = int(status);
+    faults.silent = silent;
     return faults;
 }
 
@@ -60,6 +64,7 @@ std::string faultThatDoesNotFit(const std::string& kind, const Faults& faults) {
     if (faults.closeAfterBytes && !stream) return "closeAfterBytes";
     if (faults.delayMs != 0 && !stream && !http) return "delayMs";
     if (faults.httpStatus != 0 && !http) return "httpStatus";
+    if (faults.silent && !stream && !http) return "silent";
     return {};
 }
 

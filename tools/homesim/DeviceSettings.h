@@ -23,6 +23,9 @@ struct Faults {
     int delayMs = 0;
     // Answer every HTTP request with this status and an empty body (0: normal answers).
     int httpStatus = 0;
+    // Accept every connection, log what comes, and never answer: no HTTP answer, no greeting,
+    // no learner answer.
+    bool silent = false;
 };
 
 // What every device of the configuration has: its name, kind, loopback address, port, faults,

@@ -1,5 +1,7 @@
 #include "HttpServedDevice.h"
 
+#include "RawSession.h"
+
 #include <QUrlQuery>
 
 namespace pupitre::homesim {
@@ -49,8 +51,11 @@ DeviceLog::Fields HttpServedDevice::requestFields(const QHttpServerRequest& requ
 }
 
 bool HttpServedDevice::start(std::string& error) {
-    if (settings_.faults.refusal != Faults::Refusal::None) {
-        refusal_ = std::make_unique<StreamPort>(name(), log_, settings_.faults, nullptr);
+    // Refused, or accepted and never answered: no HTTP server, the bare port; a silent device
+    // logs each reception as it came (the request line, headers and body).
+    if (settings_.faults.refusal != Faults::Refusal::None || settings_.faults.silent) {
+        SessionFactory logOnly = [](StreamConnection& connection) { return std::make_unique<RawSession>(connection); };
+        refusal_ = std::make_unique<StreamPort>(name(), log_, settings_.faults, logOnly);
         if (!refusal_->listen(settings_.host, settings_.port, error)) return false;
         port_ = refusal_->port();
         return true;

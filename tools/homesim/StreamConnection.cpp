@@ -60,6 +60,7 @@ void StreamConnection::logReceived(const QByteArray& bytes, const DeviceLog::Fie
 }
 
 void StreamConnection::send(const QByteArray& bytes) {
+    if (faults_.silent) return; // the device never answers
     if (faults_.delayMs <= 0) {
         write(bytes);
         return;

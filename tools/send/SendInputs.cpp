@@ -48,9 +48,12 @@ int portOf(pugi::xml_node profile, const char* name) {
 const char* SendInputs::usage() {
     return "usage: pupitre-send --profile profil.xml --devices DIR --record record.xml [--room K]\n"
            "                    [--timeout-ms N] [--trace] [--gateway-password-stdin]\n"
+           "       pupitre-send --help\n"
            "DIR holds irtrans.xml, globalc.xml and hue.xml, and optionally monMateriel.xml.\n"
            "--gateway-password-stdin reads the OpenWebNet gateway password from the first line of\n"
-           "standard input.\n";
+           "standard input.\n"
+           "Exit codes: 0 sent; 2 unusable input; 3 still waiting after the timeout; 4 the device\n"
+           "refused or failed the command.\n";
 }
 
 std::optional<SendInputs> SendInputs::read(int argc, char** argv, std::string& error) {

@@ -1,5 +1,7 @@
 #include "SendRun.h"
 
+#include "WatchedPlatform.h"
+
 #include "engine/Emetteur.h"
 
 #include <QElapsedTimer>
@@ -7,6 +9,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 namespace pupitre::send {
 
@@ -39,10 +42,15 @@ void processEventsFor(int ms) {
 } // namespace
 
 SendRun::Result SendRun::run(std::string& why) {
+    // A device that refuses, fails or breaks the connection makes the send a failure, said as
+    // it happened; the run still waits for everything else to finish.
+    std::vector<std::string> failures;
+    WatchedPlatform platform(platform_);
+    platform.onLost = [&failures](const std::string& what) { failures.push_back(what); };
     // A record sent from the command line has no pressed element and writes no trace file; the
     // gateway password, when given, comes from standard input and stays in memory.
     auto engine = std::make_unique<Emetteur>(
-        platform_, EngineContext{
+        platform, EngineContext{
                        .equipment = [this] { return inputs_.monMateriel; },
                        .roomKey = [this] { return inputs_.room; },
                        .gatewayPassword = [this](auto reply) { reply(inputs_.gatewayPassword); },
@@ -53,6 +61,7 @@ SendRun::Result SendRun::run(std::string& why) {
     engine->ListeGlobalC = inputs_.globalc;
     engine->ListeHUE = inputs_.hue;
     engine->applyProfileAddresses(inputs_.addresses);
+    engine->onFailure = [&failures](const std::string& what) { failures.push_back(what); };
 
     QEventLoop loop;
     QElapsedTimer clock;
@@ -72,10 +81,17 @@ SendRun::Result SendRun::run(std::string& why) {
     engine->AV_Commande(Sequence(inputs_.record->document_element()));
     loop.exec();
     poll.stop();
+    // A device that drops the connection does so just after the command: give it the time.
+    processEventsFor(inputs_.settleMs);
 
     // Closing the connections lets each socket deliver what was written, then say goodbye.
+    platform.onLost = nullptr;
     engine.reset();
     processEventsFor(inputs_.settleMs);
+    if (result == Finished && !failures.empty()) {
+        result = Failed;
+        for (const std::string& f : failures) why += (why.empty() ? "" : "; ") + f;
+    }
     return result;
 }
 

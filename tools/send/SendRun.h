@@ -15,10 +15,12 @@ namespace pupitre::send {
 // relay pulse's end, a request no step waits for, a command waiting for its connection).
 class SendRun {
 public:
-    enum Result { Finished = 0, TimedOut = 3 };
+    enum Result { Finished = 0, TimedOut = 3, Failed = 4 };
 
     SendRun(Platform& platform, const SendInputs& inputs) : platform_(platform), inputs_(inputs) {}
-    // Runs the Qt event loop until done; what was still waiting when it timed out goes to why.
+    // Runs the Qt event loop until done. What was still waiting when it timed out, or what
+    // failed (a request refused, answered with an error status or unanswered, a connection the
+    // device closed during the command), goes to why.
     Result run(std::string& why);
 
 private:

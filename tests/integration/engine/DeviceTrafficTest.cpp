@@ -114,9 +114,9 @@ TEST_F(DeviceTraffic, EveryDriverFamilyArrivesByteExact) {
                EXPECT_EQ(l[0]["query"], (json{{"remote", "Home_Cinema Amp_7"}, {"command", "42"}}));
            });
 
-    expect("<A><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>38000,1,1,341,170,21,21</Cd_IR></A>", "gc-ir", 1,
+    expect("<A><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>1,38000,1,1,341,170,21,21</Cd_IR></A>", "gc-ir", 1,
            [](const auto& l) {
-               EXPECT_EQ(l[0]["text"], "sendir,1:3,38000,1,1,341,170,21,21\r\n");
+               EXPECT_EQ(l[0]["text"], "sendir,1:3,1,38000,1,1,341,170,21,21\r\n");
                EXPECT_EQ(l[0]["port"], 4998);
            });
 

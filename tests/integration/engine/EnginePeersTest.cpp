@@ -217,6 +217,39 @@ TEST(EngineRelay, PulseEndsOnItsUnitWhileAnotherUnitTakesTheInfraredConnection) 
     EXPECT_EQ(home.received("tv")[1]["text"], "sendir,1:1,1,38000,1,1,30,30\r\n");
 }
 
+TEST(EngineFaults, AWalkGoesOnPastADeviceThatNeverAnswers) {
+    HomesimProcess home(json{{"devices",
+                              {{"mute", {{"kind", "http"}, {"faults", {{"silent", true}}}}},
+                               {"mute-hue", {{"kind", "hue"}, {"user", "u"}, {"lights", json::object()},
+                                             {"faults", {{"silent", true}}}}},
+                               {"eventghost", {{"kind", "eventghost"}}}}}});
+    ASSERT_TRUE(home.start());
+    EngineOnQt panel;
+    panel.engine.requestTimeoutMs = 300;
+    panel.engine.ListeHUE = EngineOnQt::xml("<L><IRT><KIRTrans>5</KIRTrans><Type>26</Type><AdresseIP>127.0.0.1:" +
+                                            std::to_string(home.port("mute-hue")) + "</AdresseIP><LIRTrans>u</LIRTrans></IRT></L>");
+    panel.engine.applyProfileAddresses(ProfileAddresses{.EvntGhstIP = "127.0.0.1", .EvntGhstPort = home.port("eventghost")});
+    XmlDocument walk = EngineOnQt::xml(withPorts(
+        "<Sequences>"
+        "<Seq><PltPr>28</PltPr><Cd_IR>first</Cd_IR><Ps>0</Ps></Seq>"
+        "<Seq><PltPr>3</PltPr><Cd_IR>http://127.0.0.1:{port:mute}/on</Cd_IR><Ps>0</Ps></Seq>"
+        "<Seq><PltPr>26</PltPr><KMdlIR>5</KMdlIR><Cd_IR>/lights/1/state</Cd_IR><JSON>{\"on\":true}</JSON><Ps>0</Ps></Seq>"
+        "<Seq><PltPr>28</PltPr><Cd_IR>third</Cd_IR><Ps>0</Ps></Seq>"
+        "</Sequences>",
+        home));
+    display::Element button;
+    panel.globals.mcCurAction = &button;
+    panel.engine.EffetDown();
+    panel.engine.traiteSequence(Sequence(walk->document_element()), Sequence(), "0");
+
+    ASSERT_TRUE(EngineOnQt::waitUntil([&] { return !panel.engine.bActionEnCours(); }));
+    EXPECT_EQ(button.alpha(), 1);
+    ASSERT_TRUE(home.waitForReceived("eventghost", 2));
+    EXPECT_EQ(home.received("eventghost")[1]["text"], "third");
+    EXPECT_EQ(home.received("mute").size(), 1u);
+    EXPECT_EQ(home.received("mute-hue").size(), 1u);
+}
+
 class SendTool : public ::testing::Test {
 protected:
     static QString program() { return PeerProcess::built("tools/send/pupitre-send"); }
@@ -277,6 +310,58 @@ TEST_F(SendTool, ReadsTheGatewayPasswordFromStandardInput) {
     EXPECT_EQ(frames.back()["text"], "*1*1*11##");
     EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](const json& f) { return f["text"] == "*1*1*11##"; }), 1)
         << "only once, after the right code";
+}
+
+struct FailedSendCase {
+    const char* name;
+    json device;
+    std::string record;
+    const char* message;
+};
+
+void PrintTo(const FailedSendCase& c, std::ostream* os) { *os << c.name; }
+
+class SendToolFailure : public SendTool, public ::testing::WithParamInterface<FailedSendCase> {};
+
+// A command the device refused is not reported as sent.
+TEST_P(SendToolFailure, SaysWhatFailedAndExitsWithFour) {
+    const FailedSendCase& c = GetParam();
+    HomesimProcess home(json{{"devices", {{"device", c.device}}}});
+    ASSERT_TRUE(home.start());
+    write("profil.xml", "<Profil><KMembre>1</KMembre></Profil>");
+    write("irtrans.xml", "<L/>");
+    write("hue.xml", "<L/>");
+    write("globalc.xml", "<L/>");
+    write("record.xml", withPorts(c.record, home));
+    PeerProcess send(program(), {"--profile", folder.filePath("profil.xml"), "--devices", folder.path(), "--record",
+                                 folder.filePath("record.xml")});
+    EXPECT_EQ(send.run(std::chrono::seconds(20)), 4) << send.standardError().toStdString();
+    EXPECT_NE(send.standardError().indexOf(c.message), -1) << send.standardError().toStdString();
+    EXPECT_EQ(send.standardOutput().indexOf("sent"), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, SendToolFailure,
+    ::testing::Values(
+        FailedSendCase{"ErrorStatus", json{{"kind", "http"}, {"faults", {{"httpStatus", 500}}}},
+                       "<A><PltPr>3</PltPr><Cd_IR>http://127.0.0.1:{port:device}/on</Cd_IR></A>",
+                       "the command failed: HTTP status 500"},
+        FailedSendCase{"Refused", json{{"kind", "jeedom"}, {"faults", {{"refuse", "closed-port"}}}},
+                       "<A><PltPr>25</PltPr><Cd_IR>http://127.0.0.1:{port:device}/core</Cd_IR></A>",
+                       "the command failed: connection refused"},
+        FailedSendCase{"NeverAnswered", json{{"kind", "http"}, {"faults", {{"silent", true}}}},
+                       "<A><PltPr>3</PltPr><URL>http://127.0.0.1:{port:device}</URL><Cd_IR>/on</Cd_IR></A>",
+                       "the command failed: no data within the idle timeout"},
+        FailedSendCase{"ClosedMidCommand", json{{"kind", "raw"}, {"faults", {{"closeAfterBytes", 3}}}},
+                       "<A><PltPr>4</PltPr><URL>127.0.0.1</URL><RS232Prt>{port:device}</RS232Prt><RS232CR>0</RS232CR>"
+                       "<RS232Ncdng>0</RS232Ncdng><Cd_IR>PWR01</Cd_IR></A>",
+                       "closed the connection"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(SendTool, HelpPrintsTheUsage) {
+    PeerProcess send(program(), {"--help"});
+    EXPECT_EQ(send.run(std::chrono::seconds(20)), 0);
+    EXPECT_NE(send.standardOutput().indexOf("usage: pupitre-send"), -1) << send.standardOutput().toStdString();
 }
 
 TEST_F(SendTool, UnreadableInputIsRefusedWithAMessage) {

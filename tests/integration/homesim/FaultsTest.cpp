@@ -73,6 +73,35 @@ TEST(Faults, HttpStatusAnswersEveryRequestAndChangesNothing) {
     EXPECT_FALSE(lines[0].contains("applied"));
 }
 
+TEST(Faults, SilentDevicesAcceptLogAndNeverAnswer) {
+    HomesimProcess home(json{{"devices",
+                              {{"http", {{"kind", "http"}, {"faults", {{"silent", true}}}}},
+                               {"own", {{"kind", "openwebnet"}, {"faults", {{"silent", true}}}}},
+                               {"gc", {{"kind", "globalcache"}, {"host", "127.0.0.43"}, {"faults", {{"silent", true}}}}}}}});
+    ASSERT_TRUE(home.start());
+    HttpClient http;
+    HttpClient::Answer answer =
+        http.send("GET", HttpClient::urlOf(home.host("http"), home.port("http"), "/on"), {}, {}, std::chrono::milliseconds(400));
+    EXPECT_EQ(answer.status, 0) << "no answer at all";
+    ASSERT_TRUE(home.waitForReceived("http", 1));
+    EXPECT_NE(home.received("http")[0]["text"].get<std::string>().find("GET /on HTTP/1.1"), std::string::npos);
+
+    LoopbackClient gateway;
+    ASSERT_TRUE(gateway.connectTo(home.host("own"), home.port("own")));
+    EXPECT_FALSE(gateway.receive("*#*1##", std::chrono::milliseconds(300))) << "not even the greeting";
+    LoopbackClient unit;
+    ASSERT_TRUE(unit.connectTo(home.host("gc"), home.port("gc")));
+    unit.send("get_IRL\r\n");
+    EXPECT_FALSE(unit.receive("IR Learner Enabled", std::chrono::milliseconds(300)));
+    ASSERT_TRUE(home.waitForReceived("gc", 1));
+    for (const json& line : home.log()) EXPECT_NE(line["event"], "send") << line.dump();
+}
+
+TEST(Faults, SilentWithRefuseIsAConfigurationError) {
+    HomesimProcess home(json{{"devices", {{"raw", {{"kind", "raw"}, {"faults", {{"silent", true}, {"refuse", "closed-port"}}}}}}}});
+    EXPECT_FALSE(home.start(std::chrono::seconds(5)));
+}
+
 // The delay is read from the simulator's own time stamps, never waited for by the test.
 TEST(Faults, DelayHoldsBackWhatTheDeviceSends) {
     constexpr int delayMs = 300;

@@ -14,6 +14,8 @@ struct SilentCase {
     std::size_t requests; // sent before the silence
 };
 
+void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
+
 class SilentDevice : public EngineTest, public ::testing::WithParamInterface<SilentCase> {};
 
 TEST_P(SilentDevice, EndsTheStepAfterTheTimeoutAndTheWalkGoesOn) {
@@ -136,6 +138,8 @@ struct BrightnessCase {
     double value, bright, dim;
     const char* result;
 };
+
+void PrintTo(const BrightnessCase& c, std::ostream* os) { *os << c.name; }
 
 class BrightnessRange : public ::testing::TestWithParam<BrightnessCase> {};
 

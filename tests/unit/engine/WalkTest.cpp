@@ -169,6 +169,8 @@ struct DriftCase {
     int thirdStepAt;   // when the third goes out: the second pause keeps its 1000 ms
 };
 
+void PrintTo(const DriftCase& c, std::ostream* os) { *os << c.name; }
+
 class PauseDrift : public EngineTest, public ::testing::WithParamInterface<DriftCase> {};
 
 TEST_P(PauseDrift, APauseAbsorbsOnlyAFewMillisecondsOfLateness) {

@@ -263,6 +263,8 @@ struct RepeatCase {
     std::size_t sentAfter1000ms; // the press itself included
 };
 
+void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
+
 class RepeatPeriod : public ActionsLayer, public ::testing::WithParamInterface<RepeatCase> {};
 
 // A held button never repeats faster than every 100 ms; it may repeat at once after the press.
