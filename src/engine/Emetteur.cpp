@@ -22,9 +22,12 @@ Emetteur::Emetteur(Platform& platform, EngineContext context)
       platform_(platform),
       context_(std::move(context)),
       trace_(platform.loop(), context_.traceSink),
+      busyIr_(platform.loop(), [this](const std::string& host, const std::string& line) { writeToUnit(host, line); },
+              [this](const std::string& text) { writeTrace(text); }),
       drivers_(DriverTable::make()) {
     monSocketGCIR.fileStream = &trace_;
     monSocketGCRS232.fileStream = &trace_;
+    monSocketGCIR.onAnswer = [this](const std::string& line) { busyIr_.answered(monSocketGCIR.curHost(), line); };
     monSocketOWN.passwordSource = context_.gatewayPassword;
 }
 
@@ -388,7 +391,7 @@ void Emetteur::writeToUnit(const std::string& host, const std::string& line) {
 }
 
 bool Emetteur::idle() const {
-    if (stepOpen_ || iPause_.active() || backgroundWork_ > 0) return false;
+    if (stepOpen_ || iPause_.active() || backgroundWork_ > 0 || busyIr_.waiting()) return false;
     for (const telnetSocket* c : {static_cast<const telnetSocket*>(&monSocketGCIR),
                                   static_cast<const telnetSocket*>(&monSocketGCRS232), &monSocketEthernet,
                                   &monSocketUSBUIRT})

@@ -6,6 +6,7 @@
 #include "engine/Sequence.h"
 #include "engine/StepEnd.h"
 #include "engine/TraceWriter.h"
+#include "engine/connections/BusyIrRetries.h"
 #include "engine/connections/OneLineConnection.h"
 #include "engine/connections/Socket4GC.h"
 #include "engine/connections/ownSocket.h"
@@ -162,6 +163,8 @@ public:
     // is: on that connection when it is open to the unit with nothing waiting, otherwise on a
     // connection of its own.
     void writeToUnit(const std::string& host, const std::string& line);
+    // An infrared line given to the infrared connection: sent again if the unit answers busyIR.
+    void infraredSent(const std::string& host, const std::string& line) { busyIr_.sent(host, line); }
 
     // Told of every failure of what the engine sent: a step's request refused, answered with
     // an error status or silent past the timeout, and the same for requests no step waits for.
@@ -178,8 +181,10 @@ public:
     // A step is under way (sent, not ended yet).
     bool stepUnderWay() const { return stepOpen_; }
     std::size_t backgroundWork() const { return backgroundWork_; }
+    // A code refused with busyIR waits to be sent again.
+    bool infraredWaiting() const { return busyIr_.waiting(); }
     // Nothing left to do: no step or pause, no background work, no command waiting on a
-    // connection.
+    // connection, no refused infrared code waiting to be sent again.
     bool idle() const;
 
 private:
@@ -231,6 +236,7 @@ private:
     std::size_t backgroundWork_ = 0;
     std::list<Timer> laterTimers_;
     std::list<std::unique_ptr<OneLineConnection>> ownLines_;
+    BusyIrRetries busyIr_;
     std::map<std::string, std::shared_ptr<Driver>> drivers_;
     Alive alive_;
 };

@@ -2,6 +2,8 @@
 
 #include "StreamConnection.h"
 
+#include <QTimer>
+
 namespace pupitre::homesim {
 
 namespace {
@@ -13,9 +15,9 @@ std::string withoutLineEnd(std::string line) {
 
 } // namespace
 
-GlobalCacheCommandSession::GlobalCacheCommandSession(StreamConnection& connection,
-                                                     bool hasLearnerCommands, RelayContacts& contacts)
-    : StreamSession(connection), hasLearnerCommands_(hasLearnerCommands), contacts_(contacts) {
+GlobalCacheCommandSession::GlobalCacheCommandSession(StreamConnection& connection, bool hasLearnerCommands,
+                                                     RelayContacts& contacts, InfraredPorts& infrared)
+    : StreamSession(connection), hasLearnerCommands_(hasLearnerCommands), contacts_(contacts), infrared_(infrared) {
     quiet_.setSingleShot(true);
     quiet_.setInterval(quietMs);
     QObject::connect(&quiet_, &QTimer::timeout, &quiet_, [this] { handleLine(lines_.takeRest()); });
@@ -38,8 +40,12 @@ void GlobalCacheCommandSession::handleLine(const std::string& line) {
     // A unit acts on a command once its CR has come; a line cut short is only logged.
     bool complete = !line.empty() && (line.back() == '\r' || line.back() == '\n');
     std::string command = withoutLineEnd(line);
-    connection_.logReceived(QByteArray::fromStdString(line),
-                            complete ? contacts_.onCommand(command) : DeviceLog::Fields::object());
+    DeviceLog::Fields extra = complete ? contacts_.onCommand(command) : DeviceLog::Fields::object();
+    std::optional<InfraredPorts::Emission> emission;
+    if (complete) emission = infrared_.onCommand(command);
+    if (emission) extra["emission"] = emission->accepted ? "accepted" : "busy";
+    connection_.logReceived(QByteArray::fromStdString(line), extra);
+    if (emission) answerEmission(*emission);
     if (!hasLearnerCommands_ || !complete) return;
     if (command == "get_IRL") {
         learning_ = true;
@@ -48,6 +54,21 @@ void GlobalCacheCommandSession::handleLine(const std::string& line) {
         learning_ = false;
         connection_.send("IR Learner Disabled\r");
     }
+}
+
+void GlobalCacheCommandSession::answerEmission(const InfraredPorts::Emission& emission) {
+    if (!emission.accepted) {
+        connection_.send(QByteArray::fromStdString(emission.answerNow()));
+        return;
+    }
+    QByteArray completion = QByteArray::fromStdString(emission.completion());
+    if (emission.endsInMs <= 0) {
+        connection_.send(completion);
+        return;
+    }
+    StreamConnection* connection = &connection_;
+    QTimer::singleShot(emission.endsInMs, Qt::PreciseTimer, &connection_.context(),
+                       [connection, completion] { connection->send(completion); });
 }
 
 } // namespace pupitre::homesim

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InfraredPorts.h"
 #include "RelayContacts.h"
 #include "StreamSession.h"
 #include "framing/LineSplitter.h"
@@ -12,10 +13,13 @@ namespace pupitre::homesim {
 
 // The command port (4998) of a Global Caché unit: logs each line with its end-of-line bytes and
 // answers the IR learner commands ("get_IRL", "stop_IRL") when the unit has them. The unit's
-// relay contacts add the length of each pulse to the line that ends it.
+// relay contacts add the length of each pulse to the line that ends it; its infrared
+// connectors answer each "sendir" with "completeir" when the code has been emitted, or with
+// "busyIR" when the connector is still emitting, and mark the line with "emission".
 class GlobalCacheCommandSession : public StreamSession {
 public:
-    GlobalCacheCommandSession(StreamConnection& connection, bool hasLearnerCommands, RelayContacts& contacts);
+    GlobalCacheCommandSession(StreamConnection& connection, bool hasLearnerCommands, RelayContacts& contacts,
+                              InfraredPorts& infrared);
     void received(const QByteArray& bytes) override;
     void closing() override;
     // Whether this client has turned the learner on (learned codes are sent to it).
@@ -26,11 +30,13 @@ public:
 
 private:
     void handleLine(const std::string& line);
+    void answerEmission(const InfraredPorts::Emission& emission);
 
     LineSplitter lines_;
     QTimer quiet_;
     bool hasLearnerCommands_;
     RelayContacts& contacts_;
+    InfraredPorts& infrared_;
     bool learning_ = false;
 };
 

@@ -21,6 +21,9 @@ std::unique_ptr<StreamSession> rawSession(StreamConnection& connection) {
 bool GlobalCacheUnit::configure(std::string& error) {
     ConfigFields fields(settings_.config, "device \"" + name() + "\"");
     fields.flag("gc100", gc100_);
+    long long busyMs = 0;
+    fields.integer("busyMs", 0, 60'000, busyMs);
+    infrared_.setBusyMs(int(busyMs));
     const nlohmann::json& config = settings_.config;
     if (fields.ok() && config.contains("serialPorts")) {
         const nlohmann::json& numbers = config["serialPorts"];
@@ -53,7 +56,7 @@ bool GlobalCacheUnit::start(std::string& error) {
     bool learnerCommands = !gc100_;
     command_ = std::make_unique<StreamPort>(
         name(), log_, settings_.faults, [this, learnerCommands](StreamConnection& connection) {
-            return std::make_unique<GlobalCacheCommandSession>(connection, learnerCommands, contacts_);
+            return std::make_unique<GlobalCacheCommandSession>(connection, learnerCommands, contacts_, infrared_);
         });
     if (!command_->listen(settings_.host, settings_.port, error)) return false;
     port_ = command_->port();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Device.h"
+#include "InfraredPorts.h"
 #include "RelayContacts.h"
 #include "StreamPort.h"
 
@@ -30,6 +31,7 @@ private:
     bool gc100_ = false;
     std::vector<int> serialNumbers_;
     RelayContacts contacts_;
+    InfraredPorts infrared_;
     std::unique_ptr<StreamPort> command_;
     std::unique_ptr<StreamPort> learner_;
     std::map<int, std::unique_ptr<StreamPort>> serial_;

@@ -19,6 +19,7 @@ std::string waiting(const Emetteur& engine) {
     std::string why;
     if (engine.stepUnderWay()) why += " the step still waits for its answer;";
     if (engine.backgroundWork() > 0) why += " work beside the step is not finished;";
+    if (engine.infraredWaiting()) why += " an infrared code refused as busy waits to be sent again;";
     const std::pair<const char*, const telnetSocket*> connections[] = {
         {"Global Caché", &engine.monSocketGCIR},   {"Global Caché serial", &engine.monSocketGCRS232},
         {"RS232 via Ethernet", &engine.monSocketEthernet}, {"USB-UIRT", &engine.monSocketUSBUIRT},

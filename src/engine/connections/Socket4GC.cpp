@@ -19,9 +19,21 @@ void Socket4GC::received(const std::string& bytes) {
         learnerText(bytes);
         return;
     }
-    // Answers of the unit are not interpreted, only traced.
-    if (!bTrace) return;
-    for (char c : bytes) trace(std::string(1, c));
+    if (bTrace)
+        for (char c : bytes) trace(std::string(1, c));
+    answerText(bytes);
+}
+
+void Socket4GC::answerText(const std::string& bytes) {
+    answer_ += bytes;
+    std::size_t start = 0;
+    for (std::size_t end; (end = answer_.find_first_of("\r\n", start)) != std::string::npos; start = end + 1) {
+        std::string line = answer_.substr(start, end - start);
+        if (!line.empty() && onAnswer) onAnswer(line);
+    }
+    answer_.erase(0, start);
+    // A peer that never ends its line cannot make the buffer grow without end.
+    if (answer_.size() > 4096) answer_.clear();
 }
 
 void Socket4GC::learnerText(const std::string& bytes) {

@@ -3,12 +3,16 @@
 #include "engine/TraceWriter.h"
 #include "engine/connections/telnetSocket.h"
 
+#include <functional>
+#include <string>
+
 namespace pupitre {
 
 // The connection to a Global Caché unit: its command port (infrared "sendir", relay "setstate",
 // the learner's "get_IRL" / "stop_IRL") or one of its serial ports. Sending is that of
 // telnetSocket, with traces. In learning mode it collects what the unit's IR learner sends and
-// hands each learned code to the listener.
+// hands each learned code to the listener; otherwise each line the unit answers ("completeir",
+// "busyIR", "ERR_…") goes to the answer listener.
 class Socket4GC : public telnetSocket {
 public:
     explicit Socket4GC(std::unique_ptr<TcpConnection> tcp, std::string host = {}, std::uint16_t port = 0,
@@ -26,6 +30,9 @@ public:
     const std::string& response() const { return response_; }
     void clearResponse() { response_.clear(); }
 
+    // Told of each line the unit sends outside learning mode, without its end of line.
+    std::function<void(const std::string& line)> onAnswer;
+
     bool bTrace = false;
     bool bTraceFile = false;
     TraceWriter* fileStream = nullptr;
@@ -37,10 +44,12 @@ protected:
 
 private:
     void learnerText(const std::string& bytes);
+    void answerText(const std::string& bytes);
 
     bool learning_;
     telnetListener listener_;
     std::string response_;
+    std::string answer_; // an answer line not ended yet
 };
 
 } // namespace pupitre

@@ -25,7 +25,10 @@ void GlobalCacheIRDriver::traceOutput(Emetteur& engine, const std::string& text)
 void GlobalCacheIRDriver::send(Emetteur& engine, pugi::xml_node record, StepEnd end) {
     std::string text = F::commandText(record);
     traceOutput(engine, text);
-    engine.monSocketGCIR.sendCommande("sendir," + output(engine) + "," + text);
+    std::string line = "sendir," + output(engine) + "," + text;
+    engine.monSocketGCIR.sendCommande(line);
+    // A unit busy on that connector gets the line again beside the walk; the step ends now.
+    engine.infraredSent(engine.monSocketGCIR.curHost(), line);
     end();
 }
 

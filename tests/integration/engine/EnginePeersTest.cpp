@@ -1,4 +1,5 @@
 #include "engine/EngineOnQt.h"
+#include "homesim/LoopbackClient.h"
 #include "support/HomesimProcess.h"
 
 #include <QElapsedTimer>
@@ -129,6 +130,35 @@ TEST(EngineOpenWebNet, PasswordGatewayTakesTheCommandOnlyAfterTheRightCode) {
     ASSERT_EQ(accepted.size(), 7u);
     EXPECT_EQ(accepted[5], "panel *1*1*11##");
     EXPECT_EQ(accepted[6], "gateway *#*1##");
+}
+
+// A unit shared with another controller: the engine's code, refused while the other code is
+// emitted, goes out again, and the unit emits it once.
+TEST(EngineInfrared, BusyUnitReceivesTheCodeAgainAndEmitsItOnce) {
+    HomesimProcess home(json{{"devices", {{"gc", {{"kind", "globalcache"}, {"host", "127.0.0.39"}, {"busyMs", 250}}}}}});
+    ASSERT_TRUE(home.start());
+    LoopbackClient otherController;
+    ASSERT_TRUE(otherController.connectTo("127.0.0.39", 4998));
+    otherController.send("sendir,1:1,9,38000,1,1,900,900\r");
+    ASSERT_TRUE(home.waitForReceived("gc", 1));
+
+    EngineOnQt panel;
+    panel.engine.ListeGlobalC = EngineOnQt::xml(
+        "<L><IRT><KIRTrans>1</KIRTrans><Type>7</Type><AdresseIPDirecte>127.0.0.39</AdresseIPDirecte>"
+        "<AdresseModule>1</AdresseModule><AdresseConnecteur>1</AdresseConnecteur></IRT></L>");
+    ASSERT_TRUE(panel.send("<A><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>1,38000,1,1,341,170,21</Cd_IR></A>"));
+    std::vector<std::string> ours;
+    ASSERT_TRUE(home.waitUntil([&ours](const std::vector<json>& log) {
+        ours.clear();
+        for (const json& l : log)
+            if (l["event"] == "receive" && l["text"] == "sendir,1:1,1,38000,1,1,341,170,21\r\n")
+                ours.push_back(l["emission"]);
+        return !ours.empty() && ours.back() == "accepted";
+    }));
+    EXPECT_EQ(std::count(ours.begin(), ours.end(), "accepted"), 1);
+    EXPECT_GE(ours.size(), 2u) << "refused at least once";
+    EXPECT_LE(ours.size(), 4u);
+    EXPECT_TRUE(std::all_of(ours.begin(), ours.end() - 1, [](const std::string& e) { return e == "busy"; }));
 }
 
 // Devices that refuse, close or fail do not hold a walk: every step ends, the last one is sent

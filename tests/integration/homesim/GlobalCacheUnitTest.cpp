@@ -28,15 +28,17 @@ TEST(GlobalCacheUnit, LogsEachCommandLineByteExactAndAnswersTheLearner) {
 
     LoopbackClient panel;
     ASSERT_TRUE(panel.connectTo("127.0.0.21", 4998));
-    // Two lines in one write: each is logged on its own, with its end-of-line bytes.
+    // Two lines in one write: each is logged on its own, with its end-of-line bytes, and
+    // answered in turn: the code is emitted at once.
     panel.send("sendir,1:1,1,38000,1,1,20,20\r\nget_IRL\r\n");
     ASSERT_TRUE(panel.receive("IR Learner Enabled\r"));
-    EXPECT_EQ(panel.take(), "IR Learner Enabled\r");
+    EXPECT_EQ(panel.take(), "completeir,1:1,1\rIR Learner Enabled\r");
     std::vector<json> lines = home.received("gc");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["text"], "sendir,1:1,1,38000,1,1,20,20\r\n");
     EXPECT_EQ(lines[0]["hex"], "73656e6469722c313a312c312c33383030302c312c312c32302c32300d0a");
     EXPECT_EQ(lines[0]["port"], 4998);
+    EXPECT_EQ(lines[0]["emission"], "accepted");
     EXPECT_EQ(lines[1]["text"], "get_IRL\r\n");
 
     // A learned code reaches the client that turned the learner on, followed by CR.
@@ -48,6 +50,30 @@ TEST(GlobalCacheUnit, LogsEachCommandLineByteExactAndAnswersTheLearner) {
     ASSERT_TRUE(panel.receive("IR Learner Disabled\r"));
     EXPECT_EQ(home.emitLearned("gc", "sendir,1:1,1,38000,1,1,6,6"), 0);
     EXPECT_EQ(home.stop(), 0);
+}
+
+// A busy unit emits each code for busyMs: a code for the same connector meanwhile, from any
+// client, is refused with busyIR; the end of an emission is told to its own client.
+TEST(GlobalCacheUnit, BusyModeRefusesCodesWhileTheConnectorEmits) {
+    HomesimProcess home(json{{"devices", {{"gc", {{"kind", "globalcache"}, {"host", "127.0.0.27"}, {"busyMs", 300}}}}}});
+    ASSERT_TRUE(home.start());
+    LoopbackClient other, panel;
+    ASSERT_TRUE(other.connectTo("127.0.0.27", 4998));
+    ASSERT_TRUE(panel.connectTo("127.0.0.27", 4998));
+    other.send("sendir,1:1,7,38000,1,1,20,20\r");
+    ASSERT_TRUE(home.waitForReceived("gc", 1));
+    panel.send("sendir,1:1,2,38000,1,1,5,5\rsendir,1:2,3,38000,1,1,5,5\r");
+    ASSERT_TRUE(panel.receive("busyIR,1:1,2\r"));
+    ASSERT_TRUE(panel.receive("completeir,1:2,3\r"));     // another connector: after its own 300 ms
+    ASSERT_TRUE(other.receive("completeir,1:1,7\r"));     // only to the client whose code it was
+    EXPECT_EQ(panel.take().count("completeir,1:1"), 0);
+    std::vector<json> lines = home.received("gc");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["emission"], "accepted");
+    EXPECT_EQ(lines[1]["emission"], "busy");
+    EXPECT_EQ(lines[2]["emission"], "accepted");
+    panel.send("sendir,1:1,2,38000,1,1,5,5\r"); // the connector is free again
+    ASSERT_TRUE(panel.receive("completeir,1:1,2\r"));
 }
 
 TEST(GlobalCacheUnit, Gc100LearnerIsReadOnPort4999WithoutLearnerCommands) {
