@@ -23,7 +23,8 @@ Emetteur::Emetteur(Platform& platform, EngineContext context)
       context_(std::move(context)),
       trace_(platform.loop(), context_.traceSink),
       busyIr_(platform.loop(), [this](const std::string& host, const std::string& line) { writeToUnit(host, line); },
-              [this](const std::string& text) { writeTrace(text); }),
+              [this](const std::string& text) { writeTrace(text); },
+              [this](const std::string& why) { tellFailure(why); }),
       drivers_(DriverTable::make()) {
     monSocketGCIR.fileStream = &trace_;
     monSocketGCRS232.fileStream = &trace_;

@@ -7,8 +7,9 @@
 namespace pupitre {
 
 BusyIrRetries::BusyIrRetries(Loop& loop, std::function<void(const std::string&, const std::string&)> resend,
-                             std::function<void(const std::string&)> trace)
-    : loop_(loop), resend_(std::move(resend)), trace_(std::move(trace)) {}
+                             std::function<void(const std::string&)> trace,
+                             std::function<void(const std::string&)> gaveUp)
+    : loop_(loop), resend_(std::move(resend)), trace_(std::move(trace)), gaveUp_(std::move(gaveUp)) {}
 
 std::string BusyIrRetries::where(const Key& key) { return key.second + " of " + key.first; }
 
@@ -29,8 +30,9 @@ void BusyIrRetries::sent(const std::string& host, const std::string& line) {
 void BusyIrRetries::answered(const std::string& host, const std::string& text) {
     GlobalCacheAnswer answer = GlobalCacheAnswer::read(text);
     if (answer.kind == GlobalCacheAnswer::Kind::Error) {
-        trace_("Global Caché " + host + ": " + text + ": " + GlobalCacheAnswer::errorMeaning(answer.errorCode));
-        if (!answer.connector.empty()) codes_.erase(Key{host, answer.connector});
+        std::string error = "Global Caché " + host + ": " + text + ": " + GlobalCacheAnswer::errorMeaning(answer.errorCode);
+        trace_(error);
+        if (!answer.connector.empty() && codes_.erase(Key{host, answer.connector}) > 0) gaveUp_(error);
         return;
     }
     if (answer.kind == GlobalCacheAnswer::Kind::Other) return;
@@ -51,9 +53,11 @@ void BusyIrRetries::answered(const std::string& host, const std::string& text) {
 
 void BusyIrRetries::refused(const Key& key, Code& code) {
     if (code.resends >= maxResends) {
-        trace_("busyIR: " + where(key) + " still busy after the code was sent again " + std::to_string(maxResends) +
-               " times; it is not sent: " + code.line);
+        std::string failure = "busyIR: " + where(key) + " still busy after the code was sent again " +
+                              std::to_string(maxResends) + " times; it is not sent: " + code.line;
         codes_.erase(key);
+        trace_(failure);
+        gaveUp_(failure);
         return;
     }
     code.retry = loop_.singleShot(retryAfterMs, [this, key] { sendAgain(key); });

@@ -13,17 +13,19 @@ namespace pupitre {
 // Infrared codes that a Global Caché unit refused with "busyIR" because the connector was still
 // emitting an earlier code (another controller's, or a long repeat): the same line goes out
 // again once the unit reports "completeir" for that connector, or after retryAfterMs, at most
-// maxResends times; then the failure is traced. Only the engine's own "sendir" lines are sent
+// maxResends times; then the code is given up. Only the engine's own "sendir" lines are sent
 // again, and only the latest one for a connector. A unit that answers nothing leaves nothing
-// waiting here; errors ("ERR_…") are traced with their meaning.
+// waiting here; errors ("ERR_…") are traced with their meaning, and one about a code of the
+// engine gives that code up.
 class BusyIrRetries {
 public:
     static constexpr int retryAfterMs = 150;
     static constexpr int maxResends = 3;
 
-    // resend writes one line to the command port of the unit at host; trace takes a trace text.
+    // resend writes one line to the command port of the unit at host; trace takes a trace text;
+    // gaveUp is told why a code of the engine was not emitted.
     BusyIrRetries(Loop& loop, std::function<void(const std::string& host, const std::string& line)> resend,
-                  std::function<void(const std::string& text)> trace);
+                  std::function<void(const std::string& text)> trace, std::function<void(const std::string& why)> gaveUp);
     BusyIrRetries(const BusyIrRetries&) = delete;
     BusyIrRetries& operator=(const BusyIrRetries&) = delete;
 
@@ -49,6 +51,7 @@ private:
     Loop& loop_;
     std::function<void(const std::string&, const std::string&)> resend_;
     std::function<void(const std::string&)> trace_;
+    std::function<void(const std::string&)> gaveUp_;
     std::map<Key, Code> codes_;
 };
 

@@ -7,8 +7,12 @@ namespace pupitre {
 
 void OpenWebNetDriver::send(Emetteur& engine, pugi::xml_node record, StepEnd end) {
     auto delivered = engine.guarded([&engine, end](const ownSocket::Delivery& delivery) {
-        if (!delivery.written) engine.writeTrace("OpenWebNet: " + delivery.failure);
-        end();
+        if (delivery.written) {
+            end();
+            return;
+        }
+        engine.writeTrace("OpenWebNet: " + delivery.failure);
+        end.failed("OpenWebNet: " + delivery.failure);
     });
     engine.monSocketOWN.sendCommande(CommandRecord::commandText(record), delivered);
 }

@@ -326,7 +326,7 @@ TEST_F(SendTool, ReadsTheGatewayPasswordFromStandardInput) {
                           "--record",  folder.filePath("record.xml"), "--trace", "--gateway-password-stdin"};
 
     PeerProcess wrong(program(), arguments);
-    EXPECT_NE(wrong.run(std::chrono::seconds(20), "54321\n"), 3) << "the step ends, nothing is left waiting";
+    EXPECT_EQ(wrong.run(std::chrono::seconds(20), "54321\n"), 4) << "the step fails, nothing is left waiting";
     EXPECT_NE(wrong.standardError().indexOf("OpenWebNet: the gateway refused the password"), -1)
         << wrong.standardError().toStdString();
     EXPECT_EQ(wrong.standardError().indexOf("54321"), -1);

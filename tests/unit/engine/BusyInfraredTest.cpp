@@ -23,6 +23,7 @@ struct BusyCase {
     const char* name;
     std::vector<Beat> beats;
     const char* traced; // a trace text the case must show, or nullptr
+    bool givenUp = false; // the code is told as a failure
 };
 
 void PrintTo(const BusyCase& c, std::ostream* os) { *os << c.name; }
@@ -32,12 +33,14 @@ protected:
     BusyInfrared() {
         engine.bTrace = true;
         engine.traceWriter().console = [this](const std::string& line) { trace.push_back(line); };
+        engine.onFailure = [this](const std::string& what) { failures.push_back(what); };
     }
     std::size_t codesWritten() { return std::size_t(std::count(writes(GCIR).begin(), writes(GCIR).end(), Code)); }
     bool traced(const std::string& part) const {
         return std::any_of(trace.begin(), trace.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
     }
     std::vector<std::string> trace;
+    std::vector<std::string> failures;
 };
 
 TEST_P(BusyInfrared, SendsTheCodeAgainAtMostThreeTimesBesideTheWalk) {
@@ -57,6 +60,10 @@ TEST_P(BusyInfrared, SendsTheCodeAgainAtMostThreeTimesBesideTheWalk) {
     EXPECT_TRUE(engine.idle());
     if (c.traced) {
         EXPECT_TRUE(traced(c.traced)) << c.traced;
+    }
+    ASSERT_EQ(failures.size(), c.givenUp ? 1u : 0u);
+    if (c.givenUp) {
+        EXPECT_NE(failures[0].find(c.traced), std::string::npos) << failures[0];
     }
 }
 
@@ -79,11 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"busyIR,1:3,1\r", 3},
                   {"+150", 4},
                   {"busyIR,1:3,1\r", 4}},
-                 "busyIR: 1:3 of 10.0.0.7 still busy after the code was sent again 3 times"},
+                 "busyIR: 1:3 of 10.0.0.7 still busy after the code was sent again 3 times", true},
         BusyCase{"CompletedCodeIsNotSentAgain", {{"completeir,1:3,1\r", 1}, {"busyIR,1:3,1\r", 1}}, nullptr},
         BusyCase{"ErrorIsTracedWithItsMeaning",
                  {{"ERR_1:3,014\r", 1}, {"busyIR,1:3,1\r", 1}},
-                 "Global Caché 10.0.0.7: ERR_1:3,014: blaster command sent to a non-blaster connector"},
+                 "Global Caché 10.0.0.7: ERR_1:3,014: blaster command sent to a non-blaster connector", true},
         BusyCase{"SilentUnit", {}, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
