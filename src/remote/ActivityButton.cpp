@@ -9,10 +9,10 @@ ActivityButton::ActivityButton(Application& app, const pugi::xml_node& activite)
     KCategorie2 = activite.child_value("KCtgr2");
 }
 
-bool ActivityButton::chargeAuto() const { return std::string(activite().child_value("ChrgAuto")) == "1"; }
+bool ActivityButton::startsByItself() const { return std::string(activityRecord().child_value("ChrgAuto")) == "1"; }
 
-void ActivityButton::charge(bool click, bool selected, FinChargementListener* notify) {
-    pugi::xml_node a = activite();
+void ActivityButton::load(bool click, bool selected, FinChargementListener* notify) {
+    pugi::xml_node a = activityRecord();
     std::string key = a.child_value("KThmtq");
     if (std::string(a.child_value("EstPrs")) == "1") suffixeImg = "_" + key;
     std::vector<std::string> captions(3);

@@ -16,13 +16,13 @@ public:
     ActivityButton(Application& app, const pugi::xml_node& activite);
 
     // Sets the button up; with the click flag it selects itself once its picture has loaded.
-    void charge(bool click, bool selected, FinChargementListener* notify);
+    void load(bool click, bool selected, FinChargementListener* notify);
     // The activity starts by itself while the application is starting ("ChrgAuto").
-    bool chargeAuto() const;
+    bool startsByItself() const;
 
     std::string KCategorie1, KCategorie2;
     XmlDocument ProprietesXML; // the whole `Activite` record
-    pugi::xml_node activite() const { return ProprietesXML->document_element(); }
+    pugi::xml_node activityRecord() const { return ProprietesXML->document_element(); }
 };
 
 } // namespace pupitre

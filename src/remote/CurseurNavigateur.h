@@ -14,7 +14,7 @@ public:
     CurseurNavigateur(Application& app, std::string name);
 
     void estSelectionne(bool selected);
-    bool selectionne() const { return selected_; }
+    bool isSelected() const { return selected_; }
     void finChargement(mcBoutonInterface& look) override;
 
     mcBoutonInterface* mcCurseurPageOn = nullptr;

@@ -19,7 +19,7 @@ std::optional<long> RemotePages::integer(const std::string& text) {
 
 double RemotePages::number(const std::string& text) { return NumberText::decimalOr(text, 0); }
 
-int RemotePages::compteMaxPage(const pugi::xml_node& document) {
+int RemotePages::lastPage(const pugi::xml_node& document) {
     std::set<long> pages;
     for (pugi::xml_node action : document.children("Action"))
         if (auto page = integer(action.attribute("Page").value())) pages.insert(*page);
@@ -28,7 +28,7 @@ int RemotePages::compteMaxPage(const pugi::xml_node& document) {
     return last;
 }
 
-XmlDocument RemotePages::actionsDeLaPage(const pugi::xml_node& document, int page) {
+XmlDocument RemotePages::actionsOfPage(const pugi::xml_node& document, int page) {
     auto list = std::make_shared<pugi::xml_document>();
     pugi::xml_node actions = list->append_child("Actions");
     for (pugi::xml_node action : document.children("Action"))
@@ -36,7 +36,7 @@ XmlDocument RemotePages::actionsDeLaPage(const pugi::xml_node& document, int pag
     return list;
 }
 
-std::optional<std::pair<double, double>> RemotePages::pointDeGrille(const XmlDocument& grid, const std::string& pos) {
+std::optional<std::pair<double, double>> RemotePages::gridPoint(const XmlDocument& grid, const std::string& pos) {
     if (!grid || pos.empty()) return std::nullopt;
     pugi::xml_node point = grid->document_element().find_child_by_attribute("Point", "Pos", pos.c_str());
     if (!point) return std::nullopt;

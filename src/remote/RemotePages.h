@@ -13,13 +13,13 @@ class RemotePages {
 public:
     // The last page index: the largest n such that every page from 1 to n holds an `Action`.
     // Page 0 always exists; counting stops at the first empty index.
-    static int compteMaxPage(const pugi::xml_node& document);
+    static int lastPage(const pugi::xml_node& document);
 
     // The `Action` elements of one page, copied in document order under one `Actions` element.
-    static XmlDocument actionsDeLaPage(const pugi::xml_node& document, int page);
+    static XmlDocument actionsOfPage(const pugi::xml_node& document, int page);
 
     // The top-left corner of the grid point named pos, if the grid has it.
-    static std::optional<std::pair<double, double>> pointDeGrille(const XmlDocument& grid, const std::string& pos);
+    static std::optional<std::pair<double, double>> gridPoint(const XmlDocument& grid, const std::string& pos);
 
     // A whole decimal integer ("12", "-1"); nothing for "", "1.5", "x", "3 ".
     static std::optional<long> integer(const std::string& text);

@@ -15,8 +15,8 @@ constexpr std::uint32_t FrameColour = 0xFF0000;
 constexpr double FrameWidth = 2;
 
 std::string picturePath(const Globals& g, const mcAction& element) {
-    if (element.champ("Vnc") == "1") return g.getBtnActionRep() + element.champ("Kctn") + ".png";
-    return g.getSkinRep() + element.champ("KBtn") + ".png";
+    if (element.recordField("Vnc") == "1") return g.getBtnActionRep() + element.recordField("Kctn") + ".png";
+    return g.getSkinRep() + element.recordField("KBtn") + ".png";
 }
 
 } // namespace
@@ -25,8 +25,8 @@ void affichageAction::chargeSkin(Application& app, mcAction& element, bool modeC
     if (element.clipSkin) element.clipSkin->removeFromParent();
     Element* container = element.add<Element>("clipSkin");
     element.clipSkin = container;
-    bool framed = modeConfiguration && element.champ("KBtn") == ActionVide;
-    bool centred = !element.champ("PsMtrc").empty() && !app.globals.PosManuelAction();
+    bool framed = modeConfiguration && element.recordField("KBtn") == ActionVide;
+    bool centred = !element.recordField("PsMtrc").empty() && !app.globals.PosManuelAction();
     std::string path = picturePath(app.globals, element);
     auto* picture = container->add<PictureElement>("image");
     picture->setSource(path);

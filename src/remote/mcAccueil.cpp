@@ -295,9 +295,9 @@ void mcAccueil::afficheActivites(const ServiceAnswer& answer) {
     int autoStart = 0;
     for (pugi::xml_node activite : answer.root().children("Activite")) {
         auto* b = list->add<ActivityButton>(app_, activite);
-        bool click = g.bDemarrage && b->chargeAuto();
-        autoStart += b->chargeAuto() ? 1 : 0;
-        b->charge(click, false, this);
+        bool click = g.bDemarrage && b->startsByItself();
+        autoStart += b->startsByItself() ? 1 : 0;
+        b->load(click, false, this);
         b->on(EventType::Release, [this, b](Event&) { activiteSelect(*b); });
         if (automatic) layout.place(*b);
         else b->setPosition(RemotePages::number(activite.child_value("PosX")), RemotePages::number(activite.child_value("PosY")));
@@ -314,7 +314,7 @@ void mcAccueil::activiteSelect(ActivityButton& button) {
     button.texteAllOn();
     KCategorie1Sel = button.KCategorie1;
     KCategorie2Sel = button.KCategorie2;
-    app_.globals.FondPersoActivite = button.activite().child_value("FndPrs");
+    app_.globals.FondPersoActivite = button.activityRecord().child_value("FndPrs");
     button.setAlpha(1);
     chargeMaThematique();
 }

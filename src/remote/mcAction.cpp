@@ -6,20 +6,20 @@ namespace pupitre {
 
 mcAction::mcAction(std::string name, XmlDocument page, pugi::xml_node action)
     : Element(std::move(name)), ActionElement(action), page_(std::move(page)) {
-    iElement = RemotePages::integer(champ("Kctn")).value_or(0);
-    KMateriel = champ("KMtrl");
+    iElement = RemotePages::integer(recordField("Kctn")).value_or(0);
+    KMateriel = recordField("KMtrl");
 }
 
-void mcAction::construitCommande(pugi::xml_node equipement) {
-    commande_.reset();
-    pugi::xml_node record = commande_.append_child(ActionElement.name());
+void mcAction::buildCommand(pugi::xml_node equipmentOf) {
+    command_.reset();
+    pugi::xml_node record = command_.append_child(ActionElement.name());
     for (pugi::xml_attribute a : ActionElement.attributes()) record.append_copy(a);
     // Where both have a field of the same name, the equipment's comes first.
-    for (pugi::xml_node field : equipement.children()) record.append_copy(field);
+    for (pugi::xml_node field : equipmentOf.children()) record.append_copy(field);
     for (pugi::xml_node field : ActionElement.children()) record.append_copy(field);
 }
 
-void mcAction::arreteRepetition() {
+void mcAction::stopRepeat() {
     intervalID.stop();
     bIntervalOn = false;
 }

@@ -27,11 +27,11 @@ public:
     Etat etat = Etat::PersoOff;
 
     // A field of the page's `Action` ("" when missing).
-    std::string champ(const char* name) const { return ActionElement.child_value(name); }
+    std::string recordField(const char* name) const { return ActionElement.child_value(name); }
     // The equipment's `Mtrl` children, then the action's own children, under a copy of the action.
-    void construitCommande(pugi::xml_node equipement);
+    void buildCommand(pugi::xml_node equipmentOf);
 
-    pugi::xml_node Commande() const override { return commande_.document_element(); }
+    pugi::xml_node Commande() const override { return command_.document_element(); }
     int nbPressed() const override { return iNbPressed; }
     void setNbPressed(int count) override { iNbPressed = count; }
     int iNbPressed = 0;
@@ -41,14 +41,14 @@ public:
     // The repeat of a held action: the timer and whether it has switched to its period.
     Timer intervalID;
     bool bIntervalOn = false;
-    void arreteRepetition();
+    void stopRepeat();
 
     // Removes the picture container (placement editor).
     void supprSkin();
 
 private:
     XmlDocument page_; // keeps ActionElement alive
-    pugi::xml_document commande_;
+    pugi::xml_document command_;
 };
 
 } // namespace pupitre

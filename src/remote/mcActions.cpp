@@ -48,7 +48,7 @@ mcActions::mcActions(Application& app, RemotePageOwner& owner) : Element("mcActi
     });
 }
 
-mcActions::~mcActions() { finSurveillance(); }
+mcActions::~mcActions() { stopWatchingRelease(); }
 
 mcAction* mcActions::element(long Kctn) const {
     auto it = elements_.find(Kctn);
@@ -64,7 +64,7 @@ void mcActions::afficheActions(RemotePageOwner& owner) {
     removeAllChildren();
     elements_.clear();
     pugi::xml_node document = owner.lvMesActions ? owner.lvMesActions->document_element() : pugi::xml_node();
-    ListActionsPage = RemotePages::actionsDeLaPage(document, owner.iCurPage);
+    ListActionsPage = RemotePages::actionsOfPage(document, owner.iCurPage);
     if (app_.globals.PosManuelAction()) setPosition(0, 0);
     double scale = app_.globals.ButtonScale();
     for (pugi::xml_node action : ListActionsPage->document_element().children("Action")) {
@@ -74,7 +74,7 @@ void mcActions::afficheActions(RemotePageOwner& owner) {
         el->setScale(scale, scale);
         affichageAction::chargeSkin(app_, *el, false);
         // Behaviour "0" is a picture that does nothing.
-        if (el->champ("Cmprtmnt") == "0") continue;
+        if (el->recordField("Cmprtmnt") == "0") continue;
         el->on(EventType::Press, [this, el](Event&) { mcActionPress(*el); });
         el->on(EventType::Release, [this](Event&) { mcActionRelease(); });
     }
@@ -82,34 +82,34 @@ void mcActions::afficheActions(RemotePageOwner& owner) {
 
 void mcActions::placeElement(mcAction& element) const {
     if (app_.globals.PosManuelAction()) {
-        element.setPosition(RemotePages::number(element.champ("PosX")), RemotePages::number(element.champ("PosY")));
+        element.setPosition(RemotePages::number(element.recordField("PosX")), RemotePages::number(element.recordField("PosY")));
         return;
     }
-    if (auto point = RemotePages::pointDeGrille(MatriceCourante, element.champ("PsMtrc")))
+    if (auto point = RemotePages::gridPoint(MatriceCourante, element.recordField("PsMtrc")))
         element.setPosition(point->first, point->second);
 }
 
 // Press, hold and release.
 
-pugi::xml_node mcActions::equipement(const std::string& KMateriel) const {
-    if (!materiel_) return {};
+pugi::xml_node mcActions::equipmentOf(const std::string& KMateriel) const {
+    if (!equipment_) return {};
     pugi::xml_node salle =
-        materiel_->document_element().find_child_by_attribute("Salle", "KSll", app_.globals.KSalle.c_str());
+        equipment_->document_element().find_child_by_attribute("Salle", "KSll", app_.globals.KSalle.c_str());
     return salle.find_child_by_attribute("Mtrl", "KMtrl", KMateriel.c_str());
 }
 
 void mcActions::mcActionPress(mcAction& element) {
     Emetteur& engine = app_.emetteur;
     if (engine.bActionEnCours()) return;
-    if (mcAction* previous = elementPresse()) previous->arreteRepetition();
+    if (mcAction* previous = elementPresse()) previous->stopRepeat();
     app_.globals.mcCurAction = ElementRef(&element);
-    materiel_ = app_.globals.monMateriel;
-    EmetteurTelco = equipement(element.KMateriel);
-    element.construitCommande(EmetteurTelco);
+    equipment_ = app_.globals.monMateriel;
+    EmetteurTelco = equipmentOf(element.KMateriel);
+    element.buildCommand(EmetteurTelco);
     element.pressEnCours = true;
     engine.EffetDown();
     appliquerVibration(element);
-    surveilleRelachement();
+    watchRelease();
     if (F::field(element.Commande(), "PtRptr") != "1") return;
     ElementRef alive(&element);
     std::string delay = F::field(element.Commande(), "PsvntRpt");
@@ -117,10 +117,10 @@ void mcActions::mcActionPress(mcAction& element) {
     bool repeats = !isApplicationCommand(element.Commande());
     // The dispatch may turn the page, which removes this layer and the element.
     envoiCommande(element);
-    if (alive && element.pressEnCours && repeats) demarreRepetition(element, firstRepeatMs(delay), false);
+    if (alive && element.pressEnCours && repeats) startRepeat(element, firstRepeatMs(delay), false);
 }
 
-void mcActions::demarreRepetition(mcAction& element, int ms, bool periodic) {
+void mcActions::startRepeat(mcAction& element, int ms, bool periodic) {
     ElementRef target(&element);
     element.bIntervalOn = periodic;
     element.intervalID = app_.platform.loop().startTimer(ms, periodic, alive_.wrap([this, target] {
@@ -132,12 +132,12 @@ void mcActions::repeterCommande(mcAction& element) {
     Stage* s = stage();
     if (!s || !s->pointerIsDown()) {
         // The finger was lifted where no element heard it: the repeat ends as at a release.
-        if (element.pressEnCours) termineAppui(element);
-        else element.arreteRepetition();
+        if (element.pressEnCours) endPress(element);
+        else element.stopRepeat();
         return;
     }
     app_.emetteur.envoiCommande();
-    if (!element.bIntervalOn) demarreRepetition(element, repeatPeriodMs(F::field(element.Commande(), "FrqncRpt")), true);
+    if (!element.bIntervalOn) startRepeat(element, repeatPeriodMs(F::field(element.Commande(), "FrqncRpt")), true);
 }
 
 void mcActions::mcActionRelease() {
@@ -145,14 +145,14 @@ void mcActions::mcActionRelease() {
     // A release while a sequence of an earlier press still runs starts nothing again.
     if (!pressed || !pressed->pressEnCours) return;
     // The pressed element may belong to another layer (another remote of the view).
-    if (auto* layer = dynamic_cast<mcActions*>(pressed->parent())) layer->termineAppui(*pressed);
+    if (auto* layer = dynamic_cast<mcActions*>(pressed->parent())) layer->endPress(*pressed);
 }
 
-void mcActions::termineAppui(mcAction& pressed) {
+void mcActions::endPress(mcAction& pressed) {
     Application& app = app_; // the dispatch may remove this layer
     pressed.pressEnCours = false;
     std::string behaviour = F::field(pressed.Commande(), "Cmprtmnt");
-    if (F::field(pressed.Commande(), "PtRptr") == "1") pressed.arreteRepetition();
+    if (F::field(pressed.Commande(), "PtRptr") == "1") pressed.stopRepeat();
     else envoiCommande(pressed);
     // A sequence keeps the engine busy until the engine itself ends the press.
     if (behaviour != "3") app.emetteur.EffetUp();
@@ -163,7 +163,7 @@ void mcActions::stopAction() {
     // Only a press still pending is ended: a sequence already under way runs on.
     if (!pressed || !pressed->pressEnCours) return;
     pressed->pressEnCours = false;
-    pressed->arreteRepetition();
+    pressed->stopRepeat();
     app_.emetteur.EffetUp();
 }
 
@@ -181,7 +181,7 @@ void mcActions::appliquerVibration(const mcAction& element) {
 
 // A release that reaches the stage without an action element taking it (a lift over a part of
 // the screen that does not listen) cancels the pending press, as a release on the background does.
-void mcActions::surveilleRelachement() {
+void mcActions::watchRelease() {
     Stage* s = stage();
     if (!s || stageRelease_) return;
     stage_ = ElementRef(s);
@@ -189,19 +189,19 @@ void mcActions::surveilleRelachement() {
         Stage* st = static_cast<Stage*>(stage_.get());
         // Releases that screens send themselves (the click flag) come while the finger is down.
         if (st && st->pointerIsDown()) return;
-        finSurveillance();
+        stopWatchingRelease();
         stopAction();
     }));
 }
 
-void mcActions::finSurveillance() {
+void mcActions::stopWatchingRelease() {
     if (Element* s = stage_.get(); s && stageRelease_) s->off(stageRelease_);
     stageRelease_ = 0;
 }
 
 // Dispatch.
 
-std::optional<int> mcActions::pageDeCommande(const std::string& code) {
+std::optional<int> mcActions::pageOfCommand(const std::string& code) {
     auto dash = code.find('-');
     if (dash == std::string::npos) return std::nullopt;
     auto next = code.find('-', dash + 1);
@@ -239,9 +239,9 @@ void mcActions::envoiCommande(mcAction& element) {
     std::string behaviour = F::field(record, "Cmprtmnt");
     std::string code = F::field(record, "Cd_IR");
     if (behaviour == "3") {
-        lanceSequence(element, record);
+        startSequence(element, record);
     } else if (behaviour == "2" && F::startsWith(code, "QOR:PAGE-")) {
-        if (auto page = pageDeCommande(code)) maTelco->gotoPage(*page);
+        if (auto page = pageOfCommand(code)) maTelco->gotoPage(*page);
     } else if (behaviour == "2" && F::startsWith(code, "QOR:ACTIVITES")) {
         maTelco->afficheActivites();
     } else if (behaviour == "2" && F::startsWith(code, "QOR:APP-")) {
@@ -253,7 +253,7 @@ void mcActions::envoiCommande(mcAction& element) {
     }
 }
 
-void mcActions::lanceSequence(mcAction& element, pugi::xml_node record) {
+void mcActions::startSequence(mcAction& element, pugi::xml_node record) {
     Emetteur& engine = app_.emetteur;
     if (F::field(record, "CplgAVD") != "1") {
         engine.traiteSequence(sequenceOf(record, 0), Sequence(), "0");

@@ -61,22 +61,22 @@ public:
     // The shortest repeat period while a button is held.
     static constexpr int RepeatFloorMs = 100;
     // The page number of a "QOR:PAGE-n" command (n from 1); nothing when it names none.
-    static std::optional<int> pageDeCommande(const std::string& code);
+    static std::optional<int> pageOfCommand(const std::string& code);
 
 private:
     mcAction* elementPresse() const;
-    pugi::xml_node equipement(const std::string& KMateriel) const;
+    pugi::xml_node equipmentOf(const std::string& KMateriel) const;
     void placeElement(mcAction& element) const;
-    void lanceSequence(mcAction& element, pugi::xml_node record);
-    void termineAppui(mcAction& pressed);
-    void demarreRepetition(mcAction& element, int ms, bool periodic);
-    void surveilleRelachement();
-    void finSurveillance();
+    void startSequence(mcAction& element, pugi::xml_node record);
+    void endPress(mcAction& pressed);
+    void startRepeat(mcAction& element, int ms, bool periodic);
+    void watchRelease();
+    void stopWatchingRelease();
 
     Application& app_;
     RemotePageOwner* maTelco;
     std::map<long, mcAction*> elements_;
-    XmlDocument materiel_; // keeps EmetteurTelco alive
+    XmlDocument equipment_; // keeps EmetteurTelco alive
     display::ElementRef stage_;
     ListenerId stageRelease_ = 0;
     Alive alive_;

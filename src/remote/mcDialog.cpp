@@ -20,7 +20,7 @@ constexpr Color Backdrop{0x000000, 0.6};
 
 mcDialog::mcDialog(Application& app, SourceDestOwner& parent) : Element("mcSrcDestDialog"), app_(app), Parent(parent) {}
 
-void mcDialog::setEntrees(pugi::xml_node group, const std::string& kind) {
+void mcDialog::setEntries(pugi::xml_node group, const std::string& kind) {
     lvSrcDest = std::make_shared<pugi::xml_document>();
     pugi::xml_node entries = lvSrcDest->append_child("Entrees");
     strSourceDest = kind;

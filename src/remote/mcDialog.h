@@ -21,7 +21,7 @@ public:
 
     // The entries offered: the `Source` or `Destination` children of a compatible group, and
     // which of the two the dialog offers ("Source" or "Dest"). Set before afficheFond.
-    void setEntrees(pugi::xml_node group, const std::string& kind);
+    void setEntries(pugi::xml_node group, const std::string& kind);
     // Draws the backdrop, the panel and the close button; the entries follow once the panel's
     // picture has loaded.
     void afficheFond();

@@ -33,11 +33,11 @@ constexpr double LayerX = 6, LayerY = 8;
 
 mcTelcoUnique::mcTelcoUnique(Application& app) : FrontScreen("clipTelcoUnique"), app_(app) { chargeSrcDest(); }
 
-mcAccueil* mcTelcoUnique::accueil() const { return dynamic_cast<mcAccueil*>(app_.root->clipAccueil.get()); }
+mcAccueil* mcTelcoUnique::homeScreen() const { return dynamic_cast<mcAccueil*>(app_.root->clipAccueil.get()); }
 mcActions* mcTelcoUnique::actionsLayer() const { return dynamic_cast<mcActions*>(mcActionsRef.get()); }
 mcDialog* mcTelcoUnique::dialog() const { return dynamic_cast<mcDialog*>(mcSrcDestDialog.get()); }
 
-bool mcTelcoUnique::listeActivitesAffichee() const {
+bool mcTelcoUnique::activityListShown() const {
     Element* list = mcActivites.get();
     return list && list->visible();
 }
@@ -46,7 +46,7 @@ bool mcTelcoUnique::listeActivitesAffichee() const {
 
 void mcTelcoUnique::afficher(bool) {
     setVisible(true);
-    if (Element* layer = mcActionsRef.get()) layer->setVisible(!listeActivitesAffichee());
+    if (Element* layer = mcActionsRef.get()) layer->setVisible(!activityListShown());
     if (Element* d = mcSrcDestDialog.get()) d->setVisible(true);
 }
 
@@ -71,28 +71,28 @@ void mcTelcoUnique::echecChargement(mcBoutonInterface& element) {
 
 void mcTelcoUnique::chargeSrcDest() {
     Globals& g = app_.globals;
-    etat_ = "ChargeSrcDest";
+    state_ = "ChargeSrcDest";
     round_.next();
-    entreeFaite_ = false;
+    enteredThisRound_ = false;
     iCurPage = 0;
     iMaxPage = 0;
     if (!mcFondTelco) {
-        creeFond();
+        createBackground();
     } else {
-        mcFondTelco->raffraichirSkin(skinFond_);
+        mcFondTelco->raffraichirSkin(backgroundSkin_);
         mcFondTelco->setTextes({g.LCategorie1, g.LCategorie2, g.LCategorie3});
         mcFondTelco->setVisible(true);
         if (Element* list = mcActivites.get()) list->removeFromParent();
     }
-    if (g.ActiviteAuto()) chargeListesCompatibles();
+    if (g.ActiviteAuto()) loadCompatibleLists();
     else chargeActivites();
 }
 
-void mcTelcoUnique::creeFond() {
+void mcTelcoUnique::createBackground() {
     Globals& g = app_.globals;
-    skinFond_ = g.masquerTU3() == "1" ? "mcFondTU2" : "mcFondTU";
+    backgroundSkin_ = g.masquerTU3() == "1" ? "mcFondTU2" : "mcFondTU";
     mcFondTelco = static_cast<mcBoutonInterface*>(addChildAt(std::make_unique<mcBoutonInterface>(app_), 0));
-    mcFondTelco->chargeSkin(skinFond_, false, false, this, {g.LCategorie1, g.LCategorie2, g.LCategorie3});
+    mcFondTelco->chargeSkin(backgroundSkin_, false, false, this, {g.LCategorie1, g.LCategorie2, g.LCategorie3});
     mcFondTelco->setName("mcFondTelco");
     if (!g.Gestuelle()) return;
     mcFondTelco->on(EventType::Swipe, [this](Event& gesture) {
@@ -102,7 +102,7 @@ void mcTelcoUnique::creeFond() {
     mcFondTelco->on(EventType::Release, [this](Event&) { stopAction(); });
 }
 
-void mcTelcoUnique::chargeListesCompatibles() {
+void mcTelcoUnique::loadCompatibleLists() {
     Globals& g = app_.globals;
     app_.requests.send({.endpoint = "Membre.php",
                         .command = "fgetSrcCompatible",
@@ -121,7 +121,7 @@ void mcTelcoUnique::lectureSrc(const ServiceAnswer& answer) {
     srcDocument_ = answer.document;
     lvSrc = answer.root().find_child_by_attribute("SrcCptbl", "KCtgr", app_.globals.KCategorie2.c_str());
     srcPresent_ = true;
-    listeCompatibleArrivee(lvSrc.child("Source"), destPresent_, lvDest.child("Destination"));
+    compatibleListArrived(lvSrc.child("Source"), destPresent_, lvDest.child("Destination"));
 }
 
 void mcTelcoUnique::lectureDest(const ServiceAnswer& answer) {
@@ -129,18 +129,18 @@ void mcTelcoUnique::lectureDest(const ServiceAnswer& answer) {
     destDocument_ = answer.document;
     lvDest = answer.root().find_child_by_attribute("DestCptbl", "KCtgr", app_.globals.KCategorie1.c_str());
     destPresent_ = true;
-    listeCompatibleArrivee(lvDest.child("Destination"), srcPresent_, lvSrc.child("Source"));
+    compatibleListArrived(lvDest.child("Destination"), srcPresent_, lvSrc.child("Source"));
 }
 
 // The view goes on when the other list is there and not empty; the other list may still be the
 // previous activity's, so later visits need only the first answer. The first visit needs both,
 // each with an entry. The answer that comes second only completes the bottom buttons.
-void mcTelcoUnique::listeCompatibleArrivee(bool thisOneHasEntries, bool otherPresent, bool otherHasEntries) {
-    if (entreeFaite_) {
+void mcTelcoUnique::compatibleListArrived(bool thisOneHasEntries, bool otherPresent, bool otherHasEntries) {
+    if (enteredThisRound_) {
         afficherMenu();
         return;
     }
-    if (otherPresent && otherHasEntries && (thisOneHasEntries || dejaAffichee_)) afficheTelco();
+    if (otherPresent && otherHasEntries && (thisOneHasEntries || shownOnce_)) afficheTelco();
 }
 
 void mcTelcoUnique::chargeActivites() {
@@ -159,9 +159,9 @@ void mcTelcoUnique::lectureActivites(const ServiceAnswer& answer) {
 // "AfficheTelco".
 
 void mcTelcoUnique::afficheTelco() {
-    etat_ = "AfficheTelco";
-    entreeFaite_ = true;
-    dejaAffichee_ = true;
+    state_ = "AfficheTelco";
+    enteredThisRound_ = true;
+    shownOnce_ = true;
     app_.platform.host().setGestureInput(true);
     if (!app_.globals.MasquerPuces() && !NavigateurPage) {
         NavigateurPage = add<NavigateurPageTelco>(app_, *this);
@@ -172,7 +172,7 @@ void mcTelcoUnique::afficheTelco() {
     chargeActions(false);
 }
 
-mcBoutonInterface* mcTelcoUnique::boutonDuBas(const char* name, const char* skin, const char* caption, double x,
+mcBoutonInterface* mcTelcoUnique::bottomButton(const char* name, const char* skin, const char* caption, double x,
                                               void (mcTelcoUnique::*action)()) {
     auto* b = add<SkinnedButton>(app_, [this, action] { (this->*action)(); });
     b->chargeSkin(skin, false, false, nullptr, {app_.globals.getMsg(caption)});
@@ -188,18 +188,18 @@ void mcTelcoUnique::afficherMenu() {
         // Made once for the life of the view.
         if (BtnSource) return;
         if (countOf(lvSrc, "Source") > 1) {
-            auto* b = boutonDuBas("BtnSource", "mcBtnSources", "fTxtSources", x, &mcTelcoUnique::afficheSource);
+            auto* b = bottomButton("BtnSource", "mcBtnSources", "fTxtSources", x, &mcTelcoUnique::afficheSource);
             BtnSource = ElementRef(b);
             x += b->getWidth() + 2;
         }
         if (Element* dest = BtnDest.get()) dest->setX(x); // made for an earlier activity: it follows BtnSource
         else if (countOf(lvDest, "Destination") > 1)
-            BtnDest = ElementRef(boutonDuBas("BtnDest", "mcBtnDestinations", "fTxtDestinations", x, &mcTelcoUnique::afficheDest));
+            BtnDest = ElementRef(bottomButton("BtnDest", "mcBtnDestinations", "fTxtDestinations", x, &mcTelcoUnique::afficheDest));
         return;
     }
     pugi::xml_node activites = lvActivites ? lvActivites->document_element() : pugi::xml_node();
     if (BtnActivite || countOf(activites, "Activite") <= 1 || g.MasquerBtnActivite()) return;
-    auto* b = boutonDuBas("BtnActivite", "mcBtnMenuStd", "fTxtActivite", x, &mcTelcoUnique::afficheActivites);
+    auto* b = bottomButton("BtnActivite", "mcBtnMenuStd", "fTxtActivite", x, &mcTelcoUnique::afficheActivites);
     b->setVisible(false);
     BtnActivite = ElementRef(b);
 }
@@ -218,21 +218,21 @@ void mcTelcoUnique::chargeActions(bool redessine) {
                        }));
 }
 
-bool mcTelcoUnique::litDocument(const ServiceAnswer& answer) {
+bool mcTelcoUnique::readDocument(const ServiceAnswer& answer) {
     // A `Msg` answer is dropped without a message: nothing is drawn.
     if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msg = AnswerRules::Msg::Drop}))
         return false;
     lvMesActions = answer.document;
-    iMaxPage = RemotePages::compteMaxPage(answer.root());
+    iMaxPage = RemotePages::lastPage(answer.root());
     return true;
 }
 
 void mcTelcoUnique::prepareActions(const ServiceAnswer& answer) {
-    if (litDocument(answer)) afficheMatrice();
+    if (readDocument(answer)) afficheMatrice();
 }
 
 void mcTelcoUnique::afficheActions(const ServiceAnswer& answer) {
-    if (!litDocument(answer)) return;
+    if (!readDocument(answer)) return;
     if (mcActions* layer = actionsLayer()) layer->afficheActions(*this);
     gestionActivation();
 }
@@ -253,7 +253,7 @@ void mcTelcoUnique::afficheMatrice() {
     if (mcFondTelco->PageCourante != iCurPage) {
         // Per-page personal backgrounds of the activity.
         mcFondTelco->PageCourante = iCurPage;
-        mcFondTelco->raffraichirSkin(skinFond_);
+        mcFondTelco->raffraichirSkin(backgroundSkin_);
         if (auto* banner = dynamic_cast<mcBoutonInterface*>(app_.root->clipFondBandeauH.get())) {
             banner->PageCourante = iCurPage;
             banner->raffraichirSkin("mcFondBandeauH");
@@ -270,7 +270,7 @@ void mcTelcoUnique::afficheMatrice() {
 }
 
 void mcTelcoUnique::gestionActivation() {
-    bool list = listeActivitesAffichee();
+    bool list = activityListShown();
     mcFondTelco->setVisible(!list);
     if (Element* b = BtnActivite.get()) b->setVisible(!list);
     if (NavigateurPage) NavigateurPage->setVisible(iMaxPage > 0);
@@ -309,13 +309,13 @@ void mcTelcoUnique::onSwipe(const Event& gesture) {
 
 // Source and destination dialogs.
 
-void mcTelcoUnique::afficheSource() { ouvreDialogue(lvSrc, "Source"); }
-void mcTelcoUnique::afficheDest() { ouvreDialogue(lvDest, "Dest"); }
+void mcTelcoUnique::afficheSource() { openDialog(lvSrc, "Source"); }
+void mcTelcoUnique::afficheDest() { openDialog(lvDest, "Dest"); }
 
-void mcTelcoUnique::ouvreDialogue(pugi::xml_node group, const std::string& kind) {
+void mcTelcoUnique::openDialog(pugi::xml_node group, const std::string& kind) {
     fermerConfigurateur();
     auto* d = add<mcDialog>(app_, *this);
-    d->setEntrees(group, kind);
+    d->setEntries(group, kind);
     d->afficheFond();
     bringToFront(d);
     mcSrcDestDialog = ElementRef(d);
@@ -336,7 +336,7 @@ void mcTelcoUnique::afficheActivites() {
     if (!activites.child("Activite")) return;
     if (Element* layer = mcActionsRef.get()) layer->setVisible(false);
     if (Element* old = mcActivites.get()) old->removeFromParent();
-    mcAccueil* home = accueil();
+    mcAccueil* home = homeScreen();
     bool automatic = g.PosActiviteAuto();
     auto* list = add<Element>("mcActivites");
     mcActivites = ElementRef(list);
@@ -347,7 +347,7 @@ void mcTelcoUnique::afficheActivites() {
     for (pugi::xml_node activite : activites.children("Activite")) {
         auto* b = list->add<ActivityButton>(app_, activite);
         bool current = home && b->KCategorie1 == home->KCategorie1Sel && b->KCategorie2 == home->KCategorie2Sel;
-        b->charge(g.bDemarrage && b->chargeAuto(), current, this);
+        b->load(g.bDemarrage && b->startsByItself(), current, this);
         b->on(EventType::Release, [this, b](Event&) { activiteSelect(*b); });
         if (automatic) layout.place(*b);
         else b->setPosition(RemotePages::number(activite.child_value("PosX")), RemotePages::number(activite.child_value("PosY")));
@@ -357,12 +357,12 @@ void mcTelcoUnique::afficheActivites() {
 }
 
 void mcTelcoUnique::activiteSelect(ActivityButton& button) {
-    mcAccueil* home = accueil();
+    mcAccueil* home = homeScreen();
     if (home) {
         home->KCategorie1Sel = button.KCategorie1;
         home->KCategorie2Sel = button.KCategorie2;
     }
-    app_.globals.FondPersoActivite = button.activite().child_value("FndPrs");
+    app_.globals.FondPersoActivite = button.activityRecord().child_value("FndPrs");
     // The button goes with its list; the old page shows until the new activity's arrives.
     mcActivites->removeFromParent();
     mcActivites = ElementRef();

@@ -59,7 +59,7 @@ public:
     void activiteSelect(ActivityButton& button);
     void fermerConfigurateur() override;
 
-    const std::string& etat() const { return etat_; }
+    const std::string& state() const { return state_; }
     mcActions* actionsLayer() const;
     mcDialog* dialog() const;
 
@@ -72,29 +72,29 @@ public:
     display::ElementRef BtnSource, BtnDest, BtnActivite;
 
 private:
-    void creeFond();
-    void chargeListesCompatibles();
+    void createBackground();
+    void loadCompatibleLists();
     void lectureSrc(const ServiceAnswer& answer);
     void lectureDest(const ServiceAnswer& answer);
     void lectureActivites(const ServiceAnswer& answer);
-    void listeCompatibleArrivee(bool thisOneHasEntries, bool otherPresent, bool otherHasEntries);
+    void compatibleListArrived(bool thisOneHasEntries, bool otherPresent, bool otherHasEntries);
     void afficheTelco();
     void prepareActions(const ServiceAnswer& answer);
     void afficheActions(const ServiceAnswer& answer);
-    bool litDocument(const ServiceAnswer& answer);
-    void ouvreDialogue(pugi::xml_node group, const std::string& kind);
-    mcBoutonInterface* boutonDuBas(const char* name, const char* skin, const char* caption, double x,
+    bool readDocument(const ServiceAnswer& answer);
+    void openDialog(pugi::xml_node group, const std::string& kind);
+    mcBoutonInterface* bottomButton(const char* name, const char* skin, const char* caption, double x,
                                    void (mcTelcoUnique::*action)());
-    bool listeActivitesAffichee() const;
-    mcAccueil* accueil() const;
+    bool activityListShown() const;
+    mcAccueil* homeScreen() const;
 
     Application& app_;
-    std::string etat_;
-    std::string skinFond_;
+    std::string state_;
+    std::string backgroundSkin_;
     XmlDocument srcDocument_, destDocument_;
     bool srcPresent_ = false, destPresent_ = false;
-    bool dejaAffichee_ = false;  // "AfficheTelco" was entered at least once
-    bool entreeFaite_ = false;   // … during the current "ChargeSrcDest"
+    bool shownOnce_ = false;  // "AfficheTelco" was entered at least once
+    bool enteredThisRound_ = false;   // … during the current "ChargeSrcDest"
     LatestRequest round_;        // the current "ChargeSrcDest"; older answers are dropped
     LatestRequest actions_;
 };

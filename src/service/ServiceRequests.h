@@ -24,10 +24,10 @@ public:
     enum class Identity { Full, MemberOnly, MemberAndSkin, None };
 
     struct Request {
-        std::string endpoint; // "Salle.php"
-        std::string command;  // "fgetAll"
-        std::vector<std::pair<std::string, std::string>> keys;
-        std::string localFile; // read instead in local mode ("" when the service alone answers)
+        std::string endpoint = {}; // "Salle.php"
+        std::string command = {};  // "fgetAll"
+        std::vector<std::pair<std::string, std::string>> keys = {};
+        std::string localFile = {}; // read instead in local mode ("" when the service alone answers)
         Base base = Base::SiteURL;
         Identity identity = Identity::Full;
     };

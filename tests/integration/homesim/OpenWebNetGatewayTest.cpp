@@ -126,7 +126,9 @@ TEST(OpenWebNetSessions, ClientThatResetsAtOnceLeavesNoSendAfterItsClose) {
     std::map<std::string, std::string> last;
     for (const json& line : home.log()) {
         std::string peer = line["peer"];
-        if (line["event"] == "send") EXPECT_NE(last[peer], "close") << line.dump();
+        if (line["event"] == "send") {
+            EXPECT_NE(last[peer], "close") << line.dump();
+        }
         last[peer] = line["event"];
     }
 }

@@ -115,17 +115,17 @@ class SingleRemoteOrder : public SingleRemote, public ::testing::WithParamInterf
 TEST_P(SingleRemoteOrder, TheFirstVisitWaitsForBothLists) {
     bool sourcesFirst = GetParam();
     openActivity("7");
-    EXPECT_EQ(view().etat(), "ChargeSrcDest");
+    EXPECT_EQ(view().state(), "ChargeSrcDest");
     EXPECT_NE(openUrl("fgetSrcCompatible").find("Membre.php?Cmde=fgetSrcCompatible&KMembre=12"), std::string::npos);
     EXPECT_NE(openUrl("fgetSrcCompatible").find("&KCategorie=30&var="), std::string::npos);
     EXPECT_NE(openUrl("fgetDestCompatible").find("&KCategorie=20&var="), std::string::npos);
     if (sourcesFirst) answerSources({"20", "21"});
     else answerDestinations({"30"});
-    EXPECT_EQ(view().etat(), "ChargeSrcDest");
+    EXPECT_EQ(view().state(), "ChargeSrcDest");
     EXPECT_FALSE(open("InterfaceTU.php"));
     if (sourcesFirst) answerDestinations({"30"});
     else answerSources({"20", "21"});
-    EXPECT_EQ(view().etat(), "AfficheTelco");
+    EXPECT_EQ(view().state(), "AfficheTelco");
     EXPECT_NE(openUrl("InterfaceTU.php").find("InterfaceTU.php?Cmde=fgetSome&KMembre=12"), std::string::npos);
     EXPECT_NE(openUrl("InterfaceTU.php").find("&KThematique=7&var="), std::string::npos);
     EXPECT_TRUE(platform.hostImpl.gestureInput);
@@ -138,16 +138,16 @@ TEST_F(SingleRemote, AnEmptyGroupOnTheFirstVisitShowsNoPage) {
     openActivity("7");
     answerDestinations({});
     answerSources({"20", "21"});
-    EXPECT_EQ(view().etat(), "ChargeSrcDest");
+    EXPECT_EQ(view().state(), "ChargeSrcDest");
     EXPECT_FALSE(open("InterfaceTU.php"));
 }
 
 TEST_F(SingleRemote, LaterVisitsNeedOnlyTheFirstAnswer) {
     showPages(pageDocument({0}));
     openActivity("8", "21", "30");
-    EXPECT_EQ(view().etat(), "ChargeSrcDest");
+    EXPECT_EQ(view().state(), "ChargeSrcDest");
     answerDestinations({"30", "31"}, "21");
-    EXPECT_EQ(view().etat(), "AfficheTelco");
+    EXPECT_EQ(view().state(), "AfficheTelco");
     EXPECT_NE(openUrl("InterfaceTU.php").find("&KThematique=8&var="), std::string::npos);
     // The second answer arriving afterwards loads nothing again.
     answerSources({"20", "21"});
@@ -160,7 +160,7 @@ TEST_F(SingleRemote, AMsgAnswerIsShownAndTheViewWaitsForAUsableOne) {
     EXPECT_TRUE(app.root->MessageUtilisateur->estAffiche());
     EXPECT_EQ(app.root->MessageUtilisateur->Message(), "Liste refusée");
     answerDestinations({"30"});
-    EXPECT_EQ(view().etat(), "ChargeSrcDest");
+    EXPECT_EQ(view().state(), "ChargeSrcDest");
     platform.loopImpl.advance(5000);
     EXPECT_FALSE(app.root->MessageUtilisateur->estAffiche());
     EXPECT_EQ(state(), "PrepareTelco") << "no state to go to";
@@ -438,7 +438,7 @@ TEST_F(SingleRemote, TheDialogOffersTheOtherSourcesAndSwitchesActivity) {
     EXPECT_NE(openUrl("fgetSourceDestination").find("&KCategorie1=23&KCategorie2=30&var="), std::string::npos);
     reply("fgetSourceDestination", "<L><Thematique KCtgr1=\"23\" KCtgr2=\"30\"><KThematique>12</KThematique>"
                                    "<KCategorie1>23</KCategorie1><KCategorie2>30</KCategorie2></Thematique></L>");
-    EXPECT_EQ(view().etat(), "ChargeSrcDest");
+    EXPECT_EQ(view().state(), "ChargeSrcDest");
     EXPECT_NE(openUrl("fgetDestCompatible").find("&KCategorie=23&"), std::string::npos);
 }
 
@@ -515,7 +515,7 @@ TEST_F(SingleRemoteActivities, NoActivityButtonForASingleActivityOrWhenTheTermin
     openActivity("7");
     reply("Membre_Thematique.php?Cmde=getAll",
           "<L><Activite><KCtgr1>20</KCtgr1><KCtgr2>30</KCtgr2><KThmtq>7</KThmtq></Activite></L>");
-    EXPECT_EQ(view().etat(), "AfficheTelco");
+    EXPECT_EQ(view().state(), "AfficheTelco");
     EXPECT_FALSE(at(in("BtnActivite")));
     terminal("<ActiviteAuto>0</ActiviteAuto><MasquerBtnActivite>1</MasquerBtnActivite>");
     openActivity("8");

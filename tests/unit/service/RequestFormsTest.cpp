@@ -35,26 +35,26 @@ TEST_F(RequestForms, ShellAndOnboardingRequests) {
         std::string online;
         std::string local; // what local mode reads ("" when the service alone answers)
     } cases[] = {
-        {{"Membre.php", "getInfo", {}, "", B::SiteDistant, I::MemberOnly},
+        {{.endpoint = "Membre.php", .command = "getInfo", .base = B::SiteDistant, .identity = I::MemberOnly},
          "http://svc/app/Membre.php?Cmde=getInfo&KMembre=12&Pseudo=marie&MDP=pw" + var, ""},
-        {{"Terminal.php", "fgetAll", {{"Type", "1"}}, "", B::SiteDistant},
+        {{.endpoint = "Terminal.php", .command = "fgetAll", .keys = {{"Type", "1"}}, .base = B::SiteDistant},
          "http://svc/app/Terminal.php?Cmde=fgetAll" + id + "&Type=1" + var, ""},
-        {{"Skin.php", "getXMLSkin", {}, "", B::SiteDistant, I::MemberAndSkin},
+        {{.endpoint = "Skin.php", .command = "getXMLSkin", .base = B::SiteDistant, .identity = I::MemberAndSkin},
          "http://svc/app/Skin.php?Cmde=getXMLSkin&KMembre=12&Pseudo=marie&MDP=pw&KSkin=2" + var, ""},
-        {{"CfgLocale.php", "envoyerCfg", {{"PF", "Android"}, {"GetImg", "0"}}, "", B::SiteDistant},
+        {{.endpoint = "CfgLocale.php", .command = "envoyerCfg", .keys = {{"PF", "Android"}, {"GetImg", "0"}}, .base = B::SiteDistant},
          "http://svc/app/CfgLocale.php?Cmde=envoyerCfg" + id + "&PF=Android&GetImg=0" + var, ""},
-        {{"CfgLocale.php", "supprFichiersCfg", {}, "", B::SiteDistant},
+        {{.endpoint = "CfgLocale.php", .command = "supprFichiersCfg", .base = B::SiteDistant},
          "http://svc/app/CfgLocale.php?Cmde=supprFichiersCfg" + id + var, ""},
-        {{"Salle.php", "fgetAll", {}, "salle.xml"}, "http://svc/app/Salle.php?Cmde=fgetAll" + id + var, "salle.xml"},
-        {{"IRTrans.php", "getSome", {{"Type", "6"}}, "irtrans.xml"},
+        {{.endpoint = "Salle.php", .command = "fgetAll", .localFile = "salle.xml"}, "http://svc/app/Salle.php?Cmde=fgetAll" + id + var, "salle.xml"},
+        {{.endpoint = "IRTrans.php", .command = "getSome", .keys = {{"Type", "6"}}, .localFile = "irtrans.xml"},
          "http://svc/app/IRTrans.php?Cmde=getSome" + id + "&Type=6" + var, "irtrans.xml"},
-        {{"IRTrans.php", "getSome", {{"Type", "7,20,21"}}, "globalc.xml"},
+        {{.endpoint = "IRTrans.php", .command = "getSome", .keys = {{"Type", "7,20,21"}}, .localFile = "globalc.xml"},
          "http://svc/app/IRTrans.php?Cmde=getSome" + id + "&Type=7%2C20%2C21" + var, "globalc.xml"},
-        {{"Membre.php", "fgetMonMateriel", {}, "monMateriel.xml"},
+        {{.endpoint = "Membre.php", .command = "fgetMonMateriel", .localFile = "monMateriel.xml"},
          "http://svc/app/Membre.php?Cmde=fgetMonMateriel" + id + var, "monMateriel.xml"},
-        {{"Sequence.php", "fExisteMasterSeqAV", {{"KThematique", "4"}}, "ExisteMasterSeqAV_3.xml"},
+        {{.endpoint = "Sequence.php", .command = "fExisteMasterSeqAV", .keys = {{"KThematique", "4"}}, .localFile = "ExisteMasterSeqAV_3.xml"},
          "http://svc/app/Sequence.php?Cmde=fExisteMasterSeqAV" + id + "&KThematique=4" + var, "ExisteMasterSeqAV_3.xml"},
-        {{"Message.php", "getDiffuses", {}, "", B::SiteDistant},
+        {{.endpoint = "Message.php", .command = "getDiffuses", .base = B::SiteDistant},
          "http://svc/app/Message.php?Cmde=getDiffuses" + id + var, ""},
     };
     for (const auto& c : cases) {
@@ -66,14 +66,14 @@ TEST_F(RequestForms, ShellAndOnboardingRequests) {
 }
 
 TEST_F(RequestForms, OwnKeyValuesAreEncodedSoTheyCannotAddKeys) {
-    R request{"Action.php", "setHTTPCommande", {{"HTTPCommande", "http://x/?a=1&MDP=stolen"}}};
+    R request{.endpoint = "Action.php", .command = "setHTTPCommande", .keys = {{"HTTPCommande", "http://x/?a=1&MDP=stolen"}}};
     std::string url = requests.target(request);
     EXPECT_NE(url.find("&HTTPCommande=http%3A%2F%2Fx%2F%3Fa%3D1%26MDP%3Dstolen&var="), std::string::npos) << url;
     EXPECT_EQ(url.find("&MDP=stolen"), std::string::npos);
 }
 
 TEST_F(RequestForms, CacheBusterFollowsTheMillisecond) {
-    R request{"Salle.php", "fgetAll"};
+    R request{.endpoint = "Salle.php", .command = "fgetAll"};
     std::string a = requests.target(request), b = requests.target(request);
     EXPECT_EQ(a, b);
     platform.loopImpl.advance(1);
@@ -82,7 +82,7 @@ TEST_F(RequestForms, CacheBusterFollowsTheMillisecond) {
 
 TEST_F(RequestForms, AnswersThatAreNotWellFormedFail) {
     std::vector<ServiceAnswer> got;
-    R request{"Salle.php", "fgetAll"};
+    R request{.endpoint = "Salle.php", .command = "fgetAll"};
     requests.send(request, [&](const ServiceAnswer& a) { got.push_back(a); });
     requests.send(request, [&](const ServiceAnswer& a) { got.push_back(a); });
     requests.send(request, [&](const ServiceAnswer& a) { got.push_back(a); });
@@ -101,14 +101,14 @@ TEST_F(RequestForms, LocalModeReadsTheFileWithNoQuery) {
     globals.CfgLocale = "1";
     platform.storageImpl.write("salle.xml", "<Salles><Salle><KElement>1</KElement></Salle></Salles>");
     ServiceAnswer got;
-    requests.send({"Salle.php", "fgetAll", {}, "salle.xml"}, [&](const ServiceAnswer& a) { got = a; });
+    requests.send({.endpoint = "Salle.php", .command = "fgetAll", .localFile = "salle.xml"}, [&](const ServiceAnswer& a) { got = a; });
     EXPECT_FALSE(got.ok) << "answered on a later loop turn";
     platform.loopImpl.runPending();
     EXPECT_TRUE(got.ok);
     EXPECT_EQ(platform.httpImpl.count(), 0u);
     ServiceAnswer missing;
     missing.ok = true;
-    requests.send({"X.php", "y", {}, "absent.xml"}, [&](const ServiceAnswer& a) { missing = a; });
+    requests.send({.endpoint = "X.php", .command = "y", .localFile = "absent.xml"}, [&](const ServiceAnswer& a) { missing = a; });
     platform.loopImpl.runPending();
     EXPECT_FALSE(missing.ok);
 }

@@ -173,7 +173,9 @@ TEST_F(SkinnedElement, PersonalBackgroundRules) {
         auto* background = dynamic_cast<display::PictureElement*>(e->getChildByName("mcFondPerso"));
         ASSERT_TRUE(background);
         EXPECT_EQ(background->visible(), c.background != nullptr);
-        if (c.background) EXPECT_EQ(background->source(), c.background);
+        if (c.background) {
+            EXPECT_EQ(background->source(), c.background);
+        }
         EXPECT_EQ(e->picturePath(), c.picture);
         EXPECT_LT(*e->childIndex(background), *e->childIndex(e->getChildByName("mcImage")));
     }
