@@ -95,10 +95,26 @@ void DomoticsScreen::echecChargement(mcBoutonInterface& element) {
     if (element.text("clic") == "1") (void)element.dispatch(EventType::Release);
 }
 
-void DomoticsScreen::requestForRoom(const std::string& endpoint, const std::string& command,
-                                    const std::string& localFile, const std::string& room,
+void DomoticsScreen::loadRoom(const RoomDocument& first, const RoomDocument& second) {
+    std::string room = app_.globals.KSalle;
+    SalleCourante = room;
+    requestForRoom(first, room, [this, second, room](const ServiceAnswer& answer) {
+        keepFirst(answer.document);
+        if (showsMessage(answer)) return;
+        requestForRoom(second, room, [this](const ServiceAnswer& answer) {
+            keepSecond(answer.document);
+            if (showsMessage(answer)) return;
+            reloadMenuSequences();
+            draw();
+            // Drawn: the screen shows, unless the user has moved to another screen meanwhile.
+            if (app_.globals.ModuleCourant.get() == this) setVisible(true);
+        });
+    });
+}
+
+void DomoticsScreen::requestForRoom(const RoomDocument& document, const std::string& room,
                                     std::function<void(const ServiceAnswer&)> use) {
-    app_.requests.send({endpoint, command, {}, localFile},
+    app_.requests.send({document.endpoint, document.command, {}, document.localFilePrefix + room + ".xml"},
                        alive_.wrap([this, room, use = std::move(use)](const ServiceAnswer& answer) {
                            if (!answer.ok || room != SalleCourante) return;
                            use(answer);
@@ -111,10 +127,6 @@ bool DomoticsScreen::showsMessage(const ServiceAnswer& answer) {
 
 void DomoticsScreen::reloadMenuSequences() {
     if (DomRoomChangeView* bar = app_.root->domRoomChange.get()) bar->chargeSequenceDom();
-}
-
-void DomoticsScreen::appear() {
-    if (app_.globals.ModuleCourant.get() == this) setVisible(true);
 }
 
 } // namespace pupitre

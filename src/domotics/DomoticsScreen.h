@@ -39,21 +39,28 @@ protected:
     // A scene button's picture has loaded.
     virtual void buttonLoaded(mcBoutonInterface&) {}
 
-    // Sends a request for the room; the answer is handed on only while the room is still the
-    // screen's room (an answer for a room the user has left is dropped), a failure is dropped.
-    void requestForRoom(const std::string& endpoint, const std::string& command, const std::string& localFile,
-                        const std::string& room, std::function<void(const ServiceAnswer&)> use);
-    // Shows a `Msg` answer's catalogue text; true when the answer was one.
-    bool showsMessage(const ServiceAnswer& answer);
-    // The home-automation menu bar reloads the room's sequences, when it exists.
-    void reloadMenuSequences();
-    // Drawn: the screen shows, unless the user has moved to another screen meanwhile.
-    void appear();
+    // One of the two documents a screen loads for a room.
+    struct RoomDocument {
+        std::string endpoint, command, localFilePrefix; // the local file is prefix + room + ".xml"
+    };
+    // Requests the current room's two documents one after the other (SalleCourante becomes the
+    // room). Each answer is kept (keepFirst, keepSecond); a `Msg` answer shows its message and
+    // stops; once both have arrived the menu bar reloads the room's sequences, the screen draws
+    // and shows. An answer for a room the user has left meanwhile, or a failure, is dropped.
+    void loadRoom(const RoomDocument& first, const RoomDocument& second);
+    virtual void keepFirst(const XmlDocument& document) = 0;
+    virtual void keepSecond(const XmlDocument& document) = 0;
+    virtual void draw() = 0;
 
     Application& app_;
     Alive alive_;
 
 private:
+    void requestForRoom(const RoomDocument& document, const std::string& room,
+                        std::function<void(const ServiceAnswer&)> use);
+    bool showsMessage(const ServiceAnswer& answer);
+    void reloadMenuSequences();
+
     std::string backgroundSkin_;
 };
 

@@ -10,24 +10,13 @@ using namespace display;
 
 mcDomotique::mcDomotique(Application& app) : DomoticsScreen(app, "clipDomotique", "mcFondDomotique") {}
 
+// Note the plural of the module groups' file and the singular of the command groups'.
 void mcDomotique::chargeGroupeModule() {
-    std::string room = app_.globals.KSalle;
-    SalleCourante = room;
-    requestForRoom("Groupe_Module.php", "fgetAllGroupe_Module", "Groupes_Modules_" + room + ".xml", room,
-                   [this, room](const ServiceAnswer& answer) { chargeSequenceDom(answer, room); });
+    loadRoom({"Groupe_Module.php", "fgetAllGroupe_Module", "Groupes_Modules_"},
+             {"Groupe_Commande.php", "fgetAllGroupe_Commande", "Groupe_Commande_"});
 }
 
-void mcDomotique::chargeSequenceDom(const ServiceAnswer& answer, const std::string& room) {
-    lvGroupeModule = answer.document;
-    if (showsMessage(answer)) return;
-    requestForRoom("Groupe_Commande.php", "fgetAllGroupe_Commande", "Groupe_Commande_" + room + ".xml", room,
-                   [this](const ServiceAnswer& commands) { afficheGroupeModule(commands); });
-}
-
-void mcDomotique::afficheGroupeModule(const ServiceAnswer& answer) {
-    lvGroupeCommande = answer.document;
-    if (showsMessage(answer)) return;
-    reloadMenuSequences();
+void mcDomotique::afficheGroupeModule() {
     if (Element* old = mcGroupesModules.get()) old->removeFromParent();
     auto* panels = add<Element>("mcGroupesModules");
     panels->setPosition(clipSkinFond->getPadG() + 14, clipSkinFond->getPadH() + 8);
@@ -37,7 +26,6 @@ void mcDomotique::afficheGroupeModule(const ServiceAnswer& answer) {
         panel->setPosition(slot.x, slot.y);
         panel->afficheEtat("Affichage");
     }
-    appear();
 }
 
 } // namespace pupitre

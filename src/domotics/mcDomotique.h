@@ -18,10 +18,14 @@ public:
 
 protected:
     void charge() override { chargeGroupeModule(); }
+    // The module groups arrived (then the command groups are asked for), the command groups
+    // arrived, the panels drawn.
+    void keepFirst(const XmlDocument& document) override { lvGroupeModule = document; }
+    void keepSecond(const XmlDocument& document) override { lvGroupeCommande = document; }
+    void draw() override { afficheGroupeModule(); }
 
 private:
-    void chargeSequenceDom(const ServiceAnswer& answer, const std::string& room);
-    void afficheGroupeModule(const ServiceAnswer& answer);
+    void afficheGroupeModule();
 };
 
 } // namespace pupitre

@@ -52,26 +52,7 @@ pugi::xml_node mcFUTRONIX::scene(int number) const {
 }
 
 void mcFUTRONIX::getFUTRONIX_gen() {
-    std::string room = app_.globals.KSalle;
-    SalleCourante = room;
-    requestForRoom("FUTRONIX_Gen.php", "fgetInfo", "fFUTRONIX_Gen_" + room + ".xml", room,
-                   [this, room](const ServiceAnswer& answer) { ReadFUTRONIX_Gen(answer, room); });
-}
-
-void mcFUTRONIX::ReadFUTRONIX_Gen(const ServiceAnswer& answer, const std::string& room) {
-    lvFUTRONIX_Gen = answer.document;
-    if (showsMessage(answer)) return;
-    requestForRoom("FUTRONIX_Scene.php", "fgetAll", "fFUTRONIX_Scenes_" + room + ".xml", room,
-                   [this](const ServiceAnswer& scenes) { ReadFUTRONIX_Scene(scenes); });
-}
-
-void mcFUTRONIX::ReadFUTRONIX_Scene(const ServiceAnswer& answer) {
-    lvFUTRONIX_Scene = answer.document;
-    if (showsMessage(answer)) return;
-    reloadMenuSequences();
-    afficheScenes();
-    afficheVariateurs();
-    appear();
+    loadRoom({"FUTRONIX_Gen.php", "fgetInfo", "fFUTRONIX_Gen_"}, {"FUTRONIX_Scene.php", "fgetAll", "fFUTRONIX_Scenes_"});
 }
 
 void mcFUTRONIX::afficheScenes() {

@@ -26,12 +26,17 @@ public:
 
 protected:
     void charge() override { getFUTRONIX_gen(); }
+    // The settings arrived (then the scenes are asked for), the scenes arrived, all drawn.
+    void keepFirst(const XmlDocument& document) override { lvFUTRONIX_Gen = document; }
+    void keepSecond(const XmlDocument& document) override { lvFUTRONIX_Scene = document; }
+    void draw() override {
+        afficheScenes();
+        afficheVariateurs();
+    }
     // Applies the scene's text formats once its button's picture has loaded.
     void buttonLoaded(mcBoutonInterface& button) override;
 
 private:
-    void ReadFUTRONIX_Gen(const ServiceAnswer& answer, const std::string& room);
-    void ReadFUTRONIX_Scene(const ServiceAnswer& answer);
     pugi::xml_node scene(int number) const;
     pugi::xml_node settings() const;
     void send(const Sequence& command, mcBoutonInterface& button);

@@ -163,3 +163,84 @@ TEST_F(SingleRemoteEndToEnd, FromTheHomeScreenToTheDevices) {
     EXPECT_EQ(receptionsSince(start), expected);
     EXPECT_EQ(QImage(PeerProcess::built("test-output/e2e-single-remote/03-page-2.png")).size(), QSize(1280, 750));
 }
+
+// An activity switch from inside the remote: the end sequence of the activity left reaches its
+// devices whole (the TV, then after its pause the box) before the new activity's start.
+TEST_F(SingleRemoteEndToEnd, AnActivitySwitchEndsTheOldActivityWholeBeforeTheNewOneStarts) {
+    PanelSession& p = *panel;
+    ASSERT_EQ(p.setUpDemoMember(), "");
+    ASSERT_TRUE(p.waitVisible("mcRacine/clipTelcoUnique/mcActions/103", std::chrono::seconds(30)));
+    ASSERT_TRUE(p.waitForMasterSequences());
+    std::size_t start = home.log().size();
+
+    ASSERT_TRUE(p.tap("mcRacine/clipTelcoUnique/BtnActivite"));
+    ASSERT_TRUE(p.waitVisible("mcRacine/clipTelcoUnique/mcActivites/Activite_2"));
+    ASSERT_TRUE(p.tap("mcRacine/clipTelcoUnique/mcActivites/Activite_2"));
+    ASSERT_TRUE(p.waitFor([&] { return p.app().globals.KThematique == "2"; }));
+    EXPECT_EQ(p.app().globals.OldKThematique, "1");
+    ASSERT_TRUE(p.waitForMasterSequences());
+    ASSERT_TRUE(home.waitUntil([&](const std::vector<json>&) { return receptionCount(start) >= 4; }));
+    p.snapshot("07-apres-changement-d-activite");
+
+    std::vector<std::pair<std::string, std::string>> expected = {
+        {"gc-salon", "sendir,1:1," + codeOf(service, "102") + "\r\n"},
+        {"http-plain", "PUT /power {\"on\":false}"},
+        {"gc-serie", "PWR ON\r"},
+        {"rs232-iscp", iscp("SLI10")},
+    };
+    EXPECT_EQ(receptionsSince(start), expected);
+}
+
+// The home-automation screens from the home screen: a module group's button, then a lighting
+// scene and a dimmer, each as its device receives it.
+TEST_F(SingleRemoteEndToEnd, ModuleGroupsAndLightingScenesReachTheirDevices) {
+    PanelSession& p = *panel;
+    ASSERT_EQ(p.setUpDemoMember(), "");
+    ASSERT_TRUE(p.waitVisible("mcRacine/clipTelcoUnique/mcActions/103", std::chrono::seconds(30)));
+    ASSERT_TRUE(p.waitForMasterSequences());
+    ASSERT_TRUE(p.tap("mcRacine/mcBtnAccueil"));
+    ASSERT_TRUE(p.waitVisible("mcRacine/clipAccueil/mcActivites/Activite_1"));
+    ASSERT_TRUE(p.waitForMasterSequences());
+    std::size_t start = home.log().size();
+
+    ASSERT_TRUE(p.tap("mcRacine/clipSequencesDOM/mcBtnDom"));
+    const char* groups = "mcRacine/clipDomotique/mcGroupesModules/";
+    ASSERT_TRUE(p.waitVisible(std::string(groups) + "GM_1/BtnSequence1"));
+    ASSERT_TRUE(p.waitVisible(std::string(groups) + "GM_2/BtnSequence3"));
+    // The fourth slot is empty, the sixth an empty panel.
+    EXPECT_FALSE(p.find(std::string(groups) + "GM_4/BtnSequence2"));
+    ASSERT_TRUE(p.find(std::string(groups) + "GM_8"));
+    EXPECT_EQ(p.find(std::string(groups) + "GM_8")->numChildren(), 0u);
+    p.snapshot("08-groupes-de-modules");
+    ASSERT_TRUE(p.tap(std::string(groups) + "GM_1/BtnSequence1"));
+    ASSERT_TRUE(p.waitFor([&] { return !p.app().emetteur.bActionEnCours(); }));
+    ASSERT_TRUE(home.waitUntil([&](const std::vector<json>&) { return receptionCount(start) >= 1; }));
+
+    ASSERT_TRUE(p.tap("mcRacine/clipSequencesDOM/mcBtnFutronix"));
+    const char* scenes = "mcRacine/clipFUTRONIX/clipScene/";
+    ASSERT_TRUE(p.waitVisible(std::string(scenes) + "Scene_1"));
+    ASSERT_TRUE(p.waitVisible(std::string(scenes) + "clipVariateurPlus"));
+    EXPECT_FALSE(ScriptRunner::effectivelyVisible(p.find("mcRacine/clipDomotique")));
+    // Scene 7 keeps its place: scene 8 ends the second row; the missing On keeps its place.
+    EXPECT_FALSE(p.find(std::string(scenes) + "Scene_7"));
+    EXPECT_EQ(p.find(std::string(scenes) + "Scene_8")->x(), p.find(std::string(scenes) + "Scene_4")->x());
+    EXPECT_FALSE(p.find(std::string(scenes) + "clipVariateurOn"));
+    p.snapshot("09-scenes");
+    ASSERT_TRUE(p.tap(std::string(scenes) + "Scene_1"));
+    ASSERT_TRUE(p.waitFor([&] { return !p.app().emetteur.bActionEnCours(); }));
+    ASSERT_TRUE(p.tap(std::string(scenes) + "clipVariateurPlus"));
+    ASSERT_TRUE(home.waitUntil([&](const std::vector<json>&) { return receptionCount(start) >= 3; }));
+
+    auto code = [&](const char* file, const char* path) {
+        pugi::xml_document doc;
+        QByteArray bytes = service.readDataFile(QString("1001/salles/1/") + file);
+        doc.load_buffer(bytes.data(), std::size_t(bytes.size()));
+        return std::string(doc.select_node(path).node().child_value("Cd_IR"));
+    };
+    std::vector<std::pair<std::string, std::string>> expected = {
+        {"hue", "PUT /api/demo-user/groups/0/action {\"on\":true}"},
+        {"gc-salon", "sendir,1:2," + code("futronixScenes.xml", "//Scene[@Num='1']/Seq") + "\r\n"},
+        {"gc-salon", "sendir,1:2," + code("futronixGen.xml", "//Seq[@Var='PLUS']") + "\r\n"},
+    };
+    EXPECT_EQ(receptionsSince(start), expected);
+}

@@ -6,7 +6,8 @@
 # "demo-pupitre", choose a terminal and a mode, and use the remote. Without a display (or with
 # --tour) it plays a scripted tour offscreen: set-up, the home screen, an activity, two pages, a
 # repeat press and a sequence, then the message centre (a message read, one deleted, the count
-# falling after the close), writing numbered snapshots to out/demo/. Either way it ends with
+# falling after the close), an activity switch, the module groups and the lighting scenes with a
+# press on each, writing numbered snapshots to out/demo/. Either way it ends with
 # what each simulated device received (also written to out/demo/devices.txt).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -156,6 +157,35 @@ tap mcRacine/mcMessagerie/BtnFermer
 wait 6500
 snapshot $out/17-compteur-apres.png
 dump $out/17-compteur-apres.json
+# Another activity from inside the remote: the TV's partial end sequence, sent whole, then the
+# Blu-ray's partial start.
+tap mcRacine/clipTelcoUnique/BtnActivite
+until mcRacine/clipTelcoUnique/mcActivites/Activite_2 visible 15000
+wait 300
+tap mcRacine/clipTelcoUnique/mcActivites/Activite_2
+until mcRacine/clipTelcoUnique/mcActions/309 visible 15000
+wait 3500
+snapshot $out/18-changement-d-activite.png
+# Home, then the module groups of the living room and a press on its lights.
+tap mcRacine/mcBtnAccueil
+until mcRacine/clipAccueil/mcActivites/Activite_1 visible 15000
+wait 1500
+tap mcRacine/clipSequencesDOM/mcBtnDom
+until mcRacine/clipDomotique/mcGroupesModules/GM_1/BtnSequence1 visible 15000
+wait 300
+snapshot $out/19-groupes-de-modules.png
+tap mcRacine/clipDomotique/mcGroupesModules/GM_1/BtnSequence1
+wait 500
+# The lighting scenes: a scene, then the dimmer's Plus.
+tap mcRacine/clipSequencesDOM/mcBtnFutronix
+until mcRacine/clipFUTRONIX/clipScene/Scene_1 visible 15000
+wait 300
+tap mcRacine/clipFUTRONIX/clipScene/Scene_1
+wait 500
+tap mcRacine/clipFUTRONIX/clipScene/clipVariateurPlus
+wait 500
+snapshot $out/20-scenes.png
+dump $out/20-scenes.json
 quit
 SCRIPT
   echo "demo: no display, playing the scripted tour offscreen"

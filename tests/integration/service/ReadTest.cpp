@@ -159,7 +159,7 @@ TEST_F(ServiceReads, MasterSequencesAreNarrowedToTheActivityAndType) {
 
 TEST_F(ServiceReads, HomeAutomationDocuments) {
     pugi::xml_node groups = read("Groupe_Module.php", "fgetAllGroupe_Module");
-    EXPECT_EQ(count(groups, "Groupe_Module"), 5);
+    EXPECT_EQ(count(groups, "Groupe_Module"), 6);
     std::set<std::string> kinds;
     for (pugi::xml_node group : groups.children("Groupe_Module")) kinds.insert(group.child("TpGrp").text().get());
     EXPECT_EQ(kinds, (std::set<std::string>{"", "1", "2", "3"}));

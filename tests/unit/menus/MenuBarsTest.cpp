@@ -20,7 +20,7 @@ MenuBarLayout::Size sizeOf(const std::string& skin) {
 
 struct LayoutCase {
     const char* bar;
-    const char* setting;
+    std::vector<std::string> settings; // the values that give this layout
     std::vector<BarElement> elements;
 };
 
@@ -30,66 +30,55 @@ class BarLayouts : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(BarLayouts, ElementsSkinsCaptionsAndPlaces) {
     const LayoutCase& c = GetParam();
-    std::vector<BarElement> bar = std::string(c.bar) == "AV" ? MenuBarLayout::av(c.setting, sizeOf)
-                                                             : MenuBarLayout::dom(c.setting, sizeOf);
-    EXPECT_EQ(bar, c.elements);
+    for (const std::string& setting : c.settings) {
+        std::vector<BarElement> bar = std::string(c.bar) == "AV" ? MenuBarLayout::av(setting, sizeOf)
+                                                                 : MenuBarLayout::dom(setting, sizeOf);
+        EXPECT_EQ(bar, c.elements) << "setting \"" << setting << "\"";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     MenuBars, BarLayouts,
     ::testing::Values(
         // One AV title; the sequence buttons 10 points below it, 2 apart, "7" over "1".
-        LayoutCase{"AV", "1",
-                   {{"mcBtnAudioVideo", "mcBtnAudioVideo", "fTxtTitreAV", 0, 0, true},
-                    {"mcBtnSequence1", "mcBtnMacroAV1", "fTxtSequence1", 0, 44, false},
-                    {"mcBtnSequence2", "mcBtnMacroAV2", "fTxtSequence2", 82, 44, false},
-                    {"mcBtnSequence7", "mcBtnMacroAV3", "fTxtSequence3", 0, 44, false}}},
-        LayoutCase{"AV", "2",
+        LayoutCase{"AV", {"1", "2"},
                    {{"mcBtnAudioVideo", "mcBtnAudioVideo", "fTxtTitreAV", 0, 0, true},
                     {"mcBtnSequence1", "mcBtnMacroAV1", "fTxtSequence1", 0, 44, false},
                     {"mcBtnSequence2", "mcBtnMacroAV2", "fTxtSequence2", 82, 44, false},
                     {"mcBtnSequence7", "mcBtnMacroAV3", "fTxtSequence3", 0, 44, false}}},
         // Any other value: a standard title and the individual-remote button beside it.
-        LayoutCase{"AV", "3",
+        LayoutCase{"AV", {"3", "", "4"},
                    {{"mcBtnAudioVideo", "mcBtnMenuStd", "fTxtTitreActiviteAV", 0, 0, true},
                     {"mcBtnTI", "mcBtnMenuStd", "fTxtTelcoIndiv", 122, 0, true},
                     {"mcBtnSequence1", "mcBtnMacroAV1", "fTxtSequence1", 0, 50, false},
                     {"mcBtnSequence2", "mcBtnMacroAV2", "fTxtSequence2", 82, 50, false},
                     {"mcBtnSequence7", "mcBtnMacroAV3", "fTxtSequence3", 0, 50, false}}},
-        LayoutCase{"AV", "",
-                   {{"mcBtnAudioVideo", "mcBtnMenuStd", "fTxtTitreActiviteAV", 0, 0, true},
-                    {"mcBtnTI", "mcBtnMenuStd", "fTxtTelcoIndiv", 122, 0, true},
-                    {"mcBtnSequence1", "mcBtnMacroAV1", "fTxtSequence1", 0, 50, false},
-                    {"mcBtnSequence2", "mcBtnMacroAV2", "fTxtSequence2", 82, 50, false},
-                    {"mcBtnSequence7", "mcBtnMacroAV3", "fTxtSequence3", 0, 50, false}}},
-        LayoutCase{"DOM", "1",
+        LayoutCase{"DOM", {"1"},
                    {{"mcBtnDomotique", "mcBtnDomotique", "fTxtTitreDomotique", 0, 0, true},
                     {"mcBtnSequence1", "mcBtnMacroDom1", "fTxtSequenceDom_1", 0, 46, false},
                     {"mcBtnSequence2", "mcBtnMacroDom2", "fTxtSequenceDom_2", 72, 46, false},
                     {"mcBtnSequence3", "mcBtnMacroDom3", "fTxtSequenceDom_3", 146, 46, false}}},
-        LayoutCase{"DOM", "2",
+        LayoutCase{"DOM", {"2"},
                    {{"mcBtnDomotique", "mcBtnDomotique", "fTxtTitreScene", 0, 0, true},
                     {"mcBtnSequence1", "mcBtnMacroDom1", "fTxtSequenceDom_1", 0, 46, false},
                     {"mcBtnSequence2", "mcBtnMacroDom2", "fTxtSequenceDom_2", 72, 46, false},
                     {"mcBtnSequence3", "mcBtnMacroDom3", "fTxtSequenceDom_3", 146, 46, false}}},
         // Two standard titles; the bar's own title exists, hidden and uncaptioned.
-        LayoutCase{"DOM", "3",
+        LayoutCase{"DOM", {"3"},
                    {{"mcBtnDomotique", "mcBtnDomotique", "", 0, 0, false},
                     {"mcBtnDom", "mcBtnMenuStd", "fTxtTitreDomotique", 0, 0, true},
                     {"mcBtnFutronix", "mcBtnMenuStd", "fTxtTitreScene", 122, 0, true},
                     {"mcBtnSequence1", "mcBtnMacroDom1", "fTxtSequenceDom_1", 0, 50, false},
                     {"mcBtnSequence2", "mcBtnMacroDom2", "fTxtSequenceDom_2", 72, 50, false},
                     {"mcBtnSequence3", "mcBtnMacroDom3", "fTxtSequenceDom_3", 146, 50, false}}},
-        LayoutCase{"DOM", "7",
+        LayoutCase{"DOM", {"", "5", "7"},
                    {{"mcBtnDomotique", "mcBtnDomotique", "", 0, 0, true},
                     {"mcBtnDom", "mcBtnMenuStd", "", 0, 0, false},
                     {"mcBtnFutronix", "mcBtnMenuStd", "", 122, 0, false},
                     {"mcBtnSequence1", "mcBtnMacroDom1", "fTxtSequenceDom_1", 0, 46, false},
                     {"mcBtnSequence2", "mcBtnMacroDom2", "fTxtSequenceDom_2", 72, 46, false},
                     {"mcBtnSequence3", "mcBtnMacroDom3", "fTxtSequenceDom_3", 146, 46, false}}}),
-    [](const auto& info) {
-        return std::string(info.param.bar) + "_" + (*info.param.setting ? info.param.setting : "empty");
-    });
+    [](const auto& info) { return std::string(info.param.bar) + "_" + std::to_string(info.index); });
 
 class MenuBars : public MenuTest {
 protected:
