@@ -11,6 +11,8 @@
 
 #include <QFile>
 
+#include <map>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
@@ -22,13 +24,21 @@ using nlohmann::json;
 namespace {
 
 // The demo home's devices on ports of their own: any free port, and Global Caché units (always
-// on port 4998) on loopback addresses that no other test uses.
+// on port 4998) on loopback addresses that no other test uses. The tests of this file run in
+// parallel, each with its own four addresses.
 json demoHome() {
+    static const std::map<std::string, int> firstHost = {
+        {"FromTheHomeScreenToTheDevices", 71},
+        {"AnActivitySwitchEndsTheOldActivityWholeBeforeTheNewOneStarts", 75},
+        {"ModuleGroupsAndLightingScenesReachTheirDevices", 79},
+    };
     QFile file(PeerProcess::built("demo/homesim.json"));
     if (!file.open(QIODevice::ReadOnly)) return {};
     json config = json::parse(file.readAll().toStdString(), nullptr, false);
     config["control"] = {{"host", "127.0.0.1"}, {"port", 0}};
-    int host = 71;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    auto own = test ? firstHost.find(test->name()) : firstHost.end();
+    int host = own == firstHost.end() ? 83 : own->second;
     for (auto& [name, device] : config["devices"].items()) {
         if (device.value("kind", "") == "globalcache") device["host"] = "127.0.0." + std::to_string(host++);
         else device["port"] = 0;
