@@ -1,7 +1,9 @@
 #include "app/RemoteScreens.h"
 
 #include "remote/mcAccueil.h"
+#include "remote/mcInterfaceTI.h"
 #include "remote/mcTelcoUnique.h"
+#include "remote/mcTelecommandes.h"
 #include "shell/Application.h"
 #include "shell/SkinnedButton.h"
 
@@ -23,6 +25,8 @@ Application::ScreenMaker skinned(const char* skin) {
 void registerRemoteScreens(Application& app) {
     app.screenMakers["clipAccueil"] = [](Application& a) { return std::make_unique<mcAccueil>(a); };
     app.screenMakers["clipTelcoUnique"] = [](Application& a) { return std::make_unique<mcTelcoUnique>(a); };
+    app.screenMakers["clipTelecommandes"] = [](Application& a) { return std::make_unique<mcTelecommandes>(a); };
+    app.screenMakers["clipTelcoIndiv"] = [](Application& a) { return std::make_unique<mcInterfaceTI>(a); };
     app.screenMakers["clipFondBandeauH"] = skinned("mcFondBandeauH");
     app.screenMakers["clipLogoQOR"] = skinned("mcLogoQOR");
     // The home button; the root makes its release return home.

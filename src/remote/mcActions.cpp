@@ -72,9 +72,9 @@ void mcActions::afficheActions(RemotePageOwner& owner) {
         elements_[el->iElement] = el;
         placeElement(*el);
         el->setScale(scale, scale);
-        affichageAction::chargeSkin(app_, *el, false);
+        affichageAction::chargeSkin(app_, *el, editMode);
         // Behaviour "0" is a picture that does nothing.
-        if (el->recordField("Cmprtmnt") == "0") continue;
+        if (el->recordField("Cmprtmnt") == "0" || editMode) continue;
         el->on(EventType::Press, [this, el](Event&) { mcActionPress(*el); });
         el->on(EventType::Release, [this](Event&) { mcActionRelease(); });
     }

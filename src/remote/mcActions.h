@@ -43,6 +43,9 @@ public:
 
     // The grid the elements are placed on (set by the view before the build).
     XmlDocument MatriceCourante;
+    // Edit mode of the view: the page is only shown (empty slots framed), its elements take no
+    // press, so that nothing is sent while the remote is being laid out.
+    bool editMode = false;
     // The `Action` elements of the page shown, under one `Actions` element.
     XmlDocument ListActionsPage;
     // The equipment record of the pressed element.

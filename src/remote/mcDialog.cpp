@@ -1,6 +1,7 @@
 #include "remote/mcDialog.h"
 
 #include "platform/display/RectElement.h"
+#include "remote/RowLayout.h"
 #include "remote/SourceDestOwner.h"
 #include "remote/mcAccueil.h"
 #include "shell/Application.h"
@@ -56,8 +57,7 @@ void mcDialog::afficheSourceDest() {
     mcSourceDest = add<Element>("mcSourceDest");
     mcSourceDest->setPosition(mcClipSkinFond->x() + mcClipSkinFond->getPadG() + 4,
                               mcClipSkinFond->y() + mcClipSkinFond->getPadH() + 8);
-    double panelWidth = mcClipSkinFond->getWidth();
-    double x = 0, y = 0;
+    RowLayout layout(mcClipSkinFond->getWidth());
     for (pugi::xml_node entry : lvSrcDest->document_element().children()) {
         std::string key = entry.child_value("KElement");
         if (key == current) continue;
@@ -69,14 +69,7 @@ void mcDialog::afficheSourceDest() {
         b->chargeSkin("mcBtnLstSrcDest", false, false, nullptr, {entry.child_value("LElement")});
         b->setName("mcSourceDest" + key);
         b->setText("KCategorie", key);
-        b->setPosition(x, y);
-        double w = b->getWidth(), h = b->getHeight();
-        if (x + 2 * w + 2 < panelWidth) {
-            x += w + 2;
-        } else {
-            x = 0;
-            y += h + 4;
-        }
+        layout.place(*b);
     }
 }
 

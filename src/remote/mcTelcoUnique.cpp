@@ -31,10 +31,11 @@ constexpr double LayerX = 6, LayerY = 8;
 
 } // namespace
 
-mcTelcoUnique::mcTelcoUnique(Application& app) : FrontScreen("clipTelcoUnique"), app_(app) { chargeSrcDest(); }
+mcTelcoUnique::mcTelcoUnique(Application& app) : FrontScreen("clipTelcoUnique"), RemotePageView(app, *this) {
+    chargeSrcDest();
+}
 
 mcAccueil* mcTelcoUnique::homeScreen() const { return dynamic_cast<mcAccueil*>(app_.root->clipAccueil.get()); }
-mcActions* mcTelcoUnique::actionsLayer() const { return dynamic_cast<mcActions*>(mcActionsRef.get()); }
 mcDialog* mcTelcoUnique::dialog() const { return dynamic_cast<mcDialog*>(mcSrcDestDialog.get()); }
 
 bool mcTelcoUnique::activityListShown() const {
@@ -208,47 +209,17 @@ void mcTelcoUnique::afficherMenu() {
 
 void mcTelcoUnique::chargeActions(bool redessine) {
     Globals& g = app_.globals;
-    app_.requests.send({.endpoint = "InterfaceTU.php",
-                        .command = "fgetSome",
-                        .keys = {{"KThematique", g.KThematique}},
-                        .localFile = "interfaceTU_" + g.KSalle + "_" + g.KThematique + ".xml"},
-                       actions_.latest([this, redessine](const ServiceAnswer& answer) {
-                           if (redessine) afficheActions(answer);
-                           else prepareActions(answer);
-                       }));
-}
-
-bool mcTelcoUnique::readDocument(const ServiceAnswer& answer) {
-    // A `Msg` answer is dropped without a message: nothing is drawn.
-    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msg = AnswerRules::Msg::Drop}))
-        return false;
-    lvMesActions = answer.document;
-    iMaxPage = RemotePages::lastPage(answer.root());
-    return true;
-}
-
-void mcTelcoUnique::prepareActions(const ServiceAnswer& answer) {
-    if (readDocument(answer)) afficheMatrice();
-}
-
-void mcTelcoUnique::afficheActions(const ServiceAnswer& answer) {
-    if (!readDocument(answer)) return;
-    if (mcActions* layer = actionsLayer()) layer->afficheActions(*this);
-    gestionActivation();
+    loadDocument({.endpoint = "InterfaceTU.php",
+                  .command = "fgetSome",
+                  .keys = {{"KThematique", g.KThematique}},
+                  .localFile = "interfaceTU_" + g.KSalle + "_" + g.KThematique + ".xml"},
+                 redessine);
 }
 
 // Pages.
 
 void mcTelcoUnique::afficheMatrice() {
-    Globals& g = app_.globals;
-    // A page change always leaves the layer ready for a press; the old layer's repeat goes with it.
-    app_.emetteur.pageLaidOut();
-    if (NavigateurPage) {
-        NavigateurPage->init(iMaxPage);
-        double width = mcFondTelco->getWidth(), dots = NavigateurPage->navigateurWidth;
-        NavigateurPage->setX(g.CfgLocale == "1" ? (width - dots) / 2 : width - dots);
-        NavigateurPage->positionnerCurseur(iCurPage);
-    }
+    placeNavigator(NavigatorY);
     mcFondTelco->setTexte(4, "");
     if (mcFondTelco->PageCourante != iCurPage) {
         // Per-page personal backgrounds of the activity.
@@ -259,13 +230,7 @@ void mcTelcoUnique::afficheMatrice() {
             banner->raffraichirSkin("mcFondBandeauH");
         }
     }
-    if (Element* old = mcActionsRef.get()) old->removeFromParent();
-    auto index = childIndex(mcFondTelco).value_or(0) + 1;
-    auto* layer = static_cast<mcActions*>(addChildAt(std::make_unique<mcActions>(app_, *this), index));
-    mcActionsRef = ElementRef(layer);
-    layer->setPosition(LayerX, LayerY);
-    layer->MatriceCourante = g.matriceTUXML;
-    layer->afficheActions(*this);
+    replaceLayer(LayerX, LayerY, app_.globals.matriceTUXML);
     gestionActivation();
 }
 
@@ -276,29 +241,11 @@ void mcTelcoUnique::gestionActivation() {
     if (NavigateurPage) NavigateurPage->setVisible(iMaxPage > 0);
 }
 
-void mcTelcoUnique::gotoPage(int n) {
-    iCurPage = n - 1;
-    afficheMatrice();
-}
-
-void mcTelcoUnique::stopAction() {
-    if (mcActions* layer = actionsLayer()) layer->stopAction();
-}
-
 void mcTelcoUnique::onSwipe(const Event& gesture) {
     stopAction();
     bool sourcesDestinations = app_.globals.ActiviteAuto();
-    if (gesture.offsetX < 0) {
-        if (iCurPage < iMaxPage) {
-            ++iCurPage;
-            afficheMatrice();
-        }
-    } else if (gesture.offsetX > 0) {
-        if (iCurPage > 0) {
-            --iCurPage;
-            afficheMatrice();
-        }
-    } else if (gesture.offsetY < 0) {
+    if (turnPage(gesture)) return;
+    if (gesture.offsetY < 0) {
         if (!sourcesDestinations) afficheActivites();
         else if (lvSrc.child("Source")) afficheSource();
     } else if (gesture.offsetY > 0) {

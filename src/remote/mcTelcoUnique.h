@@ -1,6 +1,6 @@
 #pragma once
 
-#include "remote/RemotePageOwner.h"
+#include "remote/RemotePageView.h"
 #include "remote/SourceDestOwner.h"
 #include "service/ServiceAnswer.h"
 #include "shell/FrontScreen.h"
@@ -29,7 +29,7 @@ class mcDialog;
 class mcTelcoUnique : public FrontScreen,
                       public SingleRemoteView,
                       public FinChargementListener,
-                      public RemotePageOwner,
+                      public RemotePageView,
                       public SourceDestOwner {
 public:
     explicit mcTelcoUnique(Application& app);
@@ -47,10 +47,8 @@ public:
     void rafraichirAction() { chargeActions(true); }
 
     void afficheMatrice() override;
-    void gotoPage(int n) override;
     void onSwipe(const display::Event& gesture) override;
-    void stopAction();
-    void gestionActivation();
+    void gestionActivation() override;
 
     void afficherMenu();
     void afficheSource();
@@ -60,15 +58,12 @@ public:
     void fermerConfigurateur() override;
 
     const std::string& state() const { return state_; }
-    mcActions* actionsLayer() const;
     mcDialog* dialog() const;
 
     pugi::xml_node lvSrc;  // the `SrcCptbl` group for KCategorie2
     pugi::xml_node lvDest; // the `DestCptbl` group for KCategorie1
     XmlDocument lvActivites;
-    mcBoutonInterface* mcFondTelco = nullptr;
-    NavigateurPageTelco* NavigateurPage = nullptr;
-    display::ElementRef mcSrcDestDialog, mcActivites, mcActionsRef;
+    display::ElementRef mcSrcDestDialog, mcActivites;
     display::ElementRef BtnSource, BtnDest, BtnActivite;
 
 private:
@@ -79,16 +74,12 @@ private:
     void lectureActivites(const ServiceAnswer& answer);
     void compatibleListArrived(bool thisOneHasEntries, bool otherPresent, bool otherHasEntries);
     void afficheTelco();
-    void prepareActions(const ServiceAnswer& answer);
-    void afficheActions(const ServiceAnswer& answer);
-    bool readDocument(const ServiceAnswer& answer);
     void openDialog(pugi::xml_node group, const std::string& kind);
     mcBoutonInterface* bottomButton(const char* name, const char* skin, const char* caption, double x,
                                    void (mcTelcoUnique::*action)());
     bool activityListShown() const;
     mcAccueil* homeScreen() const;
 
-    Application& app_;
     std::string state_;
     std::string backgroundSkin_;
     XmlDocument srcDocument_, destDocument_;
@@ -96,7 +87,6 @@ private:
     bool shownOnce_ = false;  // "AfficheTelco" was entered at least once
     bool enteredThisRound_ = false;   // … during the current "ChargeSrcDest"
     LatestRequest round_;        // the current "ChargeSrcDest"; older answers are dropped
-    LatestRequest actions_;
 };
 
 } // namespace pupitre

@@ -86,10 +86,10 @@ bool PanelSession::type(const std::string& path, const std::string& text) {
     return true;
 }
 
-std::string PanelSession::setUpDemoMember() {
+std::string PanelSession::setUpDemoMember(const std::string& terminal) {
     const std::chrono::seconds slow(60);
     struct Step {
-        const char* path;
+        std::string path;
         std::chrono::milliseconds timeout;
     };
     auto step = [&](const Step& s) { return waitVisible(s.path, s.timeout) && tap(s.path); };
@@ -99,7 +99,7 @@ std::string PanelSession::setUpDemoMember() {
         !type("mcRacine/clipConnexion/TxtMDP", "demo-pupitre"))
         return "mcRacine/clipConnexion inputs";
     for (Step s : {Step{"mcRacine/clipConnexion/mcConnexion", std::chrono::seconds(20)},
-                   Step{"mcRacine/clipChoixTerminal/Terminal_0", std::chrono::seconds(20)},
+                   Step{"mcRacine/clipChoixTerminal/" + terminal, std::chrono::seconds(20)},
                    Step{"mcRacine/clipMode/mcModeConnecte", slow}, Step{"mcRacine/clipChoixSalle/BtnMultiRoom", slow}})
         if (!step(s)) return s.path;
     return "";

@@ -47,9 +47,10 @@ public:
     bool swipe(const std::string& path, double dx, double dy);
     bool type(const std::string& path, const std::string& text);
 
-    // The demo member's set-up from the language choice: sign-in, the living-room tablet, online,
-    // every room. "" once the room choice is made, else the path that did not show in time.
-    std::string setUpDemoMember();
+    // The demo member's set-up from the language choice: sign-in, a terminal (the living-room
+    // tablet unless told), online, every room. "" once the room choice is made, else the path
+    // that did not show in time.
+    std::string setUpDemoMember(const std::string& terminal = "Terminal_0");
 
     // The screen as drawn now; also written as <folder>/<name>.png.
     QImage snapshot(const QString& name);

@@ -1,4 +1,4 @@
-#include "PanelSession.h"
+#include "DemoHomeSession.h"
 #include "automation/ScriptRunner.h"
 #include "engine/Emetteur.h"
 #include "platform/display/Element.h"
@@ -23,37 +23,16 @@ using nlohmann::json;
 
 namespace {
 
-// The demo home's devices on ports of their own: any free port, and Global Caché units (always
-// on port 4998) on loopback addresses that no other test uses. The tests of this file run in
-// parallel, each with its own four addresses.
-json demoHome() {
+// The tests of this file run in parallel, each with four infrared addresses of its own.
+int firstHostOfThisTest() {
     static const std::map<std::string, int> firstHost = {
         {"FromTheHomeScreenToTheDevices", 71},
         {"AnActivitySwitchEndsTheOldActivityWholeBeforeTheNewOneStarts", 75},
         {"ModuleGroupsAndLightingScenesReachTheirDevices", 79},
     };
-    QFile file(PeerProcess::built("demo/homesim.json"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    json config = json::parse(file.readAll().toStdString(), nullptr, false);
-    config["control"] = {{"host", "127.0.0.1"}, {"port", 0}};
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     auto own = test ? firstHost.find(test->name()) : firstHost.end();
-    int host = own == firstHost.end() ? 83 : own->second;
-    for (auto& [name, device] : config["devices"].items()) {
-        if (device.value("kind", "") == "globalcache") device["host"] = "127.0.0." + std::to_string(host++);
-        else device["port"] = 0;
-    }
-    return config;
-}
-
-// The infrared code of an action of the demo member.
-std::string codeOf(const ServiceProcess& service, const char* action) {
-    pugi::xml_document actions;
-    QByteArray bytes = service.readDataFile("1001/actions.xml");
-    actions.load_buffer(bytes.data(), std::size_t(bytes.size()));
-    for (pugi::xml_node a : actions.document_element().children("Action"))
-        if (std::string(a.child_value("Kctn")) == action) return a.child_value("Cd_IR");
-    return {};
+    return own == firstHost.end() ? 83 : own->second;
 }
 
 std::string iscp(const std::string& command) {
@@ -64,40 +43,11 @@ std::string iscp(const std::string& command) {
     return frame + message;
 }
 
-// One reception as the test reads it: device, then what it received.
-std::pair<std::string, std::string> reception(const json& line) {
-    std::string what = line.value("text", "");
-    if (line.contains("method")) what = line.value("method", "") + " " + line.value("path", "") + " " + line.value("body", "");
-    return {line.value("device", ""), what};
-}
-
 } // namespace
 
-class SingleRemoteEndToEnd : public ::testing::Test {
+class SingleRemoteEndToEnd : public DemoHomeSession {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(home.start());
-        ASSERT_TRUE(service.writeDataFile("homesim-ports.json", QByteArray::fromStdString(home.ports().dump())));
-        ASSERT_TRUE(service.start());
-        panel = std::make_unique<PanelSession>(service.baseUrl().toStdString(),
-                                               PeerProcess::built("test-output/e2e-single-remote"));
-    }
-    void TearDown() override {
-        panel.reset();
-        service.stop();
-        home.stop();
-    }
-    std::vector<std::pair<std::string, std::string>> receptionsSince(std::size_t from) {
-        std::vector<std::pair<std::string, std::string>> seen;
-        const auto& lines = home.log();
-        for (std::size_t i = from; i < lines.size(); ++i)
-            if (lines[i].value("event", "") == "receive") seen.push_back(reception(lines[i]));
-        return seen;
-    }
-    std::size_t receptionCount(std::size_t from) { return receptionsSince(from).size(); }
-    HomesimProcess home{demoHome()};
-    ServiceProcess service;
-    std::unique_ptr<PanelSession> panel;
+    SingleRemoteEndToEnd() : DemoHomeSession("e2e-single-remote", firstHostOfThisTest()) {}
 };
 
 // From the home screen: an activity, a page turned by swipe and back by a dot, a plain action
@@ -166,7 +116,7 @@ TEST_F(SingleRemoteEndToEnd, FromTheHomeScreenToTheDevices) {
     std::string sendir = "sendir,1:1,";
     std::vector<std::pair<std::string, std::string>> expected = {
         {"http-plain", "POST /keypress {\"key\":\"ok\"}"},
-        {"gc-salon", sendir + codeOf(service, "103") + "\r\n"},
+        {"gc-salon", sendir + codeOf("103") + "\r\n"},
         {"rs232-iscp", iscp("SLI11")},
         {"http-plain", "PUT /power {\"on\":true}"},
     };
@@ -193,7 +143,7 @@ TEST_F(SingleRemoteEndToEnd, AnActivitySwitchEndsTheOldActivityWholeBeforeTheNew
     p.snapshot("07-apres-changement-d-activite");
 
     std::vector<std::pair<std::string, std::string>> expected = {
-        {"gc-salon", "sendir,1:1," + codeOf(service, "102") + "\r\n"},
+        {"gc-salon", "sendir,1:1," + codeOf("102") + "\r\n"},
         {"http-plain", "PUT /power {\"on\":false}"},
         {"gc-serie", "PWR ON\r"},
         {"rs232-iscp", iscp("SLI10")},

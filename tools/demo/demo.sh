@@ -7,7 +7,8 @@
 # --tour) it plays a scripted tour offscreen: set-up, the home screen, an activity, two pages, a
 # repeat press and a sequence, then the message centre (a message read, one deleted, the count
 # falling after the close), an activity switch, the module groups and the lighting scenes with a
-# press on each, writing numbered snapshots to out/demo/. Either way it ends with
+# press on each, the individual remote, and the three-remote terminal (another box, another
+# source), writing numbered snapshots to out/demo/. Either way it ends with
 # what each simulated device received (also written to out/demo/devices.txt).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -186,6 +187,54 @@ tap mcRacine/clipFUTRONIX/clipScene/clipVariateurPlus
 wait 500
 snapshot $out/20-scenes.png
 dump $out/20-scenes.json
+# The individual remote: every equipment of the room, outside any activity.
+until mcRacine/clipSequencesAV/mcBtnTI visible 15000
+tap mcRacine/clipSequencesAV/mcBtnTI
+until mcRacine/clipTelcoIndiv/mcListeMateriel/4 visible 15000
+tap mcRacine/clipTelcoIndiv/mcListeMateriel/4
+until mcRacine/clipTelcoIndiv/clipTelcoIndiv/mcActions/406 visible 15000
+wait 500
+snapshot $out/21-telecommande-individuelle.png
+tap mcRacine/clipTelcoIndiv/clipTelcoIndiv/mcActions/406
+wait 300
+# The three-remote terminal, signed in again from the home screen (the AV bar's title).
+tap mcRacine/clipSequencesAV/mcBtnAudioVideo
+until mcRacine/clipAccueil/BtnConnexion visible 15000
+tap mcRacine/clipAccueil/BtnConnexion
+until mcRacine/clipConnexion/mcConnexion visible 15000
+type mcRacine/clipConnexion/TxtKMembre 1001
+type mcRacine/clipConnexion/TxtPseudo demo
+type mcRacine/clipConnexion/TxtMDP demo-pupitre
+tap mcRacine/clipConnexion/mcConnexion
+until mcRacine/clipChoixTerminal/Terminal_2 visible 15000
+tap mcRacine/clipChoixTerminal/Terminal_2
+until mcRacine/clipMode/mcModeConnecte visible 60000
+tap mcRacine/clipMode/mcModeConnecte
+until mcRacine/clipChoixSalle/BtnMultiRoom visible 30000
+tap mcRacine/clipChoixSalle/BtnMultiRoom
+until mcRacine/clipTelecommandes/clipKCategorie3/mcActions/201 visible 30000
+until mcRacine/clipTelecommandes/clipKCategorie1/mcActions/406 visible 15000
+wait 800
+snapshot $out/22-trois-telecommandes.png
+tap mcRacine/clipTelecommandes/clipKCategorie1/mcBtnMateriel
+until mcRacine/clipTelecommandes/clipKCategorie1/mcMateriels/mcAutreMateriel1 visible 15000
+wait 300
+snapshot $out/23-liste-des-box.png
+tap mcRacine/clipTelecommandes/clipKCategorie1/mcMateriels/mcAutreMateriel1
+until mcRacine/clipTelecommandes/clipKCategorie1/mcActions/1705 visible 15000
+wait 300
+snapshot $out/24-apple-tv.png
+tap mcRacine/clipTelecommandes/clipKCategorie1/mcActions/1705
+wait 300
+swipe mcRacine/clipTelecommandes/clipKCategorie1/mcFondTelco up
+until mcRacine/clipTelecommandes/clipKCategorie1/mcSourceDest/mcSourceDest3 visible 15000
+wait 300
+snapshot $out/25-sources.png
+tap mcRacine/clipTelecommandes/clipKCategorie1/mcSourceDest/mcSourceDest3
+until mcRacine/clipTelecommandes/clipKCategorie1/mcActions/309 visible 15000
+wait 800
+snapshot $out/26-lecteur-blu-ray.png
+dump $out/26-lecteur-blu-ray.json
 quit
 SCRIPT
   echo "demo: no display, playing the scripted tour offscreen"

@@ -43,7 +43,7 @@ TEST_F(ServiceReads, CatalogueIsAPlainUtf8FileWithBothLanguages) {
 TEST_F(ServiceReads, SetUpDocuments) {
     EXPECT_EQ(count(read("Salle.php", "fgetAll"), "Salle"), 3);
     pugi::xml_node terminals = read("Terminal.php", "fgetAll", {{"Type", "1"}});
-    ASSERT_EQ(count(terminals, "Terminal"), 2);
+    ASSERT_EQ(count(terminals, "Terminal"), 3);
     std::set<std::string> layouts;
     for (pugi::xml_node terminal : terminals.children("Terminal")) layouts.insert(terminal.child("MenuAV").text().get());
     EXPECT_EQ(layouts, (std::set<std::string>{"1", "3"}));
@@ -106,7 +106,7 @@ TEST_F(ServiceReads, HomeScreenDocumentsOfTheRequestRoom) {
     EXPECT_EQ(count(sources.find_child_by_attribute("SrcCptbl", "KCtgr", "5"), "Source"), 3);
 
     pugi::xml_node activities = read("Membre_Thematique.php", "getAll");
-    EXPECT_EQ(count(activities, "Activite"), 4);
+    EXPECT_EQ(count(activities, "Activite"), 5);
     EXPECT_EQ(activities.select_nodes("Activite[ChrgAuto='1']").size(), 1u);
     pugi::xml_node theme = read("Thematique.php", "fgetSourceDestination", {{"KCategorie1", "3"}, {"KCategorie2", "5"}});
     ASSERT_EQ(count(theme, "Thematique"), 1);
@@ -178,7 +178,7 @@ TEST_F(ServiceReads, MessagesAndTheActionCatalogue) {
     EXPECT_EQ(count(summary, "Message"), 6);
     pugi::xml_node list = read("Message.php", "getDiffusesDetail");
     EXPECT_FALSE(std::string(list.child("Message").child("Contenu").text().get()).empty());
-    EXPECT_EQ(count(read("Categorie.php", "getMembreCategorie"), "Categorie"), 10);
+    EXPECT_EQ(count(read("Categorie.php", "getMembreCategorie"), "Categorie"), 11);
 
     pugi::xml_node notPlaced = read("Action.php", "fgetActionNotPlaced",
                                     {{"KCategorie", "1"}, {"KMateriel", "1"}, {"Page", "0"}, {"Avancee", "0"}});

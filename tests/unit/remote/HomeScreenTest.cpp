@@ -15,12 +15,6 @@ std::string salles(int count) {
     return xml;
 }
 
-std::string entries(const char* element, const std::vector<std::string>& keys) {
-    std::string xml;
-    for (const auto& k : keys) xml += std::string("<") + element + "><KElement>" + k + "</KElement><LElement>L" + k + "</LElement></" + element + ">";
-    return xml;
-}
-
 std::string activite(const std::string& key, const std::string& src, const std::string& dst, const std::string& extra = "") {
     return "<Activite><KCtgr1>" + src + "</KCtgr1><KCtgr2>" + dst + "</KCtgr2><KThmtq>" + key +
            "</KThmtq><LActvt>Act " + key + "</LActvt><PosH>1</PosH>" + extra + "</Activite>";

@@ -25,7 +25,7 @@ struct SkinEntry {
     const char* name;
     int width, height;
     int zones = 0;
-    int padG = 0, padH = 0;
+    int padG = 0, padH = 0, padB = 0;
 };
 
 inline const std::vector<SkinEntry>& remoteSkin() {
@@ -36,6 +36,9 @@ inline const std::vector<SkinEntry>& remoteSkin() {
         {"mcFondTU", 1268, 600, 4},        {"mcFondTU2", 1268, 600, 4},    {"mcBtnSources", 140, 40, 1},
         {"mcBtnDestinations", 140, 40, 1}, {"mcCurseurPageOn", 16, 16},    {"mcCurseurPageOff", 12, 12},
         {"mcFondDialog", 800, 400, 1, 20, 50}, {"mcBtnConfigurer", 120, 40, 1}, {"mcBtnLstSrcDest", 180, 40, 1},
+        {"mcFondTelco1", 427, 644},        {"mcFondTelco2", 427, 644},     {"mcFondTelco3", 427, 644},
+        {"mcBtnCurMat", 270, 56, 3},       {"mcBtnLstMateriel", 200, 72, 3}, {"mcBtnSupprimer", 130, 40, 1},
+        {"mcBtnPagePlus", 150, 40, 1},     {"mcFondTI", 426, 644, 0, 12, 20, 300},
     };
     return entries;
 }
@@ -45,7 +48,7 @@ inline std::string skinDocument() {
     for (const SkinEntry& e : remoteSkin()) {
         xml += std::string("<Skin ref=\"") + e.name + "\"><dimension largeur=\"" + std::to_string(e.width) +
                "\" hauteur=\"" + std::to_string(e.height) + "\"/><marge PadH=\"" + std::to_string(e.padH) +
-               "\" PadD=\"0\" PadB=\"0\" PadG=\"" + std::to_string(e.padG) + "\"/>";
+               "\" PadD=\"0\" PadB=\"" + std::to_string(e.padB) + "\" PadG=\"" + std::to_string(e.padG) + "\"/>";
         for (int z = 1; z <= e.zones; ++z)
             xml += "<texte" + std::to_string(z) +
                    " font=\"Arial\" color=\"0x111111\" colorON=\"0xEE0000\" size=\"12\" alignH=\"1\" alignV=\"C\"/>";
@@ -59,6 +62,9 @@ inline const char* RemoteCatalogue = R"(<Messages>
 <Msg nom="fTxtAccueil" langue="fr">Accueil</Msg><Msg nom="fTxtSources" langue="fr">Sources</Msg>
 <Msg nom="fTxtDestinations" langue="fr">Destinations</Msg><Msg nom="fTxtActivite" langue="fr">Activités</Msg>
 <Msg nom="fTxtFermerCfg" langue="fr">Fermer</Msg><Msg nom="MsgErrListe" langue="fr">Liste refusée</Msg>
+<Msg nom="fTxtConfigurer" langue="fr">Configurer</Msg><Msg nom="fTxtTerminer" langue="fr">Terminer</Msg>
+<Msg nom="fTxtSupprimer" langue="fr">Supprimer</Msg><Msg nom="fTxtPagePlus" langue="fr">Page +</Msg>
+<Msg nom="fTxtApprentissage" langue="fr">Apprendre</Msg>
 </Messages>)";
 
 inline XmlDocument parse(const std::string& xml) {
@@ -145,6 +151,27 @@ protected:
         for (; e; e = e->parent())
             if (!e->visible()) return false;
         return true;
+    }
+
+    // `Source` or `Destination` entries of a list: key k, label "L" + k.
+    static std::string entries(const char* element, const std::vector<std::string>& keys) {
+        std::string xml;
+        for (const auto& k : keys)
+            xml += std::string("<") + element + "><KElement>" + k + "</KElement><LElement>L" + k + "</LElement></" + element + ">";
+        return xml;
+    }
+    // The compatible lists of a remote view: sources for a destination, destinations for a source.
+    void answerSources(const std::vector<std::string>& keys, const std::string& group = "30") {
+        reply("fgetSrcCompatible", "<L><SrcCptbl KCtgr=\"" + group + "\">" + entries("Source", keys) + "</SrcCptbl></L>");
+    }
+    void answerDestinations(const std::vector<std::string>& keys, const std::string& group = "20") {
+        reply("fgetDestCompatible", "<L><DestCptbl KCtgr=\"" + group + "\">" + entries("Destination", keys) + "</DestCptbl></L>");
+    }
+    // The datagrams the engine sent (the test equipment speaks UDP).
+    std::vector<std::string> sent() const {
+        std::vector<std::string> texts;
+        for (const auto& d : platform.udpImpl.sent) texts.push_back(d.bytes);
+        return texts;
     }
 
     static constexpr std::uint32_t Normal = 0x111111, Selected = 0xEE0000;

@@ -12,13 +12,6 @@ using namespace pupitre::test;
 
 namespace {
 
-std::string entries(const char* element, const std::vector<std::string>& keys) {
-    std::string xml;
-    for (const auto& k : keys)
-        xml += std::string("<") + element + "><KElement>" + k + "</KElement><LElement>L" + k + "</LElement></" + element + ">";
-    return xml;
-}
-
 // Actions on the given pages, one each, plain, on the fine grid; "QOR:" codes where given.
 std::string pageDocument(const std::vector<int>& pages, const std::string& extra = "") {
     std::string xml = "<Interface>";
@@ -64,12 +57,6 @@ protected:
         app.root->gotoEtat("PrepareTelco");
         platform.loopImpl.runPending();
     }
-    void answerSources(const std::vector<std::string>& keys, const std::string& group = "30") {
-        reply("fgetSrcCompatible", "<L><SrcCptbl KCtgr=\"" + group + "\">" + entries("Source", keys) + "</SrcCptbl></L>");
-    }
-    void answerDestinations(const std::vector<std::string>& keys, const std::string& group = "20") {
-        reply("fgetDestCompatible", "<L><DestCptbl KCtgr=\"" + group + "\">" + entries("Destination", keys) + "</DestCptbl></L>");
-    }
     // Opens an activity with the lists answered and the page document given.
     void showPages(const std::string& document, const std::vector<std::string>& sources = {"20", "21"},
                    const std::vector<std::string>& destinations = {"30"}) {
@@ -98,11 +85,6 @@ protected:
         if (mcActions* layer = view().actionsLayer())
             for (std::size_t i = 0; i < layer->numChildren(); ++i) keys.push_back(layer->childAt(i)->name());
         return keys;
-    }
-    std::vector<std::string> sent() const {
-        std::vector<std::string> texts;
-        for (const auto& d : platform.udpImpl.sent) texts.push_back(d.bytes);
-        return texts;
     }
     static constexpr const char* View = "mcRacine/clipTelcoUnique/";
     std::string in(const std::string& child) const { return View + child; }

@@ -1,0 +1,187 @@
+#include "remote/EquipmentRemote.h"
+
+#include "remote/NavigateurPageTelco.h"
+#include "remote/RemotePages.h"
+#include "remote/mcAction.h"
+#include "remote/mcActions.h"
+#include "shell/Application.h"
+#include "shell/SkinnedButton.h"
+#include "shell/specificDevice.h"
+
+namespace pupitre {
+
+using namespace display;
+using sd = specificDevice;
+
+namespace {
+
+constexpr double NavigatorY = sd::iHeightTelco - 20;
+constexpr double LayerX = 6, LayerY = 0;
+
+} // namespace
+
+EquipmentRemote::EquipmentRemote(Application& app, std::string name)
+    : Element(std::move(name)), RemotePageView(app, *this) {}
+
+XmlDocument EquipmentRemote::equipmentOfCategory(const XmlDocument& monMateriel, const std::string& KSalle,
+                                                 const std::string& KCategorie) {
+    auto list = std::make_shared<pugi::xml_document>();
+    pugi::xml_node mtrls = list->append_child("Mtrls");
+    if (!monMateriel) return list;
+    pugi::xml_node salle = monMateriel->document_element().find_child_by_attribute("Salle", "KSll", KSalle.c_str());
+    for (pugi::xml_node mtrl : salle.children("Mtrl"))
+        if (KCategorie == mtrl.child_value("KCtgr")) mtrls.append_copy(mtrl);
+    return list;
+}
+
+int EquipmentRemote::defaultEquipment(pugi::xml_node mtrls) {
+    int index = 0, chosen = 0;
+    for (pugi::xml_node mtrl : mtrls.children("Mtrl")) {
+        if (std::string(mtrl.child_value("Dft")) == "1") chosen = index;
+        ++index;
+    }
+    return chosen;
+}
+
+std::vector<std::string> EquipmentRemote::labelsOf(pugi::xml_node mtrl) {
+    return {mtrl.child_value("LCtgr"), mtrl.child_value("LMrqu"), mtrl.child_value("LMtrl")};
+}
+
+pugi::xml_node EquipmentRemote::equipmentRecord(const std::string& key) const {
+    if (!lvMonMateriel) return {};
+    return lvMonMateriel->document_element().find_child_by_attribute("Mtrl", "KMtrl", key.c_str());
+}
+
+// Building.
+
+void EquipmentRemote::createBackground(const std::string& skin) {
+    mcFondTelco = static_cast<mcBoutonInterface*>(addChildAt(std::make_unique<mcBoutonInterface>(app_), 0));
+    mcFondTelco->chargeSkin(skin);
+    mcFondTelco->setName("mcFondTelco");
+    mcFondTelco->on(EventType::Swipe, [this](Event& gesture) {
+        gesture.stopPropagation();
+        onSwipe(gesture);
+    });
+    mcFondTelco->on(EventType::Release, [this](Event&) { stopAction(); });
+}
+
+void EquipmentRemote::createNavigator() {
+    if (NavigateurPage) return;
+    NavigateurPage = add<NavigateurPageTelco>(app_, *this);
+    NavigateurPage->setPosition(0, NavigatorY);
+    NavigateurPage->setVisible(false);
+}
+
+mcBoutonInterface* EquipmentRemote::createEquipmentButton(const std::string& name, pugi::xml_node mtrl) {
+    auto* b = add<mcBoutonInterface>(app_);
+    b->chargeSkin("mcBtnCurMat", false, false, nullptr, labelsOf(mtrl));
+    b->setName(name);
+    b->setPosition(sd::iPosXBtnMateriel, sd::iPosYBtnMateriel);
+    b->setText("KMateriel", mtrl.child_value("KMtrl"));
+    return b;
+}
+
+// The remote-page document.
+
+void EquipmentRemote::chargeActions(bool redessine) {
+    ServiceRequests::Request request;
+    request.endpoint = "Interface.php";
+    request.command = "fgetSome";
+    request.keys = {{"KMateriel", KMateriel}};
+    request.localFile = "interface_" + app_.globals.KSalle + "_" + KMateriel + ".xml";
+    // Only the latest equipment's document is drawn.
+    loadDocument(request, redessine);
+}
+
+// Pages.
+
+void EquipmentRemote::afficheMatrice() {
+    closeLists();
+    placeNavigator(NavigatorY);
+    replaceLayer(LayerX, LayerY, app_.globals.matriceXML, bConfiguration);
+    gestionActivation();
+}
+
+EditBarVisibility EquipmentRemote::editBarVisibility() const {
+    EditBarVisibility::State s;
+    s.online = app_.globals.CfgLocale != "1";
+    s.documentLoaded = bool(lvMesActions);
+    s.editMode = bConfiguration;
+    s.onLastPage = iCurPage == iMaxPage;
+    pugi::xml_node document = lvMesActions ? lvMesActions->document_element() : pugi::xml_node();
+    s.pageHasAction = bool(RemotePages::actionsOfPage(document, iCurPage)->document_element().child("Action"));
+    auto* selected = dynamic_cast<mcAction*>(app_.globals.mcCurAction.get());
+    if (selected && contains(selected)) {
+        s.elementSelected = true;
+        s.selectedHoldsAction = selected->iElement != 0;
+        s.selectedLearnable = selected->recordField("Vnc") != "1" || selected->recordField("Cmprtmnt") == "1";
+        s.driverCode = equipmentRecord(selected->KMateriel).child_value("PltPr");
+    }
+    s.maxPage = iMaxPage;
+    s.masquerPuces = app_.globals.MasquerPuces();
+    return EditBarVisibility::of(s);
+}
+
+void EquipmentRemote::gestionActivation() {
+    EditBarVisibility v = editBarVisibility();
+    auto show = [](const ElementRef& button, bool on) {
+        if (Element* b = button.get()) b->setVisible(on);
+    };
+    show(BtnConfigurer, v.configurer);
+    show(BtnSupprimer, v.supprimer);
+    show(BtnPagePlus, v.pagePlus);
+    show(BtnApprentissage, v.apprentissage);
+    if (NavigateurPage) NavigateurPage->setVisible(v.navigator);
+}
+
+// The edit bar.
+
+SkinnedButton* EquipmentRemote::editButton(const char* name, const char* skin, const char* caption, double x,
+                                              void (EquipmentRemote::*action)()) {
+    auto* b = add<SkinnedButton>(app_, [this, action] { (this->*action)(); });
+    b->chargeSkin(skin, false, false, nullptr, {app_.globals.getMsg(caption)});
+    b->setName(name);
+    b->setPosition(x, sd::iPosYMenuBas);
+    b->setVisible(false);
+    return b;
+}
+
+void EquipmentRemote::afficherMenu() {
+    if (app_.globals.CfgLocale == "1" || BtnConfigurer) return;
+    double x = sd::iPosXMenuBas;
+    const char* caption = bConfiguration ? "fTxtTerminer" : "fTxtConfigurer";
+    auto* configure = editButton("BtnConfigurer", "mcBtnConfigurer", caption, x, &EquipmentRemote::configurer);
+    BtnConfigurer = ElementRef(configure);
+    x += configure->getWidth() + 2;
+    // Delete and Add page share a place: they never show together.
+    BtnSupprimer = ElementRef(editButton("BtnSupprimer", "mcBtnSupprimer", "fTxtSupprimer", x, &EquipmentRemote::supprAction));
+    auto* pagePlus = editButton("BtnPagePlus", "mcBtnPagePlus", "fTxtPagePlus", x, &EquipmentRemote::ajoutePage);
+    BtnPagePlus = ElementRef(pagePlus);
+    x += pagePlus->getWidth() + 2;
+    BtnApprentissage = ElementRef(
+        editButton("BtnApprentissage", "mcBtnConfigurer", "fTxtApprentissage", x, &EquipmentRemote::Apprentissage));
+}
+
+void EquipmentRemote::configurer() { toggleEditMode(); }
+
+void EquipmentRemote::toggleEditMode() {
+    bool entering = !bConfiguration;
+    if (auto* b = dynamic_cast<mcBoutonInterface*>(BtnConfigurer.get()))
+        b->setTexte(1, app_.globals.getMsg(entering ? "fTxtTerminer" : "fTxtConfigurer"));
+    bConfiguration = entering;
+    app_.globals.mcCurAction = ElementRef();
+    afficheMatrice();
+}
+
+void EquipmentRemote::ajoutePage() {
+    ++iMaxPage;
+    ++iCurPage;
+    afficheMatrice();
+}
+
+// The placement editor takes these over: it deletes the selected action and opens the learning
+// panel. Until a remote has one, nothing can be selected, so these buttons never show.
+void EquipmentRemote::supprAction() {}
+void EquipmentRemote::Apprentissage() {}
+
+} // namespace pupitre

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/display/Element.h"
+#include "remote/EditBarVisibility.h"
+#include "remote/RemotePageView.h"
+
+#include <string>
+#include <vector>
+
+namespace pupitre {
+
+class SkinnedButton;
+class mcBoutonInterface;
+
+// A remote of one equipment on the remote grid: the remote of a category in the multi-remote
+// view and the remote of the individual-remote screen. It loads the equipment's remote-page
+// document, draws its pages with the navigator always there, and, online, carries the edit bar.
+//
+// Edit mode shows the page without taking presses, and the edit bar; deleting and learning an
+// action are the placement editor's (supprAction and Apprentissage hand over to it).
+class EquipmentRemote : public display::Element, public RemotePageView {
+public:
+    EquipmentRemote(Application& app, std::string name);
+
+    // The room's equipment of a category: every `Mtrl` of the room whose KCtgr is the category,
+    // in document order, copied under one `Mtrls` element.
+    static XmlDocument equipmentOfCategory(const XmlDocument& monMateriel, const std::string& KSalle,
+                                           const std::string& KCategorie);
+    // The default equipment: the last one marked `Dft` "1", else the first.
+    static int defaultEquipment(pugi::xml_node mtrls);
+    // The three labels of an equipment: category, brand, model.
+    static std::vector<std::string> labelsOf(pugi::xml_node mtrl);
+
+    // Requests the remote-page document of KMateriel; true: the layer in place redraws from it.
+    void chargeActions(bool redessine);
+    void rafraichirAction() { chargeActions(true); }
+
+    void afficheMatrice() override;
+    void gestionActivation() override;
+
+    // The edit bar, online only; its buttons start hidden.
+    void afficherMenu();
+    // Enters or leaves edit mode (BtnConfigurer).
+    virtual void configurer();
+    void ajoutePage();
+    void supprAction();
+    void Apprentissage();
+    // What the edit bar shows now.
+    EditBarVisibility editBarVisibility() const;
+
+    std::string KMateriel, KCategorie;
+    XmlDocument lvMonMateriel;
+    bool bConfiguration = false;
+    display::ElementRef BtnConfigurer, BtnSupprimer, BtnPagePlus, BtnApprentissage;
+
+protected:
+    // The background at the remote's origin, which always takes swipes and releases.
+    void createBackground(const std::string& skin);
+    // The navigator, hidden until the first page is drawn.
+    void createNavigator();
+    // The current-equipment button at (6, 8) with the labels of an equipment.
+    mcBoutonInterface* createEquipmentButton(const std::string& name, pugi::xml_node mtrl);
+    // Flips edit mode: the Configurer caption, the pressed element cleared, the page drawn again.
+    void toggleEditMode();
+    // Lists that cover the page close when the page is drawn again.
+    virtual void closeLists() {}
+    pugi::xml_node equipmentRecord(const std::string& key) const;
+
+private:
+    SkinnedButton* editButton(const char* name, const char* skin, const char* caption, double x,
+                                 void (EquipmentRemote::*action)());
+};
+
+} // namespace pupitre

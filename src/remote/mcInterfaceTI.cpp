@@ -1,0 +1,74 @@
+#include "remote/mcInterfaceTI.h"
+
+#include "remote/ColumnLayout.h"
+#include "remote/mcTelcoIndiv.h"
+#include "shell/Application.h"
+
+namespace pupitre {
+
+using namespace display;
+
+mcInterfaceTI::mcInterfaceTI(Application& app) : FrontScreen("clipTelcoIndiv"), app_(app) {}
+
+void mcInterfaceTI::afficher(bool) {
+    if (!mcFondTI) {
+        mcFondTI = static_cast<mcBoutonInterface*>(addChildAt(std::make_unique<mcBoutonInterface>(app_), 0));
+        mcFondTI->setName("mcFondTI");
+        mcFondTI->chargeSkin("mcFondTI", false, false, this);
+    } else {
+        afficheMateriel();
+    }
+    setVisible(true);
+}
+
+void mcInterfaceTI::masquer() { setVisible(false); }
+
+// Each load of the background (the AV menu bar refreshes it when it opens the screen) draws
+// the list again.
+void mcInterfaceTI::finChargement(mcBoutonInterface& element) {
+    if (&element == mcFondTI) afficheMateriel();
+}
+
+void mcInterfaceTI::afficheMateriel() {
+    if (Element* old = mcListeMateriel.get()) old->removeFromParent();
+    materielCourant = ElementRef();
+    auto* list = add<Element>("mcListeMateriel");
+    mcListeMateriel = ElementRef(list);
+    double top = mcFondTI->getPadH() + 8;
+    list->setPosition(mcFondTI->getPadG() + 4, top);
+    ColumnLayout layout(4, 2, mcFondTI->getHeight() - mcFondTI->getPadB() - top);
+    Globals& g = app_.globals;
+    pugi::xml_node salle = g.monMateriel ? g.monMateriel->document_element().find_child_by_attribute(
+                                               "Salle", "KSll", g.KSalle.c_str())
+                                         : pugi::xml_node();
+    for (pugi::xml_node mtrl : salle.children("Mtrl")) {
+        auto* b = list->add<mcBoutonInterface>(app_);
+        b->chargeSkin("mcBtnLstMateriel", false, false, nullptr,
+                      {mtrl.child_value("LCtgr"), mtrl.child_value("LMrqu"), mtrl.child_value("LMtrl")});
+        b->setName(mtrl.attribute("KMtrl").value());
+        b->setText("KMateriel", mtrl.child_value("KMtrl"));
+        b->setText("KCategorie", mtrl.child_value("KCtgr"));
+        b->on(EventType::Release, [this, b](Event&) { materielSelect(*b); });
+        layout.place(*b);
+    }
+    // The remote stays in front of the list.
+    if (clipTelcoIndiv) bringToFront(clipTelcoIndiv);
+}
+
+void mcInterfaceTI::materielSelect(mcBoutonInterface& button) {
+    if (auto* previous = dynamic_cast<mcBoutonInterface*>(materielCourant.get())) previous->texteAllOff();
+    button.texteAllOn();
+    materielCourant = ElementRef(&button);
+    if (!clipTelcoIndiv) {
+        clipTelcoIndiv = add<mcTelcoIndiv>(app_, *this);
+        clipTelcoIndiv->setPosition(mcFondTI->x() + mcFondTI->getWidth(), 0);
+        clipTelcoIndiv->init();
+    } else if (clipTelcoIndiv->bConfiguration) {
+        // A choice in edit mode only ends it; the next choice loads the equipment.
+        clipTelcoIndiv->configurer();
+    } else {
+        clipTelcoIndiv->actualiser();
+    }
+}
+
+} // namespace pupitre
