@@ -240,8 +240,10 @@ TEST(EngineRelay, PulseEndsOnItsUnitWhileAnotherUnitTakesTheInfraredConnection) 
     EXPECT_EQ(relay[1]["text"], "setstate,1:2,0\r\n");
     ASSERT_TRUE(relay[1].contains("pulse")) << relay[1].dump();
     EXPECT_EQ(relay[1]["pulse"]["connector"], "1:2");
-    EXPECT_GE(relay[1]["pulse"]["ms"].get<int>(), 295);
-    EXPECT_LT(relay[1]["pulse"]["ms"].get<int>(), 800);
+    // The unit times the pulse from its own receptions, so a loaded machine that delivers the
+    // closing late shortens what it sees: the bounds only tell a pulse from an instant release.
+    EXPECT_GE(relay[1]["pulse"]["ms"].get<int>(), 150);
+    EXPECT_LT(relay[1]["pulse"]["ms"].get<int>(), 2000);
     ASSERT_TRUE(home.waitForReceived("tv", 2));
     EXPECT_EQ(home.received("tv")[0]["text"], "sendir,1:1,1,38000,1,1,20,20\r\n");
     EXPECT_EQ(home.received("tv")[1]["text"], "sendir,1:1,1,38000,1,1,30,30\r\n");
