@@ -2,6 +2,7 @@
 
 #include "support/PeerProcess.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <pugixml.hpp>
@@ -31,9 +32,13 @@ json DemoHomeSession::demoHome(int firstHost) {
     if (!file.open(QIODevice::ReadOnly)) return {};
     json config = json::parse(file.readAll().toStdString(), nullptr, false);
     config["control"] = {{"host", "127.0.0.1"}, {"port", 0}};
+    // Checkouts on one machine run these tests at the same time too: the process id picks the
+    // test's own loopback block, 127.<1-254>.<0-255>.0/24.
+    unsigned id = unsigned(QCoreApplication::applicationPid());
+    std::string block = "127." + std::to_string(1 + (id >> 8) % 254) + "." + std::to_string(id & 0xFF) + ".";
     int host = firstHost;
     for (auto& [name, device] : config["devices"].items()) {
-        if (device.value("kind", "") == "globalcache") device["host"] = "127.0.0." + std::to_string(host++);
+        if (device.value("kind", "") == "globalcache") device["host"] = block + std::to_string(host++);
         else device["port"] = 0;
     }
     return config;

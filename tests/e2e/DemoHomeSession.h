@@ -26,7 +26,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The demo home's devices: any free port, and Global Caché units on 127.0.0.<firstHost> on.
+    // The demo home's devices: any free port, and Global Caché units on <block>.<firstHost> on,
+    // the block of loopback addresses being the test process's own.
     static nlohmann::json demoHome(int firstHost);
     // The code of an action of the demo member.
     std::string codeOf(const char* action) const;
