@@ -207,3 +207,31 @@ TEST_F(MasterSequences, OnlineRequestsNameTheActivityAndTheType) {
     reply("fExisteMasterSeqAV", "<L>" + counts("20", {{3, 1}}) + "</L>");
     EXPECT_NE(openUrl("fMasterSeqAV").find("&KThematique=20&TypeSeq=3&var="), std::string::npos);
 }
+
+TEST_F(MasterSequences, AMsgOrFailedSummaryLeavesTheButtonsAndRunsNothing) {
+    openActivity("20");
+    runEngine();
+    ASSERT_TRUE(bar().mcBtnSequence1->visible());
+    platform.udpImpl.sent.clear();
+    goHome();
+    runEngine();
+    platform.udpImpl.sent.clear();
+    // A refused summary: its message, the buttons as they were, no automatic sequence.
+    localFile("ExisteMasterSeqAV_1.xml", "<R><Msg>MsgErrListe</Msg></R>");
+    bar().mcBtnSequence1->setVisible(true);
+    openActivity("10");
+    EXPECT_EQ(app.root->MessageUtilisateur->Message(), "Liste refusée");
+    runEngine();
+    EXPECT_TRUE(bar().mcBtnSequence1->visible());
+    EXPECT_TRUE(sent().empty());
+    // A summary that cannot be read changes nothing either.
+    goHome();
+    runEngine();
+    platform.udpImpl.sent.clear();
+    platform.storageImpl.remove("ExisteMasterSeqAV_1.xml");
+    bar().mcBtnSequence2->setVisible(true);
+    openActivity("20");
+    runEngine();
+    EXPECT_TRUE(bar().mcBtnSequence2->visible());
+    EXPECT_TRUE(sent().empty());
+}
