@@ -1,0 +1,137 @@
+#include "ircodes/mcGCIRDB.h"
+
+#include "ircodes/GCCode.h"
+#include "ircodes/mcEtapesGCIRDB.h"
+#include "platform/display/RectElement.h"
+#include "shell/SkinEntry.h"
+#include "shell/Application.h"
+#include "shell/specificDevice.h"
+
+namespace pupitre {
+
+using namespace display;
+using sd = specificDevice;
+
+namespace {
+
+constexpr Color Backdrop{0x000000, 0.6};
+// The frame's size when the skin has no "mcFondDialog" entry.
+constexpr double FrameWidth = 640, FrameHeight = 480;
+constexpr double Gap = 8;
+
+} // namespace
+
+std::function<void(const std::string&)> GCIRDBHost::testerAvec(Application& app, pugi::xml_node commande) {
+    auto record = std::make_shared<pugi::xml_document>();
+    if (commande) record->append_copy(commande);
+    return [&app, record](const std::string& code) { GCCode::tester(app.emetteur, record->first_child(), code); };
+}
+
+mcGCIRDB::mcGCIRDB(Application& app, GCIRDBHost host) : Element("mcGCIRDB"), app_(app), host_(std::move(host)) {}
+
+mcGCIRDB* mcGCIRDB::ouvrir(Application& app, Element& over, GCIRDBHost host) {
+    auto* browser = over.add<mcGCIRDB>(app, std::move(host));
+    browser->afficher();
+    return browser;
+}
+
+void mcGCIRDB::afficher() {
+    add<RectElement>("mcFond", Rect{0, 0, double(sd::iWidthDevice), double(sd::iHeightDevice)}, Backdrop);
+    mcClipSkinFond = add<mcBoutonInterface>(app_);
+    mcClipSkinFond->chargeSkin("mcFondDialog", false, false, this, {app_.globals.getMsg("fTxtGCIRDB")});
+    mcClipSkinFond->setName("mcClipSkinFond");
+    double w = mcClipSkinFond->getWidth() > 0 ? mcClipSkinFond->getWidth() : FrameWidth;
+    double h = mcClipSkinFond->getHeight() > 0 ? mcClipSkinFond->getHeight() : FrameHeight;
+    mcClipSkinFond->setPosition((sd::iWidthDevice - w) / 2, (sd::iHeightDevice - h) / 2);
+}
+
+void mcGCIRDB::finChargement(mcBoutonInterface& element) {
+    if (&element == mcClipSkinFond && !EtapesGCIRDB) layout();
+}
+
+// Without its frame picture the browser still works.
+void mcGCIRDB::echecChargement(mcBoutonInterface& element) { finChargement(element); }
+
+SkinnedButton* mcGCIRDB::bouton(const char* name, const char* skin, const std::string& caption, double x, double y,
+                                std::function<void()> onTap) {
+    auto* b = add<SkinnedButton>(app_, std::move(onTap));
+    b->chargeSkin(skin, false, false, nullptr, {caption});
+    b->setName(name);
+    b->setPosition(x, y);
+    return b;
+}
+
+// The back buttons in a row at the top of the frame, the steps under them, Fermer at the bottom
+// left, Tester and Copier at the bottom right.
+void mcGCIRDB::layout() {
+    Globals& g = app_.globals;
+    const mcBoutonInterface& frame = *mcClipSkinFond;
+    double w = frame.getWidth() > 0 ? frame.getWidth() : FrameWidth;
+    double h = frame.getHeight() > 0 ? frame.getHeight() : FrameHeight;
+    double padG = frame.getPadG(), padD = frame.getPadD(), padH = frame.getPadH(), padB = frame.getPadB();
+    double left = frame.x() + padG, top = frame.y() + padH, right = frame.x() + w - padD;
+    double bottom = frame.y() + h - padB;
+
+    double buttonHeight = SkinEntry::height(g.skinXML, "mcBtnConfigurer");
+    double buttonWidth = SkinEntry::width(g.skinXML, "mcBtnConfigurer");
+    double buttonY = bottom + std::max(0.0, (padB - buttonHeight) / 2);
+    BtnFermer = bouton("BtnFermer", "mcBtnConfigurer", g.getMsg("fTxtFermerCfg"), left, buttonY,
+                       [this] { fermer("noCodeIR"); });
+    BtnCopier = bouton("BtnCopier", "mcBtnConfigurer", g.getMsg("fTxtCopier"), right - buttonWidth, buttonY,
+                       [this] { copier(); });
+    BtnTester = bouton("BtnTester", "mcBtnConfigurer", g.getMsg("fTxtTester"), right - 2 * buttonWidth - Gap,
+                       buttonY, [this] { tester(); });
+
+    double backWidth = SkinEntry::width(g.skinXML, "mcBtnSalle");
+    double backHeight = SkinEntry::height(g.skinXML, "mcBtnSalle");
+    auto back = [&](const char* name, const char* key, int index) {
+        return bouton(name, "mcBtnSalle", "< " + g.getMsg(key), left + index * (backWidth + Gap), top,
+                      [this, state = std::string(name + 3)] { EtapesGCIRDB->gotoEtat(state); });
+    };
+    BtnMarque = back("BtnMarque", "fLblMarque", 0);
+    BtnAppareil = back("BtnAppareil", "fLblAppareil", 1);
+    BtnModele = back("BtnModele", "fLblModele", 2);
+
+    double stepsTop = top + backHeight + Gap;
+    EtapesGCIRDB = add<mcEtapesGCIRDB>(app_, *this, right - left, std::max(0.0, bottom - stepsTop - Gap));
+    EtapesGCIRDB->setPosition(left, stepsTop);
+    gestionActivation();
+    EtapesGCIRDB->demarrer();
+}
+
+void mcGCIRDB::gestionActivation() {
+    if (!EtapesGCIRDB) return;
+    int step = EtapesGCIRDB->etape;
+    // The codes step keeps the back buttons of the functions step.
+    int backs = step >= IRDB::CODES_STEP ? IRDB::FUNCTIONS_STEP : step;
+    BtnMarque->setVisible(backs >= IRDB::DEVICE_TYPES_STEP);
+    BtnAppareil->setVisible(backs >= IRDB::MODELS_STEP);
+    BtnModele->setVisible(backs >= IRDB::FUNCTIONS_STEP);
+    bool code = step == IRDB::CODES_STEP && !EtapesGCIRDB->getSelectedIRCode().empty();
+    BtnTester->setVisible(code);
+    BtnCopier->setVisible(code);
+}
+
+void mcGCIRDB::tester() {
+    if (!EtapesGCIRDB || !host_.testerApprentissage) return;
+    host_.testerApprentissage(GCCode::sansPrefixe(EtapesGCIRDB->getSelectedIRCode()));
+}
+
+void mcGCIRDB::copier() {
+    if (!EtapesGCIRDB) return;
+    std::string code = EtapesGCIRDB->getSelectedIRCode();
+    auto alive = alive_.token();
+    if (host_.ecrireZoneSaisie) host_.ecrireZoneSaisie(code);
+    if (!alive.expired()) fermer("CodeIRCopied");
+}
+
+void mcGCIRDB::fermer(const char* result) {
+    if (closed_) return;
+    closed_ = true;
+    // The opener removes the browser from this call: it is the last thing done here.
+    PopupListener onClose = host_.onClose;
+    if (onClose) onClose(PopupEvent(PopupEvent::POPUP_CLOSE, result));
+    else removeFromParent();
+}
+
+} // namespace pupitre

@@ -1,0 +1,193 @@
+#include "BrowserFixture.h"
+
+namespace pupitre::test {
+
+TEST_F(BrowserTest, FirstOpeningSignsInThenOffersTheBrandSearch) {
+    open();
+    ASSERT_TRUE(browser->EtapesGCIRDB);
+    EXPECT_EQ(steps().etape, 0);
+    EXPECT_TRUE(shown(std::string(Steps) + "mcWaitingAnimation"));
+    EXPECT_EQ(steps().WaitingAnimation->texte(), "Connexion...");
+    EXPECT_TRUE(app.globals.myIRDB);
+    EXPECT_EQ(buttonsShown(), "Fermer");
+    reply("/account/login", signedIn("K1"));
+    reply("/brands?apikey=K1&output=direct", BrandsAnswer);
+    EXPECT_EQ(steps().etat(), "Marque");
+    EXPECT_EQ(steps().LblTip->textContent(), "Tapez la marque");
+    EXPECT_FALSE(shown(std::string(Steps) + "mcWaitingAnimation"));
+    EXPECT_EQ(app.stage.focus(), steps().TxtSearchBrand);
+    EXPECT_EQ(steps().ListBrands->length(), 0u) << "empty until the field changes";
+    type("AC");
+    EXPECT_EQ(labels(steps().ListBrands), (std::vector<std::string>{"ACME Vision", "acoustic & co", "Acme"}));
+    type("o");
+    EXPECT_EQ(labels(steps().ListBrands), (std::vector<std::string>{"acoustic & co"}));
+    EXPECT_EQ(steps().ListBrands->itemAt(0).data, "2");
+    app.stage.keyBackspace();
+    app.stage.keyBackspace();
+    app.stage.keyBackspace();
+    run();
+    EXPECT_EQ(steps().ListBrands->length(), 5u) << "an emptied field lists every brand";
+}
+
+TEST_F(BrowserTest, StepsCaptionsAndButtonsFromBrandToCode) {
+    openAtBrands();
+    struct Expect {
+        const char* state;
+        int etape;
+        const char* buttons;
+        bool brand, deviceType, model;
+    };
+    auto check = [&](Expect e) {
+        EXPECT_EQ(steps().etat(), e.state);
+        EXPECT_EQ(steps().etape, e.etape) << e.state;
+        EXPECT_EQ(buttonsShown(), e.buttons) << e.state;
+        EXPECT_EQ(shown(std::string(Steps) + "ZoneMarque"), e.brand) << e.state;
+        EXPECT_EQ(shown(std::string(Steps) + "ZoneAppareil"), e.deviceType) << e.state;
+        EXPECT_EQ(shown(std::string(Steps) + "ZoneModele"), e.model) << e.state;
+        EXPECT_EQ(shown(std::string(Steps) + "TxtSearchBrand"), e.etape == 1) << e.state;
+    };
+    check({"Marque", 1, "Fermer", false, false, false});
+    type("acme");
+    choose("ListBrands", 1);
+    EXPECT_EQ(steps().etat(), "Marque") << "until the device types arrive";
+    reply("/brands/Acme/types?", R"([{"$id":"1","Type":"TV"},{"$id":"2","Type":"Cable/Sat"}])");
+    check({"Appareil", 2, "Marque Fermer", true, false, false});
+    EXPECT_EQ(app.stage.find(std::string(Steps) + "ZoneMarque/Valeur")->name(), "Valeur");
+    EXPECT_EQ(dynamic_cast<display::TextField*>(app.stage.find(std::string(Steps) + "ZoneMarque/Valeur"))->textContent(),
+              "Acme");
+    EXPECT_EQ(labels(steps().ListDeviceTypes), (std::vector<std::string>{"TV", "Cable/Sat"}));
+    choose("ListDeviceTypes", 1);
+    reply("/brands/Acme/types/CablexfslxSat/models?", R"([{"ID":"31","Name":"AX-1"}])");
+    check({"Modele", 3, "Marque Appareil Fermer", true, true, false});
+    choose("ListModels", 0);
+    reply("/codesets/31/functions?", R"([{"$id":"1","Function":"POWER"},{"$id":"2","Function":"VOLUME +"}])");
+    check({"Action", 4, "Marque Appareil Modele Fermer", true, true, true});
+    EXPECT_EQ(steps().selectedModel, "31");
+    EXPECT_EQ(steps().selectedModelCaption, "AX-1");
+    choose("ListFunctions", 1);
+    reply("/codesets/31/functions/VOLUME%20xaddx/codes?", R"({"Code1":"1,38000,1,1,20,20","HexCode1":"0000"})");
+    check({"Action", 5, "Marque Appareil Modele Tester Copier Fermer", true, true, true});
+    EXPECT_EQ(steps().getSelectedIRCode(), "1,38000,1,1,20,20");
+}
+
+TEST_F(BrowserTest, BackButtonsKeepEarlierChoicesAndClearLaterLists) {
+    openAtBrands();
+    walkToCodes();
+    std::size_t requests = platform.httpImpl.count();
+    tap("mcGCIRDB/BtnAppareil");
+    EXPECT_EQ(steps().etat(), "Appareil");
+    EXPECT_EQ(buttonsShown(), "Marque Fermer");
+    EXPECT_EQ(platform.httpImpl.count(), requests) << "the device types are kept";
+    EXPECT_EQ(labels(steps().ListDeviceTypes), (std::vector<std::string>{"TV", "Cable/Sat"}));
+    EXPECT_FALSE(steps().myModels);
+    EXPECT_FALSE(steps().myFunctions);
+    choose("ListDeviceTypes", 1);
+    EXPECT_TRUE(open("/brands/Acme/types/CablexfslxSat/models?")) << "another type asks for its models";
+    reply("/models?", R"([{"ID":"77","Name":"Decoder"}])");
+    EXPECT_EQ(labels(steps().ListModels), (std::vector<std::string>{"Decoder"}));
+    // The same type again, after going back, asks again too.
+    tap("mcGCIRDB/BtnAppareil");
+    choose("ListDeviceTypes", 1);
+    EXPECT_TRUE(open("/models?"));
+    tap("mcGCIRDB/BtnMarque");
+    EXPECT_EQ(steps().etat(), "Marque");
+    EXPECT_FALSE(steps().myDeviceTypes);
+    EXPECT_EQ(steps().TxtSearchBrand->textContent(), "acme") << "the search stays as typed";
+    // The models that arrive after going back are not shown.
+    reply("/models?", R"([{"ID":"78","Name":"Late"}])");
+    EXPECT_EQ(steps().etat(), "Marque");
+    choose("ListBrands", 0);
+    EXPECT_TRUE(open("/brands/ACME%20Vision/types?"));
+}
+
+TEST_F(BrowserTest, ACodeIsTestedAndCopiedOnlyForTheFunctionLastChosen) {
+    openAtBrands();
+    walkToCodes("1,38000,1,1,20,20");
+    choose("ListFunctions", 1);
+    EXPECT_EQ(buttonsShown(), "Marque Appareil Modele Fermer") << "nothing to test until the new codes arrive";
+    choose("ListFunctions", 0);
+    // Both answers arrive, the earlier request's last: the code shown is the POWER one.
+    int volume = platform.httpImpl.findOpen("VOLUME");
+    reply("/functions/POWER/codes?", R"({"Code1":"power"})");
+    platform.httpImpl.answer(std::size_t(volume), R"({"Code1":"volume"})");
+    run();
+    EXPECT_EQ(steps().getSelectedIRCode(), "power");
+    EXPECT_EQ(steps().selectedFunction, "POWER");
+}
+
+TEST_F(BrowserTest, TesterSendsTheCodeWithoutItsPrefixThroughTheActionsUnit) {
+    openAtBrands();
+    walkToCodes("SENDIR,1:1,1,38000,1,1,341,170,21");
+    tap("mcGCIRDB/BtnTester");
+    ScriptedTcp& gc = platform.tcp(0);
+    EXPECT_EQ(gc.log()->host, "10.0.0.7");
+    EXPECT_EQ(gc.log()->port, 4998);
+    gc.acceptConnection();
+    run();
+    EXPECT_EQ(gc.log()->writes, (std::vector<std::string>{"sendir,1:3,1,38000,1,1,341,170,21\r\n"}));
+    EXPECT_STREQ(record.first_child().child_value("Cd_IR"), "ancien") << "the action keeps its code";
+    EXPECT_TRUE(browser) << "Tester leaves the browser open";
+}
+
+TEST_F(BrowserTest, CopierHandsTheCodeToTheEditorAndClosesFermerClosesWithout) {
+    openAtBrands();
+    walkToCodes("sendir,1:1,1,38000,1,1,20,20");
+    tap("mcGCIRDB/BtnCopier");
+    EXPECT_EQ(copied, (std::vector<std::string>{"sendir,1:1,1,38000,1,1,20,20"}));
+    EXPECT_EQ(results, (std::vector<std::string>{"CodeIRCopied"}));
+    EXPECT_FALSE(browser);
+    open();
+    tap("mcGCIRDB/BtnFermer");
+    EXPECT_EQ(results, (std::vector<std::string>{"CodeIRCopied", "noCodeIR"}));
+    EXPECT_EQ(copied.size(), 1u);
+}
+
+TEST_F(BrowserTest, ASecondOpeningGoesStraightToTheBrands) {
+    openAtBrands();
+    tap("mcGCIRDB/BtnFermer");
+    std::size_t requests = platform.httpImpl.count();
+    open();
+    EXPECT_EQ(steps().etat(), "Marque");
+    EXPECT_EQ(platform.httpImpl.count(), requests) << "no new sign-in, no new brands request";
+    type("b");
+    EXPECT_EQ(labels(steps().ListBrands), (std::vector<std::string>{"Beltra"}));
+}
+
+TEST_F(BrowserTest, AFailedSignInIsToldAndTriedAgainAtTheNextOpening) {
+    open();
+    ASSERT_TRUE(platform.httpImpl.fail("/account/login"));
+    run();
+    EXPECT_EQ(steps().etape, 0);
+    EXPECT_EQ(steps().WaitingAnimation->texte(), "Base injoignable");
+    EXPECT_FALSE(steps().WaitingAnimation->tourne());
+    tap("mcGCIRDB/BtnFermer");
+    open();
+    EXPECT_TRUE(open("/account/login")) << "the sign-in is tried again";
+    reply("/account/login", signedIn("K9"));
+    reply("/brands?apikey=K9", BrandsAnswer);
+    EXPECT_EQ(steps().etat(), "Marque");
+}
+
+TEST_F(BrowserTest, AFailedStepLeavesTheListAndLetsTheSameChoiceBeMadeAgain) {
+    openAtBrands();
+    type("acme");
+    choose("ListBrands", 1);
+    ASSERT_TRUE(platform.httpImpl.fail("/types?"));
+    run();
+    EXPECT_EQ(steps().etat(), "Marque");
+    EXPECT_EQ(labels(steps().ListBrands), (std::vector<std::string>{"ACME Vision", "Acme"}));
+    choose("ListBrands", 1);
+    EXPECT_TRUE(open("/brands/Acme/types?"));
+}
+
+TEST_F(BrowserTest, ClosingWhileSigningInThenReopeningWaitsForTheSameSignIn) {
+    open();
+    tap("mcGCIRDB/BtnFermer");
+    open();
+    EXPECT_EQ(platform.httpImpl.openCount("/account/login"), 1u);
+    reply("/account/login", signedIn("K1"));
+    reply("/brands?", BrandsAnswer);
+    EXPECT_EQ(steps().etat(), "Marque");
+}
+
+} // namespace pupitre::test
