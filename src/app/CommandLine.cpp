@@ -18,6 +18,11 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
         else if (a == "--script") value(line.script);
         else if (a == "--snapshot") value(line.snapshot);
         else if (a == "--offscreen") line.offscreen = true;
+        else if (a == "--set-irdb") {
+            line.setIrdb = true;
+            value(line.irdbUrl);
+            if (line.error.isEmpty()) value(line.irdbUser);
+        }
         else if (a == "--memory-secrets") line.memorySecrets = true;
         else line.error = "unknown argument " + a;
         if (!line.error.isEmpty()) break;
@@ -28,7 +33,7 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
 
 QString CommandLine::usage() {
     return "usage: pupitre [--data-dir DIR] [--service URL] [--script FILE] [--snapshot FILE] [--offscreen] "
-           "[--memory-secrets]";
+           "[--memory-secrets] [--set-irdb URL USER]";
 }
 
 } // namespace pupitre

@@ -7,7 +7,7 @@ namespace pupitre {
 
 // The panel's command line:
 //   pupitre [--data-dir DIR] [--service URL] [--script FILE] [--snapshot FILE] [--offscreen]
-//           [--memory-secrets]
+//           [--memory-secrets] [--set-irdb URL USER]
 struct CommandLine {
     QString dataDir;  // the private storage; empty: the platform's per-application data folder
     QString service;  // the configuration service's base URL; empty: the build setting
@@ -15,6 +15,10 @@ struct CommandLine {
     QString snapshot; // a PNG written when the script ends (or one second after start)
     bool offscreen = false;
     bool memorySecrets = false; // the password kept in memory for this run, not in the keyring
+    // The IR database's base URL and account user name to keep as settings of the panel; the
+    // account password is read from standard input.
+    QString irdbUrl, irdbUser;
+    bool setIrdb = false;
     QString error;    // set when the arguments are not understood
 
     static CommandLine parse(const QStringList& arguments);

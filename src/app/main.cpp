@@ -4,15 +4,23 @@
 #include "platform/qt/QtRenderer.h"
 #include "platform/qt/QtWindow.h"
 #include "app/Panel.h"
+#include "ircodes/IRDBSettings.h"
 #include "shell/Application.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QStandardPaths>
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <memory>
+#include <string>
 
 using namespace pupitre;
 
@@ -28,6 +36,46 @@ QString storageDirectory(const CommandLine& line) {
     QString dir = line.dataDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : line.dataDir;
     QDir().mkpath(dir);
     return QDir(dir).absolutePath();
+}
+
+// One line of standard input, without its end of line; not echoed when typed at a terminal.
+std::string readPasswordLine() {
+    bool terminal = isatty(STDIN_FILENO);
+    termios saved{};
+    if (terminal && tcgetattr(STDIN_FILENO, &saved) == 0) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+        std::fprintf(stderr, "IR database account password: ");
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fprintf(stderr, "\n");
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+// Keeps the IR database settings of --set-irdb; false (with a message) when they were not kept.
+bool storeIrdbSettings(Platform& platform, const CommandLine& line) {
+    std::string password = readPasswordLine();
+    bool done = false, kept = false;
+    std::string error;
+    IRDBSettings::store(platform, {line.irdbUrl.toStdString(), line.irdbUser.toStdString()}, password,
+                        [&](bool ok, std::string why) {
+                            done = true;
+                            kept = ok;
+                            error = std::move(why);
+                        });
+    std::fill(password.begin(), password.end(), '\0');
+    // A keyring that never answers (a dialog left open) does not hold the command for ever.
+    QDeadlineTimer deadline(std::chrono::minutes(1));
+    while (!done && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    if (!done) error = "the protected store did not answer";
+    if (!kept) std::fprintf(stderr, "pupitre: %s\n", error.c_str());
+    return kept;
 }
 
 } // namespace
@@ -47,6 +95,14 @@ int main(int argc, char** argv) {
 
     QtPlatform platform(storageDirectory(line), QStringLiteral("pupitre"),
                         line.memorySecrets ? QtPlatform::Secrets::Memory : QtPlatform::Secrets::Keychain);
+    if (line.setIrdb) {
+        if (!storeIrdbSettings(platform, line)) return 1;
+        // Kept in memory, the password serves only this run: the panel goes on.
+        if (!line.memorySecrets) {
+            std::printf("IR database settings stored\n");
+            return 0;
+        }
+    }
     ApplicationSettings settings;
     if (!line.service.isEmpty()) settings.serviceBase = line.service.toStdString();
     Panel app(platform, settings);

@@ -59,7 +59,7 @@ bool isOneOf(const std::string& kind, std::initializer_list<const char*> kinds) 
 // A fault the device cannot show would make a test pass for the wrong reason.
 std::string faultThatDoesNotFit(const std::string& kind, const Faults& faults) {
     bool stream = isOneOf(kind, {"globalcache", "raw", "openwebnet"});
-    bool http = isOneOf(kind, {"http", "jeedom", "irtrans", "zibase", "hue"});
+    bool http = isOneOf(kind, {"http", "jeedom", "irtrans", "zibase", "hue", "irdb"});
     if (faults.refusal != Faults::Refusal::None && !stream && !http) return "refuse";
     if (faults.closeAfterBytes && !stream) return "closeAfterBytes";
     if (faults.delayMs != 0 && !stream && !http) return "delayMs";

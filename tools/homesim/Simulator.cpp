@@ -4,6 +4,7 @@
 #include "GlobalCacheUnit.h"
 #include "HttpDevice.h"
 #include "HueBridge.h"
+#include "IrDatabase.h"
 #include "OpenWebNetGateway.h"
 #include "RawTcpAdapter.h"
 #include "UdpListener.h"
@@ -21,6 +22,7 @@ std::unique_ptr<Device> Simulator::makeDevice(DeviceSettings settings, DeviceLog
     if (kind == "http" || kind == "jeedom" || kind == "irtrans" || kind == "zibase")
         return std::make_unique<HttpDevice>(std::move(settings), log);
     if (kind == "hue") return std::make_unique<HueBridge>(std::move(settings), log);
+    if (kind == "irdb") return std::make_unique<IrDatabase>(std::move(settings), log);
     if (kind == "udp" || kind == "eventghost" || kind == "wol")
         return std::make_unique<UdpListener>(std::move(settings), log);
     return nullptr;
