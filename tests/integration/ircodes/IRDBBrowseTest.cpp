@@ -47,9 +47,8 @@ protected:
         }
         app.emetteur.ListeGlobalC = std::make_shared<pugi::xml_document>();
         app.emetteur.ListeGlobalC->load_string(
-            ("<Liste><IRT><KIRTrans>1</KIRTrans><Type>7</Type><AdresseIPDirecte>" + home.host("gc") +
-             "</AdresseIPDirecte><AdresseModule>1</AdresseModule><AdresseConnecteur>2</AdresseConnecteur></IRT></Liste>")
-                .c_str());
+            "<Liste><IRT><KIRTrans>1</KIRTrans><Type>7</Type><AdresseIPDirecte>127.0.0.91</AdresseIPDirecte>"
+            "<AdresseModule>1</AdresseModule><AdresseConnecteur>2</AdresseConnecteur></IRT></Liste>");
         record.load_string("<Action><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR></Cd_IR></Action>");
         setAccount("irdb");
     }
@@ -74,6 +73,11 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return browser->EtapesGCIRDB != nullptr; }));
     }
     mcEtapesGCIRDB& steps() { return *browser->EtapesGCIRDB; }
+    // Taps a button of the browser once its picture is there (pictures load on later turns).
+    bool tapButton(SkinnedButton* button) {
+        if (!waitUntil([&] { return button->zone(1) != nullptr; })) return false;
+        return finger.tap("mcGCIRDB/" + button->name());
+    }
     bool reach(const char* state, int etape) {
         return waitUntil([&] { return steps().etat() == state && steps().etape == etape; });
     }
@@ -89,13 +93,18 @@ protected:
     }
     std::vector<json> databaseLines() { return home.received("irdb"); }
 
-    HomesimProcess home{json{{"devices",
-                              {{"irdb", {{"kind", "irdb"}, {"account", {{"user", "pupitre1"}, {"password", "code-pw"}}}}},
-                               {"closed",
-                                {{"kind", "irdb"},
-                                 {"signIn", "refuse"},
-                                 {"account", {{"user", "pupitre1"}, {"password", "code-pw"}}}}},
-                               {"gc", {{"kind", "globalcache"}, {"host", "127.0.0.61"}}}}}}};
+    // The unit is on port 4998 of an address of its own; only the test that sends needs it, so
+    // that the tests may run side by side.
+    static json homeConfig() {
+        json account = {{"user", "pupitre1"}, {"password", "code-pw"}};
+        json devices = {{"irdb", {{"kind", "irdb"}, {"account", account}}},
+                        {"closed", {{"kind", "irdb"}, {"signIn", "refuse"}, {"account", account}}}};
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (test.rfind("From", 0) == 0) devices["gc"] = {{"kind", "globalcache"}, {"host", "127.0.0.91"}};
+        return {{"devices", devices}};
+    }
+
+    HomesimProcess home{homeConfig()};
     QTemporaryDir storage;
     MemorySecretsPlatform platform{storage.path()};
     Application app{platform, ApplicationSettings{"http://127.0.0.1:1/app/"}};
@@ -143,11 +152,11 @@ TEST_F(IRDBBrowse, FromABrandThatNeedsEscapingToACodeTestedOnTheUnitAndCopied) {
 
     std::string code = steps().getSelectedIRCode();
     ASSERT_FALSE(code.empty());
-    ASSERT_TRUE(finger.tap("mcGCIRDB/BtnTester"));
+    ASSERT_TRUE(tapButton(browser->BtnTester));
     ASSERT_TRUE(home.waitForReceived("gc", 1));
     EXPECT_EQ(home.received("gc")[0]["text"], "sendir,1:2," + GCCode::sansPrefixe(code) + "\r\n");
 
-    ASSERT_TRUE(finger.tap("mcGCIRDB/BtnCopier"));
+    ASSERT_TRUE(tapButton(browser->BtnCopier));
     EXPECT_EQ(copied, (std::vector<std::string>{code}));
     EXPECT_EQ(results, (std::vector<std::string>{"CodeIRCopied"}));
 }
@@ -158,7 +167,7 @@ TEST_F(IRDBBrowse, ARefusedSignInIsToldAndTheNextOpeningTriesAgain) {
     ASSERT_TRUE(waitUntil([&] { return !steps().WaitingAnimation->tourne(); }));
     EXPECT_EQ(steps().etape, 0);
     EXPECT_EQ(steps().WaitingAnimation->texte(), app.globals.getMsg("MsgErrIRDB"));
-    ASSERT_TRUE(finger.tap("mcGCIRDB/BtnFermer"));
+    ASSERT_TRUE(tapButton(browser->BtnFermer));
     EXPECT_EQ(results, (std::vector<std::string>{"noCodeIR"}));
     // The account now points at a database that lets it in.
     setAccount("irdb");
