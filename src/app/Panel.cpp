@@ -1,5 +1,6 @@
 #include "app/Panel.h"
 
+#include "app/IRCodeScreens.h"
 #include "app/RemoteScreens.h"
 #include "domotics/DomoticsScreens.h"
 #include "menus/MenuScreens.h"
@@ -36,6 +37,7 @@ void registerPanelScreens(Application& app) {
     app.screenMakers["clipChoixSalle"] = maker<mcChoixSalle>();
     app.screenMakers["clipTimerMessages"] = maker<mcTimerMessage>();
     registerRemoteScreens(app);
+    registerIRCodeScreens(app);
     registerMessagingScreens(app);
     registerMenuScreens(app);
     registerDomoticsScreens(app);

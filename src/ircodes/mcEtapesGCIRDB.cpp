@@ -1,10 +1,10 @@
 #include "ircodes/mcEtapesGCIRDB.h"
 
-#include "ircodes/ZoneTexte.h"
 #include "ircodes/mcGCIRDB.h"
 #include "ircodes/mcWaitingAnimation.h"
 #include "platform/display/Label.h"
 #include "platform/display/ListControl.h"
+#include "platform/display/RectElement.h"
 #include "platform/display/TextInput.h"
 #include "shell/Application.h"
 
@@ -259,13 +259,19 @@ void mcEtapesGCIRDB::showOnly(ListControl* shown) {
     for (ListControl* list : {ListBrands, ListDeviceTypes, ListModels, ListFunctions}) list->setVisible(list == shown);
 }
 
+// Each caption is a line of its own, cut at the edge of the list: the editor draws the label
+// and value inside it.
 void mcEtapesGCIRDB::showCaptions(bool brand, bool deviceType, bool model) {
     Globals& g = app_.globals;
     double top = TipHeight + Gap;
     auto line = [&](const char* name, bool shown, const char* key, const std::string& value, int row) {
-        Element* zone = chargeZoneTexte(app_, *this, name, g.getMsg(key) + ":", value, 0, top + row * LineHeight,
-                                        captionWidth_);
+        if (Element* old = getChildByName(name)) removeChild(old);
+        auto* zone = add<RectElement>(name, Rect{0, 0, captionWidth_, LineHeight}, std::nullopt);
+        zone->setClipChildren(true);
+        zone->setPointerTransparent(true);
+        zone->setPosition(0, top + row * LineHeight);
         zone->setVisible(shown);
+        if (IRCodeEditor* editor = dialog_.Parent()) editor->chargeZoneTexte(*zone, g.getMsg(key) + " :", value, 0, 0);
     };
     line(ZoneMarque, brand, "fLblMarque", selectedBrand, 0);
     line(ZoneAppareil, deviceType, "fLblAppareil", selectedDeviceType, 1);

@@ -21,30 +21,21 @@ constexpr double Gap = 8;
 
 } // namespace
 
-std::function<void(const std::string&)> GCIRDBHost::testerAvec(Application& app, pugi::xml_node commande) {
-    auto record = std::make_shared<pugi::xml_document>();
-    if (commande) record->append_copy(commande);
-    return [&app, record](const std::string& code) { GCCode::tester(app.emetteur, record->first_child(), code); };
-}
+mcGCIRDB::mcGCIRDB(Application& app) : Element("mcGCIRDB"), app_(app) {}
 
-mcGCIRDB::mcGCIRDB(Application& app, GCIRDBHost host) : Element("mcGCIRDB"), app_(app), host_(std::move(host)) {}
-
-mcGCIRDB* mcGCIRDB::ouvrir(Application& app, Element& over, GCIRDBHost host) {
-    auto* browser = over.add<mcGCIRDB>(app, std::move(host));
-    browser->afficher();
-    return browser;
-}
-
-void mcGCIRDB::afficher() {
-    add<RectElement>("mcFond", Rect{0, 0, double(sd::iWidthDevice), double(sd::iHeightDevice)}, Backdrop);
+void mcGCIRDB::ouvrir(IRCodeEditor& editor, PopupListener onClose) {
+    parent_ = &editor;
+    onClose_ = std::move(onClose);
+    // The screen's corner, wherever the opener put the browser.
+    Point origin = globalToLocal({0, 0});
+    add<RectElement>("mcFond", Rect{origin.x, origin.y, double(sd::iWidthDevice), double(sd::iHeightDevice)}, Backdrop);
     mcClipSkinFond = add<mcBoutonInterface>(app_);
     mcClipSkinFond->chargeSkin("mcFondDialog", false, false, this, {app_.globals.getMsg("fTxtGCIRDB")});
     mcClipSkinFond->setName("mcClipSkinFond");
     double w = mcClipSkinFond->getWidth() > 0 ? mcClipSkinFond->getWidth() : FrameWidth;
     double h = mcClipSkinFond->getHeight() > 0 ? mcClipSkinFond->getHeight() : FrameHeight;
-    mcClipSkinFond->setPosition((sd::iWidthDevice - w) / 2, (sd::iHeightDevice - h) / 2);
+    mcClipSkinFond->setPosition(origin.x + (sd::iWidthDevice - w) / 2, origin.y + (sd::iHeightDevice - h) / 2);
 }
-
 void mcGCIRDB::finChargement(mcBoutonInterface& element) {
     if (&element == mcClipSkinFond && !EtapesGCIRDB) layout();
 }
@@ -113,15 +104,15 @@ void mcGCIRDB::gestionActivation() {
 }
 
 void mcGCIRDB::tester() {
-    if (!EtapesGCIRDB || !host_.testerApprentissage) return;
-    host_.testerApprentissage(GCCode::sansPrefixe(EtapesGCIRDB->getSelectedIRCode()));
+    if (!EtapesGCIRDB || !parent_) return;
+    parent_->testerApprentissage(GCCode::sansPrefixe(EtapesGCIRDB->getSelectedIRCode()));
 }
 
 void mcGCIRDB::copier() {
     if (!EtapesGCIRDB) return;
     std::string code = EtapesGCIRDB->getSelectedIRCode();
     auto alive = alive_.token();
-    if (host_.ecrireZoneSaisie) host_.ecrireZoneSaisie(code);
+    if (parent_) parent_->ecrireZoneSaisie(code);
     if (!alive.expired()) fermer("CodeIRCopied");
 }
 
@@ -129,7 +120,7 @@ void mcGCIRDB::fermer(const char* result) {
     if (closed_) return;
     closed_ = true;
     // The opener removes the browser from this call: it is the last thing done here.
-    PopupListener onClose = host_.onClose;
+    PopupListener onClose = onClose_;
     if (onClose) onClose(PopupEvent(PopupEvent::POPUP_CLOSE, result));
     else removeFromParent();
 }

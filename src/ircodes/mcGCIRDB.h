@@ -1,14 +1,11 @@
 #pragma once
 
+#include "ircodes/IRCodeEditor.h"
 #include "platform/Alive.h"
 #include "platform/display/Element.h"
 #include "shell/PopupEvent.h"
 #include "shell/SkinnedButton.h"
 
-#include <pugixml.hpp>
-
-#include <functional>
-#include <memory>
 #include <string>
 
 namespace pupitre {
@@ -16,42 +13,24 @@ namespace pupitre {
 class Application;
 class mcEtapesGCIRDB;
 
-// What the IR database browser asks of whoever opened it (the learning editor).
-struct GCIRDBHost {
-    // Sends a code (without its "sendir" prefix) through the action's own driver (Tester).
-    std::function<void(const std::string& code)> testerApprentissage;
-    // Puts the chosen code into the opener's command field (Copier).
-    std::function<void(const std::string& code)> ecrireZoneSaisie;
-    // Told once when the browser closes: "fermeture" with "CodeIRCopied" or "noCodeIR". The
-    // opener removes the browser then (it may do so from this call).
-    PopupListener onClose;
-
-    // Tester through the engine with a copy of the action's command record.
-    static std::function<void(const std::string&)> testerAvec(Application& app, pugi::xml_node commande);
-};
-
-// The IR database browser: a dialog over the learning editor, in which the user finds an
-// infrared code by brand, device type, model and function (its steps panel `mcEtapesGCIRDB`),
-// then tests it on the action's unit or copies it into the editor, which closes the browser.
-//
-//   auto* browser = mcGCIRDB::ouvrir(app, *this, {.testerApprentissage = ..., .ecrireZoneSaisie = ...,
-//                                                .onClose = [this](const PopupEvent& e) { ... }});
-class mcGCIRDB : public display::Element, public FinChargementListener {
+// The IR database browser: a dialog over the learning editor (its `Parent`), in which the user
+// finds an infrared code by brand, device type, model and function (its steps panel
+// `mcEtapesGCIRDB`), then tests it on the action's unit or copies it into the editor's command
+// field, which closes the browser. The panel makes it with the screen maker "mcGCIRDB"; the
+// editor adds it over itself and opens it. It covers the whole screen wherever it is added.
+class mcGCIRDB : public display::Element, public IRCodeBrowserView, public FinChargementListener {
 public:
-    mcGCIRDB(Application& app, GCIRDBHost host);
-
-    // Adds a browser over the element (which covers the screen from its top left corner) and
-    // opens it.
-    static mcGCIRDB* ouvrir(Application& app, display::Element& over, GCIRDBHost host);
+    explicit mcGCIRDB(Application& app);
 
     // Draws the backdrop and the frame; the buttons and the steps follow once the frame's
-    // picture has loaded.
-    void afficher();
+    // picture has loaded. The close is announced once, to onClose.
+    void ouvrir(IRCodeEditor& editor, PopupListener onClose) override;
     void finChargement(mcBoutonInterface& element) override;
     void echecChargement(mcBoutonInterface& element) override;
 
     // Which buttons show, by the panel's step.
     void gestionActivation();
+    IRCodeEditor* Parent() const { return parent_; }
 
     mcEtapesGCIRDB* EtapesGCIRDB = nullptr;
     mcBoutonInterface* mcClipSkinFond = nullptr;
@@ -71,7 +50,8 @@ private:
     void fermer(const char* result);
 
     Application& app_;
-    GCIRDBHost host_;
+    IRCodeEditor* parent_ = nullptr;
+    PopupListener onClose_;
     bool closed_ = false;
     Alive alive_;
 };

@@ -1,3 +1,4 @@
+#include "FakeCodeEditor.h"
 #include "automation/Gestures.h"
 #include "engine/Emetteur.h"
 #include "homesim/HttpClient.h"
@@ -49,7 +50,6 @@ protected:
         app.emetteur.ListeGlobalC->load_string(
             "<Liste><IRT><KIRTrans>1</KIRTrans><Type>7</Type><AdresseIPDirecte>127.0.0.91</AdresseIPDirecte>"
             "<AdresseModule>1</AdresseModule><AdresseConnecteur>2</AdresseConnecteur></IRT></Liste>");
-        record.load_string("<Action><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR></Cd_IR></Action>");
         setAccount("irdb");
     }
 
@@ -61,15 +61,12 @@ protected:
     }
 
     void open() {
-        GCIRDBHost host;
-        host.testerApprentissage = GCIRDBHost::testerAvec(app, record.first_child());
-        host.ecrireZoneSaisie = [this](const std::string& code) { copied.push_back(code); };
-        host.onClose = [this](const PopupEvent& e) {
+        browser = app.stage.add<mcGCIRDB>(app);
+        browser->ouvrir(editor, [this](const PopupEvent& e) {
             results.push_back(e.PopupRes);
             app.stage.removeChild(browser);
             browser = nullptr;
-        };
-        browser = mcGCIRDB::ouvrir(app, app.stage, std::move(host));
+        });
         ASSERT_TRUE(waitUntil([&] { return browser->EtapesGCIRDB != nullptr; }));
     }
     mcEtapesGCIRDB& steps() { return *browser->EtapesGCIRDB; }
@@ -109,9 +106,10 @@ protected:
     MemorySecretsPlatform platform{storage.path()};
     Application app{platform, ApplicationSettings{"http://127.0.0.1:1/app/"}};
     Gestures finger{app.stage};
-    pugi::xml_document record;
+    FakeCodeEditor editor{app, "<Action><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR></Cd_IR></Action>"};
+    std::vector<std::string>& copied = editor.written;
     mcGCIRDB* browser = nullptr;
-    std::vector<std::string> copied, results;
+    std::vector<std::string> results;
 };
 
 TEST_F(IRDBBrowse, FromABrandThatNeedsEscapingToACodeTestedOnTheUnitAndCopied) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeCodeEditor.h"
 #include "IRDBFixture.h"
 #include "automation/Gestures.h"
 #include "engine/Emetteur.h"
@@ -64,19 +65,22 @@ protected:
         app.emetteur.ListeGlobalC = parse(
             "<Liste><IRT><KIRTrans>1</KIRTrans><Type>7</Type><AdresseIPDirecte>10.0.0.7</AdresseIPDirecte>"
             "<AdresseModule>1</AdresseModule><AdresseConnecteur>3</AdresseConnecteur></IRT></Liste>");
-        record.load_string("<Action><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>ancien</Cd_IR><Lctn>Marche</Lctn></Action>");
     }
 
+    // Opened as the learning editor does: made by the panel's screen maker, added over the
+    // editor (here, 300 points right and 150 down), then opened for the action.
     mcGCIRDB* open() {
-        GCIRDBHost host;
-        host.testerApprentissage = GCIRDBHost::testerAvec(app, record.first_child());
-        host.ecrireZoneSaisie = [this](const std::string& code) { copied.push_back(code); };
-        host.onClose = [this](const PopupEvent& e) {
+        auto* over = app.stage.getChildByName("editor");
+        if (!over) {
+            over = app.stage.add<display::Element>("editor");
+            over->setPosition(300, 150);
+        }
+        browser = over->add<mcGCIRDB>(app);
+        browser->ouvrir(editor, [this, over](const PopupEvent& e) {
             results.push_back(e.PopupRes);
-            if (browser) app.stage.removeChild(browser);
+            if (browser) over->removeChild(browser);
             browser = nullptr;
-        };
-        browser = mcGCIRDB::ouvrir(app, app.stage, std::move(host));
+        });
         run();
         return browser;
     }
@@ -118,7 +122,7 @@ protected:
     std::string buttonsShown() {
         std::string out;
         for (const char* b : {"BtnMarque", "BtnAppareil", "BtnModele", "BtnTester", "BtnCopier", "BtnFermer"})
-            if (shown(std::string("mcGCIRDB/") + b)) out += std::string(out.empty() ? "" : " ") + (b + 3);
+            if (shown(std::string("editor/mcGCIRDB/") + b)) out += std::string(out.empty() ? "" : " ") + (b + 3);
         return out;
     }
     // From the brands to the codes of "POWER" of model 31 of Acme's TVs.
@@ -134,14 +138,15 @@ protected:
         reply("/codesets/31/functions/POWER/codes?", R"({"Code1":")" + code + R"(","HexCode1":"0000 006D"})");
     }
 
-    static constexpr const char* Steps = "mcGCIRDB/mcEtapesGCIRDB/";
+    static constexpr const char* Steps = "editor/mcGCIRDB/mcEtapesGCIRDB/";
 
     TestPlatform platform;
     Application app{platform, ApplicationSettings{"http://svc/app/"}};
     Gestures finger{app.stage};
-    pugi::xml_document record;
+    FakeCodeEditor editor{app, "<Action><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>ancien</Cd_IR><Lctn>Marche</Lctn></Action>"};
+    std::vector<std::string>& copied = editor.written;
     mcGCIRDB* browser = nullptr;
-    std::vector<std::string> copied, results;
+    std::vector<std::string> results;
 };
 
 } // namespace pupitre::test

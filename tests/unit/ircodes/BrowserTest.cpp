@@ -1,4 +1,7 @@
 #include "BrowserFixture.h"
+#include "app/Panel.h"
+#include "ircodes/GCCode.h"
+#include "shell/TypedView.h"
 
 namespace pupitre::test {
 
@@ -52,8 +55,9 @@ TEST_F(BrowserTest, StepsCaptionsAndButtonsFromBrandToCode) {
     EXPECT_EQ(steps().etat(), "Marque") << "until the device types arrive";
     reply("/brands/Acme/types?", R"([{"$id":"1","Type":"TV"},{"$id":"2","Type":"Cable/Sat"}])");
     check({"Appareil", 2, "Marque Fermer", true, false, false});
-    EXPECT_EQ(app.stage.find(std::string(Steps) + "ZoneMarque/Valeur")->name(), "Valeur");
-    EXPECT_EQ(dynamic_cast<display::TextField*>(app.stage.find(std::string(Steps) + "ZoneMarque/Valeur"))->textContent(),
+    EXPECT_EQ(dynamic_cast<display::TextField*>(app.stage.find(std::string(Steps) + "ZoneMarque/TxtLibelle"))->textContent(),
+              "Marque :");
+    EXPECT_EQ(dynamic_cast<display::TextField*>(app.stage.find(std::string(Steps) + "ZoneMarque/TxtValeur"))->textContent(),
               "Acme");
     EXPECT_EQ(labels(steps().ListDeviceTypes), (std::vector<std::string>{"TV", "Cable/Sat"}));
     choose("ListDeviceTypes", 1);
@@ -74,7 +78,7 @@ TEST_F(BrowserTest, BackButtonsKeepEarlierChoicesAndClearLaterLists) {
     openAtBrands();
     walkToCodes();
     std::size_t requests = platform.httpImpl.count();
-    tap("mcGCIRDB/BtnAppareil");
+    tap("editor/mcGCIRDB/BtnAppareil");
     EXPECT_EQ(steps().etat(), "Appareil");
     EXPECT_EQ(buttonsShown(), "Marque Fermer");
     EXPECT_EQ(platform.httpImpl.count(), requests) << "the device types are kept";
@@ -86,10 +90,10 @@ TEST_F(BrowserTest, BackButtonsKeepEarlierChoicesAndClearLaterLists) {
     reply("/models?", R"([{"ID":"77","Name":"Decoder"}])");
     EXPECT_EQ(labels(steps().ListModels), (std::vector<std::string>{"Decoder"}));
     // The same type again, after going back, asks again too.
-    tap("mcGCIRDB/BtnAppareil");
+    tap("editor/mcGCIRDB/BtnAppareil");
     choose("ListDeviceTypes", 1);
     EXPECT_TRUE(open("/models?"));
-    tap("mcGCIRDB/BtnMarque");
+    tap("editor/mcGCIRDB/BtnMarque");
     EXPECT_EQ(steps().etat(), "Marque");
     EXPECT_FALSE(steps().myDeviceTypes);
     EXPECT_EQ(steps().TxtSearchBrand->textContent(), "acme") << "the search stays as typed";
@@ -118,33 +122,33 @@ TEST_F(BrowserTest, ACodeIsTestedAndCopiedOnlyForTheFunctionLastChosen) {
 TEST_F(BrowserTest, TesterSendsTheCodeWithoutItsPrefixThroughTheActionsUnit) {
     openAtBrands();
     walkToCodes("SENDIR,1:1,1,38000,1,1,341,170,21");
-    tap("mcGCIRDB/BtnTester");
+    tap("editor/mcGCIRDB/BtnTester");
     ScriptedTcp& gc = platform.tcp(0);
     EXPECT_EQ(gc.log()->host, "10.0.0.7");
     EXPECT_EQ(gc.log()->port, 4998);
     gc.acceptConnection();
     run();
     EXPECT_EQ(gc.log()->writes, (std::vector<std::string>{"sendir,1:3,1,38000,1,1,341,170,21\r\n"}));
-    EXPECT_STREQ(record.first_child().child_value("Cd_IR"), "ancien") << "the action keeps its code";
+    EXPECT_STREQ(editor.Commande().child_value("Cd_IR"), "ancien") << "the action keeps its code";
     EXPECT_TRUE(browser) << "Tester leaves the browser open";
 }
 
 TEST_F(BrowserTest, CopierHandsTheCodeToTheEditorAndClosesFermerClosesWithout) {
     openAtBrands();
     walkToCodes("sendir,1:1,1,38000,1,1,20,20");
-    tap("mcGCIRDB/BtnCopier");
+    tap("editor/mcGCIRDB/BtnCopier");
     EXPECT_EQ(copied, (std::vector<std::string>{"sendir,1:1,1,38000,1,1,20,20"}));
     EXPECT_EQ(results, (std::vector<std::string>{"CodeIRCopied"}));
     EXPECT_FALSE(browser);
     open();
-    tap("mcGCIRDB/BtnFermer");
+    tap("editor/mcGCIRDB/BtnFermer");
     EXPECT_EQ(results, (std::vector<std::string>{"CodeIRCopied", "noCodeIR"}));
     EXPECT_EQ(copied.size(), 1u);
 }
 
 TEST_F(BrowserTest, ASecondOpeningGoesStraightToTheBrands) {
     openAtBrands();
-    tap("mcGCIRDB/BtnFermer");
+    tap("editor/mcGCIRDB/BtnFermer");
     std::size_t requests = platform.httpImpl.count();
     open();
     EXPECT_EQ(steps().etat(), "Marque");
@@ -160,7 +164,7 @@ TEST_F(BrowserTest, AFailedSignInIsToldAndTriedAgainAtTheNextOpening) {
     EXPECT_EQ(steps().etape, 0);
     EXPECT_EQ(steps().WaitingAnimation->texte(), "Base injoignable");
     EXPECT_FALSE(steps().WaitingAnimation->tourne());
-    tap("mcGCIRDB/BtnFermer");
+    tap("editor/mcGCIRDB/BtnFermer");
     open();
     EXPECT_TRUE(open("/account/login")) << "the sign-in is tried again";
     reply("/account/login", signedIn("K9"));
@@ -182,12 +186,35 @@ TEST_F(BrowserTest, AFailedStepLeavesTheListAndLetsTheSameChoiceBeMadeAgain) {
 
 TEST_F(BrowserTest, ClosingWhileSigningInThenReopeningWaitsForTheSameSignIn) {
     open();
-    tap("mcGCIRDB/BtnFermer");
+    tap("editor/mcGCIRDB/BtnFermer");
     open();
     EXPECT_EQ(platform.httpImpl.openCount("/account/login"), 1u);
     reply("/account/login", signedIn("K1"));
     reply("/brands?", BrandsAnswer);
     EXPECT_EQ(steps().etat(), "Marque");
+}
+
+} // namespace pupitre::test
+
+namespace pupitre::test {
+
+TEST(GCCode, RemovesTheFirstSendirPrefixOrLineEndLikeTheEnginesPattern) {
+    struct Case {
+        const char* code;
+        const char* cleaned;
+    };
+    for (Case c : {Case{"sendir,1:1,1,38000,1,1,20", "1,38000,1,1,20"}, Case{"SENDIR,2:3,1,38000", "1,38000"},
+                   Case{"1,38000,1,1,20", "1,38000,1,1,20"}, Case{"1,38000\r\n", "1,38000\n"},
+                   Case{"x\rsendir,1:1,1", "xsendir,1:1,1"}, Case{"sendir,12:1,1", "sendir,12:1,1"},
+                   Case{"sendir,1:1", "sendir,1:1"}, Case{"", ""}})
+        EXPECT_EQ(GCCode::sansPrefixe(c.code), c.cleaned) << c.code;
+}
+
+TEST(GCIRDBScreen, ThePanelMakesTheBrowserTheEditorOpens) {
+    TestPlatform platform;
+    Panel panel(platform);
+    std::unique_ptr<display::Element> screen = panel.makeScreen("mcGCIRDB");
+    EXPECT_TRUE(TypedView<IRCodeBrowserView>(screen.get()));
 }
 
 } // namespace pupitre::test

@@ -1,0 +1,12 @@
+#include "app/IRCodeScreens.h"
+
+#include "ircodes/mcGCIRDB.h"
+#include "shell/Application.h"
+
+namespace pupitre {
+
+void registerIRCodeScreens(Application& app) {
+    app.screenMakers["mcGCIRDB"] = [](Application& a) { return std::make_unique<mcGCIRDB>(a); };
+}
+
+} // namespace pupitre
