@@ -2,6 +2,15 @@
 
 namespace pupitre {
 
+namespace {
+
+// What a unit answers to a code, as opposed to what its learner sends.
+bool isUnitAnswer(const std::string& text) {
+    return text.rfind("completeir,", 0) == 0 || text.rfind("busyIR,", 0) == 0 || text.rfind("ERR", 0) == 0;
+}
+
+} // namespace
+
 Socket4GC::Socket4GC(std::unique_ptr<TcpConnection> tcp, std::string host, std::uint16_t port,
                      std::string endOfLineMode, bool learning)
     : telnetSocket(std::move(tcp), std::move(host), port, std::move(endOfLineMode)), learning_(learning) {}
@@ -38,6 +47,13 @@ void Socket4GC::answerText(const std::string& bytes) {
 
 void Socket4GC::learnerText(const std::string& bytes) {
     response_ += bytes;
+    // The answer to a code sent before learning began is no learned code.
+    for (std::size_t end; isUnitAnswer(response_) && (end = response_.find_first_of("\r\n")) != std::string::npos;) {
+        std::string line = response_.substr(0, end);
+        std::size_t next = response_.find_first_not_of("\r\n", end);
+        response_.erase(0, next == std::string::npos ? response_.size() : next);
+        if (onAnswer) onAnswer(line);
+    }
     if (response_.find('\r') == std::string::npos) return;
     std::string text = std::move(response_);
     // Each handled text is dropped, so a learned code reaches the listener once and a second

@@ -11,8 +11,9 @@ namespace pupitre {
 // The connection to a Global Caché unit: its command port (infrared "sendir", relay "setstate",
 // the learner's "get_IRL" / "stop_IRL") or one of its serial ports. Sending is that of
 // telnetSocket, with traces. In learning mode it collects what the unit's IR learner sends and
-// hands each learned code to the listener; otherwise each line the unit answers ("completeir",
-// "busyIR", "ERR_…") goes to the answer listener.
+// hands each learned code to the listener. Each line the unit answers to a code ("completeir",
+// "busyIR", "ERR_…") goes to the answer listener, in learning mode too, so that it is never
+// taken for a learned code.
 class Socket4GC : public telnetSocket {
 public:
     explicit Socket4GC(std::unique_ptr<TcpConnection> tcp, std::string host = {}, std::uint16_t port = 0,

@@ -24,8 +24,9 @@ void ownSocket::startConnexion() {
     if (tcp_->state() != TcpConnection::State::Disconnected) return;
     ++connection_;
     tcp_->connectTo(curHost, curPort);
-    deadline_ = loop_.singleShot(handshakeDeadlineMs, [this] {
-        abandon("no command channel after " + std::to_string(handshakeDeadlineMs) + " ms");
+    int deadlineMs = handshakeDeadlineMs;
+    deadline_ = loop_.singleShot(deadlineMs, [this, deadlineMs] {
+        abandon("no command channel after " + std::to_string(deadlineMs) + " ms");
     });
 }
 

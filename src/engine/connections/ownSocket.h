@@ -29,8 +29,6 @@ public:
     static constexpr const char* OWN_IDENT = "*99*0##";
     // The HMAC authentication requests ("*98*1##" SHA-1, "*98*2##" SHA-256) start with this.
     static constexpr const char* OWN_HMAC_PREFIX = "*98*";
-    // How long the channel may take to open, from the start of the connection.
-    static constexpr int handshakeDeadlineMs = 2000;
 
     // What became of a command: written on the open channel, or not, with the reason; a reason
     // names the gateway's answer, never the password.
@@ -53,6 +51,8 @@ public:
     // The end-of-line characters themselves, written after each command.
     std::string curCR;
     PasswordSource passwordSource;
+    // How long the channel may take to open, from the start of the connection.
+    int handshakeDeadlineMs = 2000;
 
     void startConnexion();
     // Writes the command on the open channel, otherwise keeps it waiting (connecting when

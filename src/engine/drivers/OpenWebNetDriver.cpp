@@ -14,6 +14,8 @@ void OpenWebNetDriver::send(Emetteur& engine, pugi::xml_node record, StepEnd end
         engine.writeTrace("OpenWebNet: " + delivery.failure);
         end.failed("OpenWebNet: " + delivery.failure);
     });
+    // The gateway has as long to open the channel as any device has to answer the engine.
+    engine.monSocketOWN.handshakeDeadlineMs = engine.requestTimeoutMs;
     engine.monSocketOWN.sendCommande(CommandRecord::commandText(record), delivered);
 }
 

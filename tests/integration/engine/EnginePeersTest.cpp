@@ -110,7 +110,7 @@ TEST(EngineOpenWebNet, PasswordGatewayTakesTheCommandOnlyAfterTheRightCode) {
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(press());
-    EXPECT_LT(clock.elapsed(), ownSocket::handshakeDeadlineMs); // ended by the refusal, not the deadline
+    EXPECT_LT(clock.elapsed(), panel.engine.requestTimeoutMs); // ended by the refusal, not the deadline
     ASSERT_TRUE(home.waitForReceived("eventghost", 1));
     std::vector<std::string> refused = conversation();
     ASSERT_EQ(refused.size(), 5u); // greeting, request, nonce, code, refusal

@@ -139,17 +139,28 @@ TEST(Socket4GCConnection, LearnerHandsOnlyLearnedCodesToTheListener) {
     gc.peer->receive("341,170\r");
     gc.peer->receive("IR Learner Disabled\r");
     gc.peer->receive("sendir,1:1,2,40000\r");
-    EXPECT_EQ(codes, (std::vector<std::string>{"sendir,1:1,1,38000,1,1,341,170\r", "sendir,1:1,2,40000\r"}));
+    // The unit's answer to a code sent before is an answer, not a learned code, even joined.
+    std::vector<std::string> answers;
+    gc.connection->onAnswer = [&](const std::string& line) { answers.push_back(line); };
+    gc.peer->receive("completeir,1:1,2\r\nsendir,1:1,3,40000\r");
+    EXPECT_EQ(codes, (std::vector<std::string>{"sendir,1:1,1,38000,1,1,341,170\r", "sendir,1:1,2,40000\r",
+                                               "sendir,1:1,3,40000\r"}));
+    EXPECT_EQ(answers, (std::vector<std::string>{"completeir,1:1,2"}));
 }
 
-TEST(Socket4GCConnection, AnswersOutsideLearningAreNotInterpreted) {
+TEST(Socket4GCConnection, AnswersOutsideLearningGoLineByLineToTheAnswerListener) {
     Scripted<Socket4GC> gc("10.0.0.7", 4998, "2");
     bool called = false;
+    std::vector<std::string> answers;
     gc.connection->setCurEcouteur([&](const telnetEvent&) { called = true; });
+    gc.connection->onAnswer = [&](const std::string& line) { answers.push_back(line); };
     gc.connection->sendCommande("x");
     gc.peer->acceptConnection();
     gc.peer->receive("completeir,1:1,1\r");
+    gc.peer->receive("busyIR,1:");
+    gc.peer->receive("2,5\r\nERR_1:3,014\n");
     EXPECT_FALSE(called);
+    EXPECT_EQ(answers, (std::vector<std::string>{"completeir,1:1,1", "busyIR,1:2,5", "ERR_1:3,014"}));
 }
 
 TEST(TelnetConnection, WritesWithItsEndOfLineAndIgnoresAnswers) {
@@ -299,7 +310,7 @@ TEST_F(OpenWebNet, NonceIsAnsweredWithTheCodeThenTheCommandGoesOut) {
     send("*1*0*11##");
     EXPECT_EQ(own.log->writes.back(), "*1*0*11##");
     EXPECT_EQ(passwordReads, 1);
-    loop.advance(ownSocket::handshakeDeadlineMs * 2);
+    loop.advance(own.connection->handshakeDeadlineMs * 2);
     EXPECT_EQ(std::count(own.log->events.begin(), own.log->events.end(), "close"), 0);
 }
 
@@ -358,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OpenWebNet, SilentGatewayIsLetGoAtTheDeadline) {
     send("*1*1*11##");
     own.peer->acceptConnection(); // and never greets
-    loop.advance(ownSocket::handshakeDeadlineMs - 1);
+    loop.advance(own.connection->handshakeDeadlineMs - 1);
     EXPECT_TRUE(deliveries.empty());
     loop.advance(1);
     ASSERT_EQ(deliveries.size(), 1u);
