@@ -3,6 +3,7 @@
 #include "support/HomesimProcess.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QFile>
 
 namespace pupitre::test {
@@ -135,16 +136,20 @@ TEST(EngineOpenWebNet, PasswordGatewayTakesTheCommandOnlyAfterTheRightCode) {
 // A unit shared with another controller: the engine's code, refused while the other code is
 // emitted, goes out again, and the unit emits it once.
 TEST(EngineInfrared, BusyUnitReceivesTheCodeAgainAndEmitsItOnce) {
-    HomesimProcess home(json{{"devices", {{"gc", {{"kind", "globalcache"}, {"host", "127.0.0.39"}, {"busyMs", 250}}}}}});
+    // The engine speaks to port 4998 only: a loopback address of its own keeps this unit apart
+    // from the units of tests that run at the same time on the machine.
+    const std::string host = "127.39." + std::to_string(QRandomGenerator::global()->bounded(1, 255)) + "." +
+                             std::to_string(QRandomGenerator::global()->bounded(1, 255));
+    HomesimProcess home(json{{"devices", {{"gc", {{"kind", "globalcache"}, {"host", host}, {"busyMs", 250}}}}}});
     ASSERT_TRUE(home.start());
     LoopbackClient otherController;
-    ASSERT_TRUE(otherController.connectTo("127.0.0.39", 4998));
+    ASSERT_TRUE(otherController.connectTo(host, 4998));
     otherController.send("sendir,1:1,9,38000,1,1,900,900\r");
     ASSERT_TRUE(home.waitForReceived("gc", 1));
 
     EngineOnQt panel;
     panel.engine.ListeGlobalC = EngineOnQt::xml(
-        "<L><IRT><KIRTrans>1</KIRTrans><Type>7</Type><AdresseIPDirecte>127.0.0.39</AdresseIPDirecte>"
+        "<L><IRT><KIRTrans>1</KIRTrans><Type>7</Type><AdresseIPDirecte>" + host + "</AdresseIPDirecte>"
         "<AdresseModule>1</AdresseModule><AdresseConnecteur>1</AdresseConnecteur></IRT></L>");
     ASSERT_TRUE(panel.send("<A><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>1,38000,1,1,341,170,21</Cd_IR></A>"));
     std::vector<std::string> ours;

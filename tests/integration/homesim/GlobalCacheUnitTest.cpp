@@ -55,11 +55,13 @@ TEST(GlobalCacheUnit, LogsEachCommandLineByteExactAndAnswersTheLearner) {
 // A busy unit emits each code for busyMs: a code for the same connector meanwhile, from any
 // client, is refused with busyIR; the end of an emission is told to its own client.
 TEST(GlobalCacheUnit, BusyModeRefusesCodesWhileTheConnectorEmits) {
-    HomesimProcess home(json{{"devices", {{"gc", {{"kind", "globalcache"}, {"host", "127.0.0.27"}, {"busyMs", 300}}}}}});
+    // Any free command port: the clients here are the test's own, which ask the ports file.
+    HomesimProcess home(json{
+        {"devices", {{"gc", {{"kind", "globalcache"}, {"host", "127.0.0.27"}, {"port", 0}, {"busyMs", 300}}}}}});
     ASSERT_TRUE(home.start());
     LoopbackClient other, panel;
-    ASSERT_TRUE(other.connectTo("127.0.0.27", 4998));
-    ASSERT_TRUE(panel.connectTo("127.0.0.27", 4998));
+    ASSERT_TRUE(other.connectTo("127.0.0.27", home.port("gc")));
+    ASSERT_TRUE(panel.connectTo("127.0.0.27", home.port("gc")));
     other.send("sendir,1:1,7,38000,1,1,20,20\r");
     ASSERT_TRUE(home.waitForReceived("gc", 1));
     panel.send("sendir,1:1,2,38000,1,1,5,5\rsendir,1:2,3,38000,1,1,5,5\r");
