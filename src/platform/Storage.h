@@ -17,6 +17,8 @@ public:
     // folders, and marks it as excluded from device backups.
     virtual bool write(const std::string& path, const std::string& bytes) = 0;
     virtual bool append(const std::string& path, const std::string& bytes) = 0;
+    // Removes a file; true when it is gone (also when it was never there).
+    virtual bool remove(const std::string& path) = 0;
     // The directory itself, ending with a separator (the local base of configuration reads).
     virtual std::string location() const = 0;
 };

@@ -1,6 +1,7 @@
 #include "setup/OutlinedButton.h"
 
 #include "platform/display/RectElement.h"
+#include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "shell/Globals.h"
 
@@ -27,6 +28,8 @@ OutlinedButton::OutlinedButton(std::string name, std::string caption, std::funct
     on(EventType::Press, &Globals::boutonMouseDown);
     on(EventType::Release, [this](Event& e) {
         Globals::boutonMouseUp(e);
+        // A swipe through a list of choices turns its page; it chooses nothing.
+        if (const Stage* s = stage(); s && s->releaseEndsSwipe()) return;
         // A copy: the action may remove the screen, and this button with it.
         if (auto action = onRelease_) action();
     });

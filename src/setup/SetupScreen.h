@@ -8,6 +8,9 @@ namespace pupitre {
 
 class Application;
 class OutlinedButton;
+namespace display {
+class TextField;
+}
 
 // Common ground of the set-up screens: a full-screen dark backdrop, and the rule that several
 // choices are laid out in rows of three with 32-point gaps, centred on the screen.
@@ -18,10 +21,26 @@ public:
 
     SetupScreen(std::string name, Application& app);
 
+    // A list of choices too long for the screen (a member's many rooms or terminals) shows one
+    // page of rows at a time; a vertical swipe anywhere on the screen turns it (upward: the next
+    // page) and "TxtPage" tells which page is shown.
+    int pageCount() const;
+    int currentPage() const { return page_; }
+    void showPage(int page);
+
 protected:
     // Places the buttons in rows of three from y = top, each row centred.
     static void layoutInRows(const std::vector<display::Element*>& buttons, double top);
+    // The same for a list that may not fit above the bottom of the screen: in pages.
+    void layoutInPages(const std::vector<display::Element*>& buttons, double top);
     Application& app_;
+
+private:
+    std::vector<display::ElementRef> choices_;
+    double listTop_ = 0;
+    int rowsPerPage_ = 1;
+    int page_ = 0;
+    display::TextField* TxtPage_ = nullptr;
 };
 
 } // namespace pupitre

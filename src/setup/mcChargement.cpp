@@ -50,6 +50,9 @@ void mcChargement::finish() {
 void mcChargement::finishDownload(Application& app_) {
     mcRacine& root = *app_.root;
     if (root.etatCourant() == "ChargementProfil") {
+        // The skin pictures are in: the configuration download that may follow fetches each
+        // file once, without them.
+        app_.globals.bChargerSkin = false;
         root.gotoEtat("ChoixMode");
         return;
     }

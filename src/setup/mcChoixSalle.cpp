@@ -17,12 +17,23 @@ mcChoixSalle::mcChoixSalle(Application& app) : SetupScreen("clipChoixSalle", app
 }
 
 void mcChoixSalle::sallesRecues(const ServiceAnswer& answer) {
-    if (!usableAnswer(app_, answer, {.msg = AnswerRules::Msg::NotChecked})) return;
+    // The room list is the first request of a start from the local store: a `Msg` answer there
+    // (a stored identity the service refuses, for instance a password the protected store could
+    // not keep) shows the refusal and leads to the sign-in screen, the member key and user name
+    // filled in, instead of an empty home screen.
+    if (!usableAnswer(app_, answer, {.msg = AnswerRules::Msg::Show, .msgTarget = "Connexion"})) return;
     app_.globals.ListeSalles = answer.document;
     std::vector<pugi::xml_node> rooms;
     for (pugi::xml_node room : answer.root().children("Salle")) rooms.push_back(room);
     if (rooms.size() <= 1) {
-        app_.globals.bRoomLocked = true;
+        Globals& g = app_.globals;
+        g.bRoomLocked = true;
+        // The member's only room is the room, whatever its key: room "1" of the profile may not
+        // exist at all.
+        if (rooms.size() == 1) {
+            g.KSalle = rooms.front().child_value("KElement");
+            g.LSalle = rooms.front().child_value("LElement");
+        }
         app_.root->gotoEtat("ChargementEmetteur");
         return;
     }
@@ -32,7 +43,7 @@ void mcChoixSalle::sallesRecues(const ServiceAnswer& answer) {
         std::string key = room.child_value("KElement"), label = room.child_value("LElement");
         buttons.push_back(add<OutlinedButton>("Salle_" + key, label, [this, key, label] { LockOnRoom(key, label); }));
     }
-    layoutInRows(buttons, 140 + OutlinedButton::Height + 2 * Gap);
+    layoutInPages(buttons, 140 + OutlinedButton::Height + 2 * Gap);
 }
 
 void mcChoixSalle::LockOnRoom(const std::string& key, const std::string& label) {

@@ -34,7 +34,7 @@ void mcChoixTerminal::terminauxRecus(const ServiceAnswer& answer) {
     for (std::size_t p = 0; p < terminals.size(); ++p)
         buttons.push_back(add<OutlinedButton>("Terminal_" + std::to_string(p), terminals[p].child_value("LElement"),
                                               [this, p] { LockOnDevice(p); }));
-    layoutInRows(buttons, 160);
+    layoutInPages(buttons, 160);
 }
 
 void mcChoixTerminal::LockOnDevice(std::size_t position) {

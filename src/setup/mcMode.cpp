@@ -18,6 +18,9 @@ void mcMode::choixModeConnecte() {
     Globals& g = app_.globals;
     g.CfgLocale = "0";
     g.siteURL = g.siteDistant();
+    // "salle.xml" marks a local copy at the next start: without it the next start asks the
+    // service, as chosen here, instead of running on a stale copy.
+    if (!app_.platform.storage().remove("salle.xml")) g.ecritureLogs("local store: cannot remove salle.xml");
     app_.root->gotoEtat("ChoixSalle");
 }
 

@@ -280,6 +280,7 @@ void mcRacine::affichageAccueil() {
     g.TypeEcran = "";
     g.KThematique = "";
     if (!clipFondBandeauH) createTopLevel(clipFondBandeauH, "clipFondBandeauH", 0, 0, false, banner);
+    else refreshBanner();
     if (!g.MasquerLogo() && !clipLogoQOR)
         createTopLevel(clipLogoQOR, "clipLogoQOR", specificDevice::iPosXLogo, specificDevice::iPosYLogo);
     gotoEtat("AffichageModules");
@@ -355,8 +356,9 @@ void mcRacine::gotoAccueil() {
     if (DomMenuView* bar = domMenu.get()) bar->deSelTitre();
     if (FrontScreen* screen = scenes.get()) screen->masquer();
     if (FrontScreen* screen = groups.get()) screen->masquer();
-    refreshBanner();
     if (Element* button = mcBtnAccueil.get()) button->setVisible(false);
+    // The banner is refreshed on entering "AffichageAccueil", once the activity and the screen
+    // kind are cleared: it then shows the home banner, not the activity's personal background.
     gotoEtat("AffichageAccueil");
 }
 

@@ -32,4 +32,11 @@ bool MemoryStorage::append(const std::string& path, const std::string& bytes) {
     return true;
 }
 
+bool MemoryStorage::remove(const std::string& path) {
+    auto p = StoragePath::normalise(path);
+    if (!p || failing_) return false;
+    files_.erase(*p);
+    return true;
+}
+
 } // namespace pupitre::test

@@ -20,7 +20,7 @@ public:
 
     const std::map<std::string, std::string>& files() const { return files_; }
     bool excludedFromBackup(const std::string& path) const { return excluded_.count(path) != 0; }
-    void remove(const std::string& path) { files_.erase(path); }
+    bool remove(const std::string& path) override;
     // Every write fails from now on (a full or read-only disk).
     void setFailing(bool on) { failing_ = on; }
 

@@ -72,8 +72,10 @@ void Stage::pointerUp(Point p) {
     if (std::abs(dy) >= SwipeDistance && std::abs(dy) > 2 * std::abs(dx)) sy = dy < 0 ? -1 : 1;
     // The swipe goes to what lies under the press point, then the release to what lies under
     // the finger now.
-    if (sx != 0 || sy != 0) dispatchPointer(EventType::Swipe, hitTest(pressPoint_), pressPoint_, sx, sy);
+    swiped_ = sx != 0 || sy != 0;
+    if (swiped_) dispatchPointer(EventType::Swipe, hitTest(pressPoint_), pressPoint_, sx, sy);
     dispatchPointer(EventType::Release, hitTest(p), p);
+    swiped_ = false;
     pressed_ = ElementRef();
     updateOver(p);
     setDirty();

@@ -32,6 +32,9 @@ public:
     bool pointerIsDown() const { return down_; }
     // What the current press began on (also while its release is dispatched); null otherwise.
     Element* pressedElement() const { return pressed_.get(); }
+    // While the release of a press that ended as a swipe is dispatched: a control that acts on
+    // any release (a set-up choice) can tell a swipe over a list from a choice.
+    bool releaseEndsSwipe() const { return swiped_; }
     Element* elementAt(Point p) { return hitTest(p); }
 
     // The element that follows the finger until the release.
@@ -70,6 +73,7 @@ private:
     Point pointer_;
     Point pressPoint_;
     bool down_ = false;
+    bool swiped_ = false;
     bool dirty_ = true;
     ElementRef over_;
     ElementRef pressed_;

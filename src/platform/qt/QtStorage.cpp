@@ -98,6 +98,12 @@ bool QtStorage::append(const std::string& path, const std::string& bytes) {
     return written;
 }
 
+bool QtStorage::remove(const std::string& path) {
+    const auto file = resolve(path);
+    if (!file) return false;
+    return !QFileInfo::exists(*file) || QFile::remove(*file);
+}
+
 std::string QtStorage::location() const { return root_.toStdString() + "/"; }
 
 } // namespace pupitre

@@ -18,6 +18,7 @@ public:
     std::optional<std::string> read(const std::string& path) const override;
     bool write(const std::string& path, const std::string& bytes) override;
     bool append(const std::string& path, const std::string& bytes) override;
+    bool remove(const std::string& path) override;
     std::string location() const override;
 
     // The file a storage path names, or nothing when the path is refused.

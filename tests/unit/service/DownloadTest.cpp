@@ -176,6 +176,32 @@ TEST_F(Download, SkinPicturesFinishAtTheModeChoice) {
     EXPECT_EQ(platform.httpImpl.findOpen("supprFichiersCfg"), -1);
 }
 
+// A first disconnected set-up: the skin pictures come with "getImages", and the configuration
+// download that follows asks for none of them again.
+TEST_F(Download, SkinPicturesAreFetchedOncePerSetUp) {
+    int skinFetches = 0;
+    auto countSkinFetches = [&] {
+        for (std::size_t k = 0; k < platform.httpImpl.count(); ++k)
+            if (platform.httpImpl.request(k).url.find("mcBtnSalle.png") != std::string::npos) ++skinFetches;
+        platform.httpImpl.clear();
+    };
+    app.globals.bChargerSkin = true;
+    auto* screen = enterDownload("ChargementProfil");
+    screen->getConfig("getImages", "ChargementSkinEnCours");
+    reply("getImages", list({{"mcBtnSalle.png", "12/skins/", "/img/skins/", "imgskin"}}));
+    reply("12/skins/mcBtnSalle.png", "png");
+    ASSERT_EQ(state(), "ChoixMode");
+    EXPECT_FALSE(app.globals.bChargerSkin);
+    countSkinFetches();
+    screen = enterDownload("ChargementBDD");
+    reply("envoyerCfg", list({{"mcBtnSalle.png", "12/skins/", "/img/skins/", "imgskin"}, {"salle.xml", "12/", "/", "xml"}}));
+    EXPECT_EQ(screen->download.iNbFichier, 1);
+    serveFiles();
+    EXPECT_EQ(state(), "ChoixSalle");
+    countSkinFetches();
+    EXPECT_EQ(skinFetches, 1);
+}
+
 TEST_F(Download, ListFailureOrRefusalGoesBackToSignIn) {
     auto* screen = enterDownload("ChargementBDD");
     ASSERT_TRUE(platform.httpImpl.fail("envoyerCfg"));

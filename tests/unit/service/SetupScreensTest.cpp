@@ -2,7 +2,9 @@
 #include "engine/Emetteur.h"
 #include "platform/display/TextField.h"
 #include "platform/display/Stage.h"
+#include "app/Panel.h"
 #include "setup/OutlinedButton.h"
+#include "setup/SetupScreen.h"
 #include "setup/mcConnexion.h"
 
 using namespace pupitre;
@@ -248,6 +250,130 @@ TEST_F(SetupScreens, OneRoomLocksAtOnceAndLocalModeReadsTheFile) {
     EXPECT_TRUE(app.globals.bRoomLocked);
     EXPECT_EQ(state(), "ChargementEmetteur");
     EXPECT_EQ(platform.httpImpl.findOpen("Salle.php"), -1);
+}
+
+// A member whose only room has another key than "1" gets that room, not an empty home screen.
+TEST_F(SetupScreens, TheOnlyRoomIsAdopted) {
+    app.globals.KSalle = "1";
+    app.globals.LSalle = "";
+    app.globals.CfgLocale = "0";
+    app.globals.siteURL = "http://svc/app/";
+    root().gotoEtat("ChoixSalle");
+    reply("Salle.php?Cmde=fgetAll", "<Salles><Salle><KElement>42</KElement><LElement>Atelier</LElement></Salle></Salles>");
+    EXPECT_EQ(state(), "ChargementEmetteur");
+    EXPECT_TRUE(app.globals.bRoomLocked);
+    EXPECT_EQ(app.globals.KSalle, "42");
+    EXPECT_EQ(app.globals.LSalle, "Atelier");
+    EXPECT_NE(platform.httpImpl.findOpen("&KSalle=42&"), -1) << "the device lists are asked for that room";
+}
+
+// "Connected" after a local copy: the copy's marker goes, so the next start asks the service.
+TEST_F(SetupScreens, ConnectedAfterALocalCopyLastsToTheNextStart) {
+    platform.storageImpl.write("salle.xml", "<Salles/>");
+    platform.storageImpl.write("irtrans.xml", "<Liste/>");
+    root().gotoEtat("ChoixMode");
+    tap("mcRacine/clipMode/mcModeConnecte");
+    EXPECT_FALSE(platform.storageImpl.exists("salle.xml"));
+    EXPECT_TRUE(platform.storageImpl.exists("irtrans.xml")) << "only the marker goes";
+    EXPECT_EQ(app.globals.CfgLocale, "0");
+
+    for (const char* file : {"msg.xml", "profil.xml", "skin.xml", "monTerminal.xml"})
+        platform.storageImpl.write(file, file == std::string("msg.xml") ? test::SetupCatalogue : "<Doc><KElement>1</KElement></Doc>");
+    Panel restarted{platform, ApplicationSettings{"http://svc/app/"}};
+    restarted.start();
+    platform.loopImpl.runPending();
+    EXPECT_EQ(restarted.root->etatCourant(), "ChoixSalle");
+    EXPECT_EQ(restarted.globals.CfgLocale, "0");
+    EXPECT_NE(platform.httpImpl.findOpen("http://svc/app/Salle.php?Cmde=fgetAll"), -1);
+}
+
+// More rooms than the screen holds: the list pages, a vertical swipe turns the page, and a
+// swipe that ends on a room chooses nothing.
+TEST_F(SetupScreens, LongRoomAndTerminalListsPage) {
+    app.globals.CfgLocale = "0";
+    app.globals.siteURL = "http://svc/app/";
+    root().gotoEtat("ChoixSalle");
+    std::string rooms;
+    for (int k = 1; k <= 20; ++k)
+        rooms += "<Salle><KElement>" + std::to_string(k) + "</KElement><LElement>Pièce " + std::to_string(k) +
+                 "</LElement></Salle>";
+    reply("Salle.php?Cmde=fgetAll", "<Salles>" + rooms + "</Salles>");
+    auto* screen = dynamic_cast<SetupScreen*>(root().clipChoixSalle.get());
+    ASSERT_TRUE(screen);
+    auto shownRooms = [&] {
+        std::vector<int> keys;
+        for (int k = 1; k <= 20; ++k)
+            if (display::Element* b = at("mcRacine/clipChoixSalle/Salle_" + std::to_string(k)); b && b->visible()) {
+                EXPECT_LE(b->globalBounds().bottom(), 750) << "room " << k << " is on the screen";
+                keys.push_back(k);
+            }
+        return keys;
+    };
+    std::vector<int> firstPage = shownRooms();
+    ASSERT_FALSE(firstPage.empty());
+    EXPECT_EQ(firstPage.front(), 1);
+    EXPECT_GT(screen->pageCount(), 1);
+    EXPECT_TRUE(at("mcRacine/clipChoixSalle/TxtPage")->visible());
+
+    std::vector<int> seen = firstPage;
+    for (int turn = 1; turn < screen->pageCount(); ++turn) {
+        finger.swipe("mcRacine/clipChoixSalle/Salle_" + std::to_string(seen.back()), 0, -Gestures::SwipeLength);
+        EXPECT_EQ(state(), "ChoixSalle") << "a swipe chooses no room";
+        for (int k : shownRooms()) seen.push_back(k);
+    }
+    std::vector<int> all(20);
+    for (int k = 0; k < 20; ++k) all[std::size_t(k)] = k + 1;
+    EXPECT_EQ(seen, all) << "every room is on one page";
+    EXPECT_EQ(dynamic_cast<display::TextField*>(at("mcRacine/clipChoixSalle/TxtPage"))->textContent(),
+              std::to_string(screen->pageCount()) + " / " + std::to_string(screen->pageCount()));
+    finger.swipe("mcRacine/clipChoixSalle/mcFond", Gestures::Down);
+    EXPECT_EQ(screen->currentPage(), screen->pageCount() - 2);
+    tap("mcRacine/clipChoixSalle/Salle_" + std::to_string(shownRooms().front()));
+    EXPECT_EQ(state(), "ChargementEmetteur");
+
+    root().gotoEtat("ChoixTerminal");
+    std::string terminals;
+    for (int i = 0; i < 25; ++i)
+        terminals += "<Terminal><KElement>" + std::to_string(i) + "</KElement><LElement>T" + std::to_string(i) +
+                     "</LElement><KSkin>1</KSkin></Terminal>";
+    reply("Terminal.php", "<T>" + terminals + "</T>");
+    auto* terminalScreen = dynamic_cast<SetupScreen*>(root().clipChoixTerminal.get());
+    ASSERT_TRUE(terminalScreen);
+    while (terminalScreen->currentPage() + 1 < terminalScreen->pageCount())
+        finger.swipe("mcRacine/clipChoixTerminal/mcFond", Gestures::Up);
+    display::Element* last = at("mcRacine/clipChoixTerminal/Terminal_24");
+    ASSERT_TRUE(last && last->visible());
+    EXPECT_LE(last->globalBounds().bottom(), 750);
+    tap("mcRacine/clipChoixTerminal/Terminal_24");
+    EXPECT_EQ(app.globals.KTerminal(), "24");
+}
+
+// A start from the local store whose stored identity the service refuses (the password was
+// never kept): the refusal is shown, then the sign-in screen with the member key and user name.
+TEST_F(SetupScreens, ARefusedStoredIdentityLeadsToTheSignInScreen) {
+    platform.storageImpl.write("msg.xml", test::SetupCatalogue);
+    platform.storageImpl.write("profil.xml", "<Membre><KMembre>12</KMembre><Pseudo>marie</Pseudo></Membre>");
+    platform.storageImpl.write("skin.xml", "<Skins/>");
+    platform.storageImpl.write("monTerminal.xml", "<Terminal><KElement>1</KElement></Terminal>");
+    Panel restarted{platform, ApplicationSettings{"http://svc/app/"}};
+    restarted.start();
+    platform.loopImpl.runPending();
+    ASSERT_EQ(restarted.root->etatCourant(), "ChoixSalle");
+    EXPECT_EQ(restarted.globals.MDP, "") << "no password was kept";
+    ASSERT_TRUE(platform.httpImpl.answer("Salle.php?Cmde=fgetAll&KMembre=12&Pseudo=marie&MDP=&",
+                                         "<Salles><Msg>MsgErrIdentification</Msg></Salles>"));
+    platform.loopImpl.runPending();
+    EXPECT_EQ(restarted.root->MessageUtilisateur->Message(), "Identifiants refusés");
+    EXPECT_NE(restarted.root->etatCourant(), "ChargementEmetteur");
+    platform.loopImpl.advance(5000);
+    EXPECT_EQ(restarted.root->etatCourant(), "Connexion");
+    ASSERT_TRUE(platform.httpImpl.answer("http://svc/app/msg.xml", test::SetupCatalogue));
+    platform.loopImpl.runPending();
+    auto* screen = dynamic_cast<mcConnexion*>(restarted.root->clipConnexion.get());
+    ASSERT_TRUE(screen && screen->visible());
+    EXPECT_EQ(screen->TxtKMembre->textContent(), "12");
+    EXPECT_EQ(screen->TxtPseudo->textContent(), "marie");
+    EXPECT_EQ(screen->TxtMDP->textContent(), "");
 }
 
 TEST_F(SetupScreens, MissingLocalRoomListIsANetworkError) {

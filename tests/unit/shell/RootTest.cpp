@@ -4,6 +4,7 @@
 #include "app/Panel.h"
 #include "shell/Application.h"
 #include "shell/RootViews.h"
+#include "shell/mcBoutonInterface.h"
 #include "shell/mcMessage.h"
 #include "shell/mcRacine.h"
 
@@ -297,6 +298,37 @@ TEST_F(Root, GoingHomeRunsItsStepsInOrder) {
     EXPECT_EQ(app.globals.KThematique, "");
     EXPECT_EQ(app.globals.TypeEcran, "");
     EXPECT_TRUE(root().clipTelcoIndiv) << "made again, hidden";
+}
+
+// The banner of an activity with its own background (one picture per activity) goes back to
+// the home banner when the user goes home: what it shows, whatever the order of the calls.
+TEST_F(Root, GoingHomeShowsTheHomeBanner) {
+    storeStartFiles(false);
+    platform.storageImpl.write("skin.xml", R"(<Skins><Version>3</Version><PlateForme ref="Android">
+        <Skin ref="mcFondBandeauH"><dimension largeur="1280" hauteur="106" perso="fondBandeau" activiteAV="1"/></Skin>
+        </PlateForme></Skins>)");
+    for (const char* picture : {"img/skins/mcFondBandeauH.png", "img/skins/mcFondBandeauHPerso.png",
+                                "img/skins/fondperso/fondBandeau_7.png"})
+        platform.storageImpl.write(picture, test::FakePictures::encode(1280, 106));
+    app.start();
+    platform.loopImpl.runPending();
+    root().gotoEtat("ChargementEmetteur");
+    answerDeviceLists({"Type=6", "Type=7", "Type=26", "fgetMonMateriel"});
+    auto* banner = dynamic_cast<mcBoutonInterface*>(root().clipFondBandeauH.get());
+    ASSERT_TRUE(banner);
+    auto background = [&] { return banner->getChildByName("mcFondPerso"); };
+
+    app.globals.FondPersoActivite = "1";
+    app.globals.KThematique = "7";
+    root().gotoEtat("PrepareTelco");
+    platform.loopImpl.runPending();
+    ASSERT_TRUE(background() && background()->visible()) << "the activity's own banner";
+    EXPECT_EQ(banner->picturePath(), "img/skins/mcFondBandeauHPerso.png");
+
+    root().gotoAccueil();
+    platform.loopImpl.runPending();
+    EXPECT_FALSE(background()->visible()) << "no activity background at home";
+    EXPECT_EQ(banner->picturePath(), "img/skins/mcFondBandeauH.png");
 }
 
 TEST_F(Root, OrientationIsLockedToLandscape) {
