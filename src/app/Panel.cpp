@@ -11,6 +11,8 @@
 #include "setup/mcConnexion.h"
 #include "setup/mcLangue.h"
 #include "setup/mcMode.h"
+#include "shell/mcMessage.h"
+#include "shell/mcRacine.h"
 #include "shell/mcTimerMessage.h"
 
 namespace pupitre {
@@ -26,6 +28,13 @@ Application::ScreenMaker maker() {
 
 Panel::Panel(Platform& platform, ApplicationSettings settings) : Application(platform, std::move(settings)) {
     registerPanelScreens(*this);
+}
+
+void Panel::hostCommand(const std::string& command, const std::string& argument) {
+    if (command != "MsgBox") return;
+    platform.loop().post(alive_.wrap([this, argument] {
+        if (root) root->MessageUtilisateur->afficherMessage(globals.getMsg(argument));
+    }));
 }
 
 void registerPanelScreens(Application& app) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Alive.h"
 #include "shell/Application.h"
 
 namespace pupitre {
@@ -9,6 +10,14 @@ namespace pupitre {
 class Panel : public Application {
 public:
     explicit Panel(Platform& platform, ApplicationSettings settings = {});
+
+    // What a host without a command channel of its own (a desktop) does with a host command:
+    // "MsgBox" shows the catalogue text of its key in the panel's message box, on a later turn
+    // of the loop; other commands are not the panel's.
+    void hostCommand(const std::string& command, const std::string& argument);
+
+private:
+    Alive alive_;
 };
 
 // Registers the maker of every screen the panel has with an application.

@@ -106,6 +106,9 @@ int main(int argc, char** argv) {
     ApplicationSettings settings;
     if (!line.service.isEmpty()) settings.serviceBase = line.service.toStdString();
     Panel app(platform, settings);
+    // This desktop has no host dialog: "MsgBox" shows in the panel's own message box.
+    platform.qtHost().setCommandChannel(
+        [&app](const std::string& command, const std::string& argument) { app.hostCommand(command, argument); });
     app.start();
 
     std::unique_ptr<QtWindow> window;
@@ -124,5 +127,7 @@ int main(int argc, char** argv) {
     } else if (!line.snapshot.isEmpty()) {
         automation.snapshotAndQuit(line.snapshot);
     }
-    return qapp.exec();
+    const int code = qapp.exec();
+    platform.qtHost().setCommandChannel(nullptr); // the panel goes before the platform
+    return code;
 }

@@ -10,6 +10,8 @@ public:
     virtual void masquer() = 0;
     // Removes the dialog.
     virtual void fermerConfigurateur() = 0;
+    // Shows the view again without the dialog: the activity of the choice could not be loaded.
+    virtual void retourTelco() = 0;
 };
 
 } // namespace pupitre

@@ -321,16 +321,21 @@ void mcAccueil::activiteSelect(ActivityButton& button) {
 
 // Theme record and hand-over.
 
-void mcAccueil::chargeMaThematique() {
+void mcAccueil::chargeMaThematique(std::function<void()> onFailure) {
     Globals& g = app_.globals;
     app_.requests.send({.endpoint = "Thematique.php",
                         .command = "fgetSourceDestination",
                         .keys = {{"KCategorie1", KCategorie1Sel}, {"KCategorie2", KCategorie2Sel}},
                         .localFile = "fSrcDest_" + g.KSalle + ".xml"},
-                       alive_.wrap([this](const ServiceAnswer& answer) { afficheTelco(answer); }));
+                       alive_.wrap([this, onFailure](const ServiceAnswer& answer) { afficheTelco(answer, onFailure); }));
 }
 
-void mcAccueil::afficheTelco(const ServiceAnswer& answer) {
+void mcAccueil::afficheTelco(const ServiceAnswer& answer, const std::function<void()>& onFailure) {
+    if (!answer.ok && onFailure) {
+        app_.root->MessageUtilisateur->afficherMessage(app_.globals.getMsg("MsgErrInternet"));
+        onFailure();
+        return;
+    }
     if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore})) return;
     pugi::xml_node theme;
     for (pugi::xml_node t : answer.root().children("Thematique"))

@@ -31,7 +31,10 @@ public:
     void chargeActivites();
     // Requests the theme record of KCategorie1Sel and KCategorie2Sel (also used by the remote
     // views to switch activity).
-    void chargeMaThematique();
+    // Asks for the theme record of the chosen source and destination, then opens the remote.
+    // When the request fails, onFailure runs after "MsgErrInternet" is shown (the source and
+    // destination dialog returns to the remote it hid); without it the failure changes nothing.
+    void chargeMaThematique(std::function<void()> onFailure = nullptr);
     void afficheSalles();
 
     void salleSelect(mcBoutonInterface& button);
@@ -57,7 +60,7 @@ private:
     void afficheSources(const ServiceAnswer& answer);
     void afficheDestinations(const ServiceAnswer& answer);
     void afficheActivites(const ServiceAnswer& answer);
-    void afficheTelco(const ServiceAnswer& answer);
+    void afficheTelco(const ServiceAnswer& answer, const std::function<void()>& onFailure);
     display::Element* newContainer(display::ElementRef& field, const std::string& name, double x, double y);
     void removeContainer(display::ElementRef& field);
     // A button of one of the lists; a tap selects it with `select`.

@@ -85,7 +85,17 @@ void mcDialog::destSelect(mcBoutonInterface& entry) {
 
 void mcDialog::quitterConfigurateur() {
     Parent.masquer();
-    if (auto* home = dynamic_cast<mcAccueil*>(app_.root->clipAccueil.get())) home->chargeMaThematique();
+    auto* home = dynamic_cast<mcAccueil*>(app_.root->clipAccueil.get());
+    if (!home) return;
+    // Should the new activity not load, the user is back on the remote rather than before a
+    // blank screen; unless meanwhile the panel went elsewhere (home, another remote).
+    SourceDestOwner& owner = Parent;
+    ElementRef view(parent());
+    Application& app = app_;
+    home->chargeMaThematique([&owner, view, &app] {
+        if (view && app.globals.ModuleCourant.get() == view.get() && app.root->etatCourant() == "PrepareTelco")
+            owner.retourTelco();
+    });
 }
 
 void mcDialog::fermerConfigurateur() { Parent.fermerConfigurateur(); }

@@ -219,6 +219,10 @@ void mcTelcoUnique::chargeActions(bool redessine) {
 // Pages.
 
 void mcTelcoUnique::afficheMatrice() {
+    // A page drawn (a dot tapped, a swipe, a page command) closes the activity list first: its
+    // buttons are never drawn, nor pressed, beside the list.
+    if (Element* list = mcActivites.get()) list->removeFromParent();
+    mcActivites = ElementRef();
     placeNavigator(NavigatorY);
     mcFondTelco->setTexte(4, "");
     if (mcFondTelco->PageCourante != iCurPage) {
@@ -271,6 +275,11 @@ void mcTelcoUnique::openDialog(pugi::xml_node group, const std::string& kind) {
 void mcTelcoUnique::fermerConfigurateur() {
     if (Element* d = mcSrcDestDialog.get()) d->removeFromParent();
     mcSrcDestDialog = ElementRef();
+}
+
+void mcTelcoUnique::retourTelco() {
+    fermerConfigurateur();
+    afficher(true);
 }
 
 // The activity list inside the view.

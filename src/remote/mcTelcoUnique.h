@@ -56,6 +56,7 @@ public:
     void afficheActivites() override;
     void activiteSelect(ActivityButton& button);
     void fermerConfigurateur() override;
+    void retourTelco() override;
 
     const std::string& state() const { return state_; }
     mcDialog* dialog() const;

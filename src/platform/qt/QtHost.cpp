@@ -83,6 +83,10 @@ bool QtHost::openIntentUri(const std::string& uri) {
 void QtHost::quit() { QCoreApplication::quit(); }
 
 void QtHost::hostCommand(const std::string& command, const std::string& argument) {
+    if (commandChannel_) {
+        commandChannel_(command, argument);
+        return;
+    }
     std::fprintf(stderr, "pupitre: host command %s(%s) has no channel on this host\n", command.c_str(),
                  argument.c_str());
 }

@@ -14,8 +14,8 @@ class QScreen;
 namespace pupitre {
 
 // The desktop host: the system clipboard, a click synthesised in memory, the screen's
-// orientation. There is no intent system and no host command channel here, so those requests
-// are written to standard error.
+// orientation. There is no intent system here, so launch requests are written to standard
+// error; host commands go to the channel the application gives (or to standard error without one).
 class QtHost : public Host {
 public:
     QtHost();
@@ -28,6 +28,8 @@ public:
     bool openIntentUri(const std::string& uri) override;
     void quit() override;
     void hostCommand(const std::string& command, const std::string& argument) override;
+    using CommandChannel = std::function<void(const std::string& command, const std::string& argument)>;
+    void setCommandChannel(CommandChannel channel) { commandChannel_ = std::move(channel); }
     void lockLandscape() override;
     void onOrientationChange(std::function<void(bool portrait)> listener) override;
     void setGestureInput(bool on) override;
@@ -46,6 +48,7 @@ private:
     std::unique_ptr<QAudioSink> sink_;
     bool sinkUnavailable_ = false;
     std::function<void(bool)> orientationListener_;
+    CommandChannel commandChannel_;
     bool gestureInput_ = false;
     bool landscapeLocked_ = false;
 };

@@ -74,6 +74,13 @@ TEST(QtHostTest, DesktopHostAnswers) {
     // Without a sound device a click is silent, never a failure.
     host.playClickSound();
     host.playClickSound();
+
+    // Host commands reach the channel the application gives.
+    std::vector<std::string> commands;
+    host.hostCommand("MsgBox", "lost"); // no channel yet: only reported
+    host.setCommandChannel([&](const std::string& c, const std::string& a) { commands.push_back(c + " " + a); });
+    host.hostCommand("MsgBox", "MsgAucuneActivite");
+    EXPECT_EQ(commands, std::vector<std::string>{"MsgBox MsgAucuneActivite"});
 }
 
 } // namespace

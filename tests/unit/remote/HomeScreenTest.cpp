@@ -384,6 +384,20 @@ TEST_F(HomeActivities, AMsgAnswerGoesToTheHostAndNothingIsDrawn) {
     EXPECT_FALSE(app.root->MessageUtilisateur->estAffiche());
 }
 
+// This desktop has no host dialog: the panel shows a "MsgBox" host command in its own box.
+TEST_F(HomeActivities, AHostMsgBoxShowsInThePanelsMessageBox) {
+    showHome();
+    app.hostCommand("MsgBox", "MsgAucuneActivite");
+    platform.loopImpl.runPending();
+    EXPECT_TRUE(app.root->MessageUtilisateur->estAffiche());
+    EXPECT_EQ(app.root->MessageUtilisateur->Message(), "Aucune activité");
+    EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), "") << "the panel stays where it is";
+    app.root->MessageUtilisateur->masquerMessage();
+    app.hostCommand("Vibrate", "100");
+    platform.loopImpl.runPending();
+    EXPECT_FALSE(app.root->MessageUtilisateur->estAffiche());
+}
+
 TEST_F(HomeActivities, TheListIsBackWhenTheUserReturnsHome) {
     app.globals.bDemarrage = true;
     showHome();

@@ -65,6 +65,7 @@ inline const char* RemoteCatalogue = R"(<Messages>
 <Msg nom="fTxtConfigurer" langue="fr">Configurer</Msg><Msg nom="fTxtTerminer" langue="fr">Terminer</Msg>
 <Msg nom="fTxtSupprimer" langue="fr">Supprimer</Msg><Msg nom="fTxtPagePlus" langue="fr">Page +</Msg>
 <Msg nom="fTxtApprentissage" langue="fr">Apprendre</Msg>
+<Msg nom="MsgErrInternet" langue="fr">Pas de réseau</Msg><Msg nom="MsgAucuneActivite" langue="fr">Aucune activité</Msg>
 </Messages>)";
 
 inline XmlDocument parse(const std::string& xml) {

@@ -424,6 +424,32 @@ TEST_F(SingleRemote, TheDialogOffersTheOtherSourcesAndSwitchesActivity) {
     EXPECT_NE(openUrl("fgetDestCompatible").find("&KCategorie=23&"), std::string::npos);
 }
 
+// The new activity of a choice in the dialog cannot be loaded: the user is told and is back on
+// the remote, not before a blank screen.
+TEST_F(SingleRemote, AChoiceWhoseActivityFailsReturnsToTheRemote) {
+    showPages(pageDocument({0, 1}), {"20", "21"}, {"30"});
+    tap(in("BtnSource"));
+    tap(in("mcSrcDestDialog/mcSourceDest/mcSourceDest21"));
+    ASSERT_FALSE(at("mcRacine/clipTelcoUnique")->visible());
+    ASSERT_TRUE(platform.httpImpl.fail("fgetSourceDestination"));
+    platform.loopImpl.runPending();
+    EXPECT_EQ(app.root->MessageUtilisateur->Message(), "Pas de réseau");
+    EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), "");
+    EXPECT_TRUE(at("mcRacine/clipTelcoUnique")->visible());
+    EXPECT_FALSE(view().dialog()) << "the dialog is closed";
+    EXPECT_TRUE(view().actionsLayer()->visible());
+    EXPECT_EQ(shownActions(), (std::vector<std::string>{"101"}));
+
+    // Gone home meanwhile: the failure leaves the home screen in front.
+    platform.loopImpl.advance(5000);
+    tap(in("BtnSource"));
+    tap(in("mcSrcDestDialog/mcSourceDest/mcSourceDest20"));
+    app.root->gotoAccueil();
+    ASSERT_TRUE(platform.httpImpl.fail("fgetSourceDestination"));
+    platform.loopImpl.runPending();
+    EXPECT_FALSE(at("mcRacine/clipTelcoUnique")->visible());
+}
+
 TEST_F(SingleRemote, ClosingTheDialogChangesNothingElse) {
     showPages(pageDocument({0, 1}), {"20"}, {"30", "31"});
     swipe(in("mcFondTelco"), -150, 0);
@@ -478,6 +504,21 @@ TEST_F(SingleRemoteActivities, TheActivityButtonOpensTheListWithTheCurrentActivi
     EXPECT_EQ(home().KCategorie1Sel, "21");
     EXPECT_EQ(app.globals.FondPersoActivite, "1");
     EXPECT_NE(openUrl("fgetSourceDestination").find("&KCategorie1=21&KCategorie2=30&var="), std::string::npos);
+}
+
+// A page dot tapped while the activity list is open: the list closes before the page is drawn,
+// so no page button lies beside the list.
+TEST_F(SingleRemoteActivities, ADotTappedOverTheListClosesItFirst) {
+    showActivityPages(pageDocument({0, 1}));
+    tap(in("BtnActivite"));
+    ASSERT_TRUE(at(in("mcActivites")));
+    tap(in("NavigateurPage/Page1"));
+    EXPECT_FALSE(at(in("mcActivites")));
+    EXPECT_EQ(view().iCurPage, 1);
+    EXPECT_TRUE(view().actionsLayer()->visible());
+    EXPECT_TRUE(at(in("mcFondTelco"))->visible());
+    EXPECT_TRUE(at(in("BtnActivite"))->visible());
+    EXPECT_EQ(shownActions(), (std::vector<std::string>{"102"}));
 }
 
 TEST_F(SingleRemoteActivities, QorActivitiesAndVerticalSwipesOpenTheList) {
