@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 
 using namespace pupitre::test;
@@ -107,6 +108,15 @@ quit
     EXPECT_FALSE(profile.readAll().contains("<MDP>"));
 
     QString log = service.logText();
+    // The skin pictures come with "getImages"; the whole configuration that follows does not
+    // fetch them again.
+    std::map<std::string, int> skinFetches;
+    for (const QString& line : log.split('\n', Qt::SkipEmptyParts)) {
+        std::string endpoint = nlohmann::json::parse(line.toStdString(), nullptr, false).value("endpoint", "");
+        if (endpoint.find("/img/skins/") != std::string::npos) ++skinFetches[endpoint];
+    }
+    EXPECT_GT(skinFetches.size(), 10u);
+    for (const auto& [picture, fetches] : skinFetches) EXPECT_EQ(fetches, 1) << picture;
     EXPECT_TRUE(log.contains("supprFichiersCfg"));
     EXPECT_TRUE(log.contains("getXMLSkin"));
     EXPECT_FALSE(log.contains(QString::fromUtf8(Password))) << "the service log never holds the password";
