@@ -30,7 +30,7 @@ public:
     using ScreenMaker = std::function<std::unique_ptr<display::Element>(Application&)>;
 
     Application(Platform& platform, ApplicationSettings settings = {});
-    ~Application();
+    virtual ~Application();
 
     // Builds the root screen and enters its first state.
     void start();

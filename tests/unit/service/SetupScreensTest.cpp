@@ -121,6 +121,8 @@ TEST_F(SetupScreens, APasswordTheProtectedStoreCannotKeepIsAnnounced) {
         platform.loopImpl.runPending();
         EXPECT_EQ(root().MessageUtilisateur->Message(), "Mot de passe non gardé");
         EXPECT_EQ(state(), "Connexion");
+        app.stage.typeText("x");
+        EXPECT_EQ(screen->TxtKMembre->textContent(), "12") << "keys do not reach the screen behind the message";
         EXPECT_EQ(app.globals.MDP, "pw") << "this run goes on signed in";
         EXPECT_EQ(platform.storageImpl.files().at("profil.xml").find("pw"), std::string::npos);
         platform.loopImpl.advance(5000);
