@@ -12,11 +12,11 @@ namespace pupitre::service {
 
 void ActionHandler::addRoutes(Routes& routes) {
     routes.add("Action.php", "fgetActionNotPlaced", [this](const Call& c, Member& m) { return notPlaced(c, m); });
-    routes.add("Action.php", "setGCCommande",
+    routes.addChange("Action.php", "setGCCommande",
                [this](const Call& c, Member& m) { return storeCode(c, m, "GCCommande", {"7"}); });
-    routes.add("Action.php", "setHTTPCommande",
+    routes.addChange("Action.php", "setHTTPCommande",
                [this](const Call& c, Member& m) { return storeCode(c, m, "HTTPCommande", {"3"}); });
-    routes.add("Action.php", "setRS232Commande",
+    routes.addChange("Action.php", "setRS232Commande",
                [this](const Call& c, Member& m) { return storeCode(c, m, "RS232Commande", {"1", "2", "4", "20"}); });
 }
 

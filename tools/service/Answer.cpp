@@ -46,4 +46,11 @@ Answer Answer::busy() {
     return answer;
 }
 
+Answer Answer::unavailable(const std::string& reason) {
+    Answer answer = plain(503, "storage unavailable: try again in a moment\n");
+    answer.retryAfterSeconds = 1;
+    answer.failure = reason;
+    return answer;
+}
+
 } // namespace pupitre::service

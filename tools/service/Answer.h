@@ -29,6 +29,8 @@ struct Answer {
     static Answer bytes(const std::string& contentType, std::string body);
     // HTTP 503: the sign-in checks are all taken; nothing was done.
     static Answer busy();
+    // HTTP 503: the store is out of reach for now; nothing was done.
+    static Answer unavailable(const std::string& reason);
 };
 
 // Catalogue keys of the service's own refusals.

@@ -8,9 +8,6 @@
 #include "SequenceHandler.h"
 #include "XmlText.h"
 
-#include <QDir>
-#include <QDirIterator>
-
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -70,17 +67,6 @@ std::vector<LocalDocument> localDocuments(Member& member, const Loaded& rooms, c
     return documents;
 }
 
-// The PNG files under a folder of the data folder, as paths relative to that folder.
-std::vector<std::string> picturesUnder(DataFolder& data, const std::string& folder) {
-    std::vector<std::string> pictures;
-    QDir base(data.absolute(folder));
-    if (!base.exists()) return pictures;
-    QDirIterator it(base.path(), {"*.png"}, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (it.hasNext()) pictures.push_back(base.relativeFilePath(it.next()).toStdString());
-    std::sort(pictures.begin(), pictures.end());
-    return pictures;
-}
-
 std::string folderOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -94,9 +80,10 @@ std::string nameOf(const std::string& path) {
 } // namespace
 
 void ConfigurationHandler::addRoutes(Routes& routes) {
-    routes.add("CfgLocale.php", "envoyerCfg", [this](const Call& c, Member& m) { return fileList(c, m, true); });
-    routes.add("CfgLocale.php", "getImages", [this](const Call& c, Member& m) { return fileList(c, m, false); });
-    routes.add("CfgLocale.php", "supprFichiersCfg", [this](const Call& c, Member& m) {
+    // Each opens or closes downloads: changes of the member, one at a time.
+    routes.addChange("CfgLocale.php", "envoyerCfg", [this](const Call& c, Member& m) { return fileList(c, m, true); });
+    routes.addChange("CfgLocale.php", "getImages", [this](const Call& c, Member& m) { return fileList(c, m, false); });
+    routes.addChange("CfgLocale.php", "supprFichiersCfg", [this](const Call& c, Member& m) {
         sessions_.closeTerminal(m.key(), c.value("KTerminal"));
         return doneAnswer();
     });
@@ -104,7 +91,7 @@ void ConfigurationHandler::addRoutes(Routes& routes) {
 
 Answer ConfigurationHandler::fileList(const Call& call, Member& member, bool withDocuments) {
     std::string skin = call.value("KSkin");
-    if (!FileListRule::isKey(skin) || !member.data().exists(member.path("skins/" + skin + "/skin.xml")))
+    if (!FileListRule::isKey(skin) || !member.exists("skins/" + skin + "/skin.xml"))
         return Answer::message(Messages::Request);
     Loaded rooms = member.load("salles.xml");
     Loaded owned = member.load("materiel.xml");
@@ -147,28 +134,27 @@ Answer ConfigurationHandler::fileList(const Call& call, Member& member, bool wit
                 sessions_.add(token, document.name, {"text/xml; charset=utf-8", XmlText::serialize(built.document), {}});
         }
     }
-    std::string skinFolder = member.path("skins/" + skin + "/img/");
-    for (const std::string& picture : picturesUnder(member.data(), skinFolder)) {
+    std::string skinFolder = "skins/" + skin + "/img/";
+    for (const std::string& picture : member.list(skinFolder, ".png")) {
         std::string served = "img/skins/" + picture;
         if (entry(base + folderOf(served), "/" + folderOf(served), "imgskin", nameOf(served)))
-            sessions_.add(token, served, {"image/png", {}, skinFolder + picture});
+            sessions_.add(token, served, {"image/png", {}, member.path(skinFolder + picture)});
     }
-    std::string actionFolder = member.path("img/");
-    for (const std::string& picture : picturesUnder(member.data(), actionFolder)) {
+    for (const std::string& picture : member.list("img/", ".png")) {
         std::string served = "img/" + picture;
         if (entry(base + folderOf(served), "/" + folderOf(served), "img", nameOf(served)))
-            sessions_.add(token, served, {"image/png", {}, actionFolder + picture});
+            sessions_.add(token, served, {"image/png", {}, member.path("img/" + picture)});
     }
     Answer document = Answer::document(list);
     document.note = answer.note;
     return document;
 }
 
-std::optional<Answer> ConfigurationHandler::serve(DataFolder& data, const std::string& path) {
+std::optional<Answer> ConfigurationHandler::serve(Documents& data, const std::string& path) {
     if (path.compare(0, 4, "cfg/") != 0) return std::nullopt;
     std::size_t slash = path.find('/', 4);
     if (slash == std::string::npos) return std::nullopt;
-    const DownloadSessions::File* file = sessions_.find(path.substr(4, slash - 4), path.substr(slash + 1));
+    std::optional<Downloads::File> file = sessions_.find(path.substr(4, slash - 4), path.substr(slash + 1));
     if (!file) return std::nullopt;
     if (file->sourcePath.empty()) return Answer::bytes(file->contentType, file->bytes);
     std::optional<std::string> bytes = data.readBytes(file->sourcePath);

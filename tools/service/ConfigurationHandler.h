@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DownloadSessions.h"
+#include "Downloads.h"
 #include "Routes.h"
 
 namespace pupitre::service {
@@ -11,16 +11,16 @@ namespace pupitre::service {
 // "/img/skins/") and action and personalised pictures ("img", under "/img/").
 class ConfigurationHandler {
 public:
-    explicit ConfigurationHandler(DownloadSessions& sessions) : sessions_(sessions) {}
+    explicit ConfigurationHandler(Downloads& sessions) : sessions_(sessions) {}
     void addRoutes(Routes& routes);
 
     // GET of "cfg/<token>/<path>": a prepared file, or nothing.
-    std::optional<Answer> serve(DataFolder& data, const std::string& path);
+    std::optional<Answer> serve(Documents& data, const std::string& path);
 
 private:
     Answer fileList(const Call& call, Member& member, bool withDocuments);
 
-    DownloadSessions& sessions_;
+    Downloads& sessions_;
 };
 
 } // namespace pupitre::service

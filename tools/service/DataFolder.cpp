@@ -3,28 +3,28 @@
 #include "FileListRule.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <sstream>
+#include <algorithm>
 
 namespace pupitre::service {
 
-DataFolder::DataFolder(QString root)
-    : root_(QDir(root).absolutePath()), ports_(QDir(root_).filePath("homesim-ports.json")) {}
+DataFolder::DataFolder(QString root) : root_(QDir(root).absolutePath()) {}
 
 QString DataFolder::absolute(const std::string& path) const {
     return QDir(root_).filePath(QString::fromStdString(path));
 }
 
-bool DataFolder::exists(const std::string& path) const {
+bool DataFolder::exists(const std::string& path) {
     if (!FileListRule::isSafeRelativePath(path)) return false;
     QFileInfo info(absolute(path));
     return info.isFile() && !info.isSymLink();
 }
 
-std::optional<std::string> DataFolder::readBytes(const std::string& path) const {
+std::optional<std::string> DataFolder::read(const std::string& path) {
     if (!exists(path)) return std::nullopt;
     QFile file(absolute(path));
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -32,42 +32,7 @@ std::optional<std::string> DataFolder::readBytes(const std::string& path) const 
     return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
-Loaded DataFolder::parse(const std::string& path, bool resolvePlaceholders) {
-    Loaded loaded;
-    auto fail = [&](std::string error) {
-        loaded.failedFile = path;
-        loaded.error = std::move(error);
-        return std::move(loaded);
-    };
-    std::optional<std::string> bytes = readBytes(path);
-    if (!bytes) return fail("cannot read");
-    std::string text = std::move(*bytes);
-    if (resolvePlaceholders) {
-        DevicePorts::Resolved resolved = ports_.resolve(text);
-        if (!resolved.error.empty()) return fail(resolved.error);
-        text = std::move(resolved.text);
-    }
-    pugi::xml_parse_result result = loaded.document.load_buffer(text.data(), text.size(),
-                                                                pugi::parse_default, pugi::encoding_utf8);
-    if (!result) return fail(std::string("malformed document: ") + result.description());
-    if (!loaded.document.document_element()) return fail("no root element");
-    return loaded;
-}
-
-Loaded DataFolder::load(const std::string& path) { return parse(path, true); }
-
-Loaded DataFolder::loadStored(const std::string& path) { return parse(path, false); }
-
-Loaded DataFolder::loadOrEmpty(const std::string& path, const char* rootName) {
-    if (!FileListRule::isSafeRelativePath(path) || !QFileInfo::exists(absolute(path))) {
-        Loaded empty;
-        empty.document.append_child(rootName);
-        return empty;
-    }
-    return load(path);
-}
-
-bool DataFolder::saveBytes(const std::string& path, const std::string& bytes, std::string& error) {
+bool DataFolder::write(const std::string& path, const std::string& bytes, std::string& error) {
     if (!FileListRule::isSafeRelativePath(path)) {
         error = "unsafe path";
         return false;
@@ -87,11 +52,20 @@ bool DataFolder::saveBytes(const std::string& path, const std::string& bytes, st
     return true;
 }
 
-bool DataFolder::save(const std::string& path, const pugi::xml_document& document, std::string& error) {
-    std::ostringstream out;
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    document.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-    return saveBytes(path, out.str(), error);
+std::vector<std::string> DataFolder::list(const std::string& folder, const std::string& suffix) {
+    std::vector<std::string> files;
+    QDir base(absolute(folder));
+    if (!base.exists()) return files;
+    QDirIterator it(base.path(), {"*" + QString::fromStdString(suffix)}, QDir::Files | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) files.push_back(base.relativeFilePath(it.next()).toStdString());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void DataFolder::runChange(const std::string&, const std::function<void()>& edit) {
+    std::lock_guard<std::mutex> lock(changes_);
+    edit();
 }
 
 } // namespace pupitre::service

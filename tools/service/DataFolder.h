@@ -1,51 +1,40 @@
 #pragma once
 
-#include "DevicePorts.h"
+#include "DownloadSessions.h"
+#include "Storage.h"
 
 #include <QString>
-#include <pugixml.hpp>
 
-#include <optional>
-#include <string>
+#include <mutex>
 
 namespace pupitre::service {
 
-// A document read from the data folder; `failedFile` names the file when it could not be read.
-struct Loaded {
-    pugi::xml_document document;
-    std::string failedFile;
-    std::string error;
-    bool ok() const { return failedFile.empty(); }
-    pugi::xml_node root() const { return document.document_element(); }
-};
-
-// The service's data folder: the catalogue, the ports file and one folder per member. Every
-// path handed to it is relative and follows the file-list rule. Documents are read afresh at
-// each request (so a fixed file is picked up without a restart) and written atomically.
-class DataFolder {
+// The store of a data folder on this machine: one file per document ("<root>/1001/salles.xml"),
+// replaced by temp file and rename. The downloads live in this process. Meant for one service
+// process per folder: the default for a member who serves themself (the demo, a home server).
+class DataFolder : public Storage {
 public:
     explicit DataFolder(QString root);
 
-    // With device placeholders resolved: what the panel receives.
-    Loaded load(const std::string& path);
-    // A missing file reads as an empty document with the given root element.
-    Loaded loadOrEmpty(const std::string& path, const char* rootName);
-    // As stored, placeholders kept: the form a change request edits and writes back.
-    Loaded loadStored(const std::string& path);
-    // Temp file + rename: a reader never sees half a document.
-    bool save(const std::string& path, const pugi::xml_document& document, std::string& error);
-    bool saveBytes(const std::string& path, const std::string& bytes, std::string& error);
+    std::optional<std::string> read(const std::string& path) override;
+    bool exists(const std::string& path) override;
+    bool write(const std::string& path, const std::string& bytes, std::string& error) override;
+    std::vector<std::string> list(const std::string& folder, const std::string& suffix) override;
+    Downloads& downloads() override { return downloads_; }
+    std::string describe() const override { return "data " + root_.toStdString(); }
+    std::string nameOf(const std::string& path) const override { return absolute(path).toStdString(); }
 
-    std::optional<std::string> readBytes(const std::string& path) const;
-    bool exists(const std::string& path) const;
     QString absolute(const std::string& path) const;
     const QString& root() const { return root_; }
 
-private:
-    Loaded parse(const std::string& path, bool resolvePlaceholders);
+protected:
+    void runChange(const std::string& member, const std::function<void()>& edit) override;
 
+private:
     QString root_;
-    DevicePorts ports_;
+    DownloadSessions downloads_;
+    // Changes of one process to one folder follow each other.
+    std::mutex changes_;
 };
 
 } // namespace pupitre::service

@@ -1,30 +1,30 @@
 #include "DevicePorts.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "Storage.h"
+
+#include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace pupitre::service {
 
-DevicePorts::DevicePorts(QString portsFile) : file_(std::move(portsFile)) {}
+DevicePorts::DevicePorts(Storage& storage, std::string portsFile) : storage_(storage), file_(std::move(portsFile)) {}
 
 void DevicePorts::refresh() {
-    QFileInfo info(file_);
-    if (info.exists() && info.lastModified() == readAt_ && info.size() == readSize_) return;
+    std::optional<std::string> bytes = storage_.read(file_);
+    if (readOnce_ && bytes == read_) return;
+    readOnce_ = true;
+    read_ = bytes;
     devices_.clear();
     fileError_.clear();
-    readAt_ = info.lastModified();
-    readSize_ = info.exists() ? info.size() : -1;
-    QFile file(file_);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fileError_ = "ports file missing: " + file_.toStdString();
+    if (!bytes) {
+        fileError_ = "ports file missing: " + storage_.nameOf(file_);
         return;
     }
     QJsonParseError parseError;
-    QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parseError);
+    QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(*bytes), &parseError);
     if (json.isNull() || !json.isObject()) {
-        fileError_ = "malformed ports file: " + file_.toStdString();
+        fileError_ = "malformed ports file: " + storage_.nameOf(file_);
         return;
     }
     QJsonObject devices = json.object().value("devices").toObject();
@@ -52,6 +52,7 @@ DevicePorts::Resolved DevicePorts::resolve(const std::string& text) {
         resolved.text = text;
         return resolved;
     }
+    std::lock_guard<std::mutex> lock(mutex_);
     refresh();
     std::size_t from = 0;
     while (at != std::string::npos) {

@@ -4,8 +4,17 @@
 
 namespace pupitre::service {
 
+std::string Downloads::newToken() {
+    unsigned char random[16];
+    randombytes_buf(random, sizeof random);
+    char token[sizeof random * 2 + 1];
+    sodium_bin2hex(token, sizeof token, random, sizeof random);
+    return token;
+}
+
 std::optional<std::string> DownloadSessions::open(const std::string& member, const std::string& terminal,
                                                   Clock::time_point now) {
+    std::lock_guard<std::mutex> lock(mutex_);
     forgetIdle(now);
     std::size_t held = 0;
     for (auto it = sessions_.begin(); it != sessions_.end();) {
@@ -19,36 +28,44 @@ std::optional<std::string> DownloadSessions::open(const std::string& member, con
         ++it;
     }
     if (held >= MaxPerMember && !makeRoom(member, now)) return std::nullopt;
-    unsigned char random[16];
-    randombytes_buf(random, sizeof random);
-    char token[sizeof random * 2 + 1];
-    sodium_bin2hex(token, sizeof token, random, sizeof random);
+    std::string token = newToken();
     sessions_[token] = Session{member, terminal, now, {}};
-    return std::string(token);
+    return token;
 }
 
 void DownloadSessions::add(const std::string& token, const std::string& path, File file) {
+    std::lock_guard<std::mutex> lock(mutex_);
     auto it = sessions_.find(token);
     if (it != sessions_.end()) it->second.files[path] = std::move(file);
 }
 
-const DownloadSessions::File* DownloadSessions::find(const std::string& token, const std::string& path,
-                                                     Clock::time_point now) {
+std::optional<Downloads::File> DownloadSessions::find(const std::string& token, const std::string& path,
+                                                      Clock::time_point now) {
+    std::lock_guard<std::mutex> lock(mutex_);
     forgetIdle(now);
     auto it = sessions_.find(token);
-    if (it == sessions_.end()) return nullptr;
+    if (it == sessions_.end()) return std::nullopt;
     auto file = it->second.files.find(path);
-    if (file == it->second.files.end()) return nullptr;
+    if (file == it->second.files.end()) return std::nullopt;
     it->second.used = now;
-    return &file->second;
+    return file->second;
 }
 
-void DownloadSessions::close(const std::string& token) { sessions_.erase(token); }
+void DownloadSessions::close(const std::string& token) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sessions_.erase(token);
+}
 
 void DownloadSessions::closeTerminal(const std::string& member, const std::string& terminal) {
+    std::lock_guard<std::mutex> lock(mutex_);
     std::erase_if(sessions_, [&](const auto& entry) {
         return entry.second.member == member && entry.second.terminal == terminal;
     });
+}
+
+std::size_t DownloadSessions::count() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sessions_.size();
 }
 
 void DownloadSessions::forgetIdle(Clock::time_point now) {

@@ -131,7 +131,7 @@ Answer HomeHandler::terminals(const Call& call, Member& member) {
 
 Answer HomeHandler::skin(const Call& call, Member& member) {
     std::string skin = call.value("KSkin");
-    if (!FileListRule::isKey(skin) || !member.data().exists(member.path("skins/" + skin + "/skin.xml")))
+    if (!FileListRule::isKey(skin) || !member.exists("skins/" + skin + "/skin.xml"))
         return Answer::message(Messages::Request);
     return answerFor(member.load("skins/" + skin + "/skin.xml"));
 }

@@ -8,16 +8,22 @@ namespace pupitre::service {
 
 void IdentityCheck::check(const std::string& member, const std::string& pseudo, const std::string& password,
                           Done done) {
-    MemberStore::Record record = members_.record(member);
+    MemberStore::Record record;
+    try {
+        record = members_.record(member);
+    } catch (const StorageUnavailable& away) {
+        done({Verdict::Unavailable, {}, away.what()});
+        return;
+    }
     if (record.state == MemberStore::Record::State::Broken) {
-        done({Verdict::Broken, record.failedFile});
+        done({Verdict::Broken, record.failedFile, {}});
         return;
     }
     bool known = record.state == MemberStore::Record::State::Found;
     CheckCache::Digest identity = cache_.identityOf(member, pseudo, password);
     CheckCache::Digest checked = cache_.recordOf(record.pseudo, record.hash);
     if (known && cache_.holds(identity, checked)) {
-        done({Verdict::Accepted, {}});
+        done({Verdict::Accepted, {}, {}});
         return;
     }
     auto running = running_.find(identity);
@@ -36,7 +42,7 @@ void IdentityCheck::check(const std::string& member, const std::string& pseudo, 
         finish(identity, checked, pseudoMatches && passwordMatches);
     };
     if (!pool_.submit(std::move(verify), std::move(finished))) {
-        done({Verdict::Busy, {}});
+        done({Verdict::Busy, {}, {}});
         return;
     }
     running_[identity].push_back(std::move(done));
@@ -48,7 +54,7 @@ void IdentityCheck::finish(const CheckCache::Digest& identity, const CheckCache:
     std::vector<Done> waiting = std::move(running->second);
     running_.erase(running);
     if (accepted) cache_.remember(identity, record);
-    Result result{accepted ? Verdict::Accepted : Verdict::Refused, {}};
+    Result result{accepted ? Verdict::Accepted : Verdict::Refused, {}, {}};
     for (const Done& done : waiting) done(result);
 }
 

@@ -19,10 +19,11 @@ namespace pupitre::service {
 // thread, at once or when the check ends.
 class IdentityCheck {
 public:
-    enum class Verdict { Accepted, Refused, Broken, Busy };
+    enum class Verdict { Accepted, Refused, Broken, Busy, Unavailable };
     struct Result {
         Verdict verdict = Verdict::Refused;
         std::string failedFile; // with Broken: the record that could not be read
+        std::string failure;    // with Unavailable: why the store is out of reach
     };
     using Done = std::function<void(const Result&)>;
 

@@ -1,21 +1,22 @@
 #pragma once
 
 #include "Answer.h"
-#include "DataFolder.h"
+#include "Documents.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pupitre::service {
 
-// The folder of one signed-in member ("<data>/<KMembre>/") as the handlers see it.
+// The documents of one signed-in member ("<KMembre>/…") as the handlers see them.
 class Member {
 public:
-    Member(DataFolder& data, std::string key) : data_(data), key_(std::move(key)) {}
+    Member(Documents& data, std::string key) : data_(data), key_(std::move(key)) {}
 
     const std::string& key() const { return key_; }
     std::string path(const std::string& relative) const { return key_ + "/" + relative; }
-    DataFolder& data() { return data_; }
+    Documents& data() { return data_; }
 
     Loaded load(const std::string& relative) { return data_.load(path(relative)); }
     Loaded loadOrEmpty(const std::string& relative, const char* rootName) {
@@ -25,6 +26,11 @@ public:
     bool save(const std::string& relative, const pugi::xml_document& document, std::string& error) {
         return data_.save(path(relative), document, error);
     }
+    bool exists(const std::string& relative) { return data_.exists(path(relative)); }
+    // The files under one of the member's folders ("img/") ending with `suffix`, relative to it.
+    std::vector<std::string> list(const std::string& folder, const std::string& suffix) {
+        return data_.storage().list(path(folder), suffix);
+    }
 
     // The folder of a room's documents ("salles/<KSalle>/").
     static std::string roomFolder(const std::string& room) { return "salles/" + room + "/"; }
@@ -32,7 +38,7 @@ public:
     std::optional<Answer> refuseRoom(const std::string& room);
 
 private:
-    DataFolder& data_;
+    Documents& data_;
     std::string key_;
 };
 

@@ -8,7 +8,7 @@
 
 namespace pupitre::service {
 
-MemberStore::MemberStore(DataFolder& data) : data_(data) {
+MemberStore::MemberStore(Documents& data) : data_(data) {
     unsigned char random[16];
     randombytes_buf(random, sizeof random);
     decoyHash_ = PasswordHash::hash(std::string(reinterpret_cast<char*>(random), sizeof random));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataFolder.h"
+#include "Documents.h"
 
 #include <string>
 
@@ -10,7 +10,7 @@ namespace pupitre::service {
 // `Empreinte`).
 class MemberStore {
 public:
-    explicit MemberStore(DataFolder& data);
+    explicit MemberStore(Documents& data);
 
     struct Record {
         enum class State { Unknown, Found, Broken } state = State::Unknown;
@@ -30,7 +30,7 @@ public:
     static std::string recordPath(const std::string& member) { return member + "/identite.xml"; }
 
 private:
-    DataFolder& data_;
+    Documents& data_;
     std::string decoyHash_;
 };
 

@@ -13,10 +13,10 @@ constexpr const char* MessagesFile = "messages.xml";
 void MessageHandler::addRoutes(Routes& routes) {
     routes.add("Message.php", "getDiffuses", [this](const Call&, Member& m) { return summary(m); });
     routes.add("Message.php", "getDiffusesDetail", [](const Call&, Member& m) { return answerFor(m.load(MessagesFile)); });
-    routes.add("Message.php", "marquer", [this](const Call& c, Member& m) {
+    routes.addChange("Message.php", "marquer", [this](const Call& c, Member& m) {
         return change(c, m, [](pugi::xml_node, pugi::xml_node message) { XmlText::setChild(message, "Vu", "1"); });
     });
-    routes.add("Message.php", "supprimerDiffuse", [this](const Call& c, Member& m) {
+    routes.addChange("Message.php", "supprimerDiffuse", [this](const Call& c, Member& m) {
         return change(c, m, [](pugi::xml_node messages, pugi::xml_node message) { messages.remove_child(message); });
     });
 }

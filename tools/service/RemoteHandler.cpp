@@ -30,9 +30,9 @@ Answer doneAnswer() {
 void RemoteHandler::addRoutes(Routes& routes) {
     routes.add("Interface.php", "fgetSome", [this](const Call& c, Member& m) { return equipmentPage(c, m); });
     routes.add("InterfaceTU.php", "fgetSome", [this](const Call& c, Member& m) { return activityPage(c, m); });
-    routes.add("Interface.php", "fcreer", [this](const Call& c, Member& m) { return place(c, m); });
-    routes.add("Interface.php", "fsetPosMatrice", [this](const Call& c, Member& m) { return move(c, m); });
-    routes.add("Interface.php", "fsupprimer", [this](const Call& c, Member& m) { return remove(c, m); });
+    routes.addChange("Interface.php", "fcreer", [this](const Call& c, Member& m) { return place(c, m); });
+    routes.addChange("Interface.php", "fsetPosMatrice", [this](const Call& c, Member& m) { return move(c, m); });
+    routes.addChange("Interface.php", "fsupprimer", [this](const Call& c, Member& m) { return remove(c, m); });
 }
 
 Answer RemoteHandler::equipmentPage(const Call& call, Member& member) {

@@ -14,11 +14,20 @@ namespace pupitre::service {
 // The table of endpoint commands; each handler adds its own.
 class Routes {
 public:
-    using Command = std::function<Answer(const Call&, Member&)>;
+    using Run = std::function<Answer(const Call&, Member&)>;
+    struct Command {
+        Run run;
+        // A change runs as one unit of the store (see Storage::change).
+        bool changes = false;
+        Answer operator()(const Call& call, Member& member) const { return run(call, member); }
+    };
     // Every command runs only after the identity check (KMembre, Pseudo, MDP) has passed.
-    void add(const std::string& endpoint, const std::string& command, Command run) {
-        commands_[{endpoint, command}] = std::move(run);
-        endpoints_[endpoint] = true;
+    void add(const std::string& endpoint, const std::string& command, Run run) {
+        insert(endpoint, command, {std::move(run), false});
+    }
+    // A command that writes any of the member's documents or downloads.
+    void addChange(const std::string& endpoint, const std::string& command, Run run) {
+        insert(endpoint, command, {std::move(run), true});
     }
     const Command* find(const std::string& endpoint, const std::string& command) const {
         auto it = commands_.find({endpoint, command});
@@ -27,6 +36,11 @@ public:
     bool knowsEndpoint(const std::string& endpoint) const { return endpoints_.count(endpoint) != 0; }
 
 private:
+    void insert(const std::string& endpoint, const std::string& command, Command entry) {
+        commands_[{endpoint, command}] = std::move(entry);
+        endpoints_[endpoint] = true;
+    }
+
     std::map<std::pair<std::string, std::string>, Command> commands_;
     std::map<std::string, bool> endpoints_;
 };

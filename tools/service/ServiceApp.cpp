@@ -1,12 +1,15 @@
 #include "ServiceApp.h"
 
+#include "DataFolder.h"
+
 #include <QDir>
 
 namespace pupitre::service {
 
 ServiceApp::ServiceApp(const Options& options)
     : options_(options),
-      data_(options.dataDir),
+      storage_(std::make_unique<DataFolder>(options.dataDir)),
+      data_(*storage_),
       log_(options.logFile),
       front_([this](const std::string& target, HttpFront::Reply reply) { router_.answer(target, std::move(reply)); },
              [this](const Answer& answer, const std::string& reason) { router_.refused(answer, reason); },
@@ -24,7 +27,7 @@ quint16 ServiceApp::start(QString& error) {
     std::string failure;
     quint16 port = front_.listen(options_.host, options_.port, failure);
     if (port == 0) error = QString::fromStdString(failure);
-    else log_.note("listening on port " + std::to_string(port) + ", data " + data_.root().toStdString());
+    else log_.note("listening on port " + std::to_string(port) + ", " + storage_->describe());
     return port;
 }
 

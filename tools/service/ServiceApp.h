@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CheckPool.h"
-#include "DataFolder.h"
+#include "Documents.h"
 #include "HttpFront.h"
 #include "IdentityCheck.h"
 #include "MemberStore.h"
@@ -11,10 +11,13 @@
 #include <QHostAddress>
 #include <QString>
 
+#include <memory>
+
 namespace pupitre::service {
 
-// The running service: the data folder, the member store, the log, the router, the pool of
-// identity checks and the HTTP front that serves every connection on one thread.
+// The running service: the store (a data folder), its documents, the member store, the log,
+// the router, the pool of identity checks and the HTTP front that serves every connection on
+// one thread.
 class ServiceApp {
 public:
     struct Options {
@@ -37,7 +40,8 @@ public:
 
 private:
     Options options_;
-    DataFolder data_;
+    std::unique_ptr<Storage> storage_;
+    Documents data_;
     RequestLog log_;
     HttpFront front_;
     // After the front: stopped and gone before it, so no check hands a result to a gone loop.

@@ -7,8 +7,8 @@
 
 namespace pupitre::service {
 
-ServiceRouter::ServiceRouter(DataFolder& data, IdentityCheck& identity, RequestLog& log)
-    : data_(data), identity_(identity), log_(log), configuration_(sessions_) {
+ServiceRouter::ServiceRouter(Documents& data, IdentityCheck& identity, RequestLog& log)
+    : data_(data), identity_(identity), log_(log), configuration_(data.storage().downloads()) {
     home_.addRoutes(routes_);
     remote_.addRoutes(routes_);
     actions_.addRoutes(routes_);
@@ -46,11 +46,16 @@ void ServiceRouter::answer(const std::string& target, Reply reply) {
 
 Answer ServiceRouter::file(const std::string& path) {
     std::optional<Answer> answer;
-    if (path == "msg.xml") {
-        Loaded catalogue = data_.load("msg.xml");
-        answer = catalogue.ok() ? Answer::document(catalogue.document) : Answer::serverError(catalogue.failedFile, catalogue.error);
-    } else if (FileListRule::isSafeRelativePath(path)) {
-        answer = configuration_.serve(data_, path);
+    try {
+        if (path == "msg.xml") {
+            Loaded catalogue = data_.load("msg.xml");
+            answer = catalogue.ok() ? Answer::document(catalogue.document)
+                                    : Answer::serverError(catalogue.failedFile, catalogue.error);
+        } else if (FileListRule::isSafeRelativePath(path)) {
+            answer = configuration_.serve(data_, path);
+        }
+    } catch (const StorageUnavailable& away) {
+        answer = Answer::unavailable(away.what());
     }
     if (!answer) answer = Answer::plain(404, "not found\n");
     // A prepared folder's name lets anyone fetch its files: it stays out of the log.
@@ -79,14 +84,24 @@ void ServiceRouter::endpoint(const std::string& endpoint, const std::string& raw
                     [this, call, finish](const IdentityCheck::Result& check) {
                         using Verdict = IdentityCheck::Verdict;
                         if (check.verdict == Verdict::Busy) return finish(Answer::busy());
+                        if (check.verdict == Verdict::Unavailable) return finish(Answer::unavailable(check.failure));
                         if (check.verdict == Verdict::Broken)
                             return finish(Answer::serverError(check.failedFile, "identity record unreadable"));
                         if (check.verdict != Verdict::Accepted) return finish(Answer::message(Messages::Identification));
                         const Routes::Command* command = routes_.find(call->endpoint, call->command);
                         if (!command) return finish(Answer::message(Messages::Request));
-                        Member member(data_, call->value("KMembre"));
-                        finish((*command)(*call, member));
+                        finish(run(*command, *call));
                     });
+}
+
+Answer ServiceRouter::run(const Routes::Command& command, const Call& call) {
+    Member member(data_, call.value("KMembre"));
+    try {
+        if (!command.changes) return command(call, member);
+        return data_.storage().change(member.key(), [&] { return command(call, member); });
+    } catch (const StorageUnavailable& away) {
+        return Answer::unavailable(away.what());
+    }
 }
 
 } // namespace pupitre::service

@@ -24,7 +24,7 @@ class ServiceRouter {
 public:
     using Reply = std::function<void(Answer)>;
 
-    ServiceRouter(DataFolder& data, IdentityCheck& identity, RequestLog& log);
+    ServiceRouter(Documents& data, IdentityCheck& identity, RequestLog& log);
 
     // Gives the answer to `reply`, at once or after the identity check.
     void answer(const std::string& target, Reply reply);
@@ -36,11 +36,12 @@ public:
 private:
     void endpoint(const std::string& endpoint, const std::string& rawQuery, Reply reply);
     Answer file(const std::string& path);
+    // Runs a command after its identity check; a change as one unit of the store.
+    Answer run(const Routes::Command& command, const Call& call);
 
-    DataFolder& data_;
+    Documents& data_;
     IdentityCheck& identity_;
     RequestLog& log_;
-    DownloadSessions sessions_;
     HomeHandler home_;
     RemoteHandler remote_;
     ActionHandler actions_;

@@ -1,6 +1,7 @@
 // pupitre-service --data DIR [--host 127.0.0.1] [--port N] [--log FILE]
 //                 [--max-connections N] [--check-workers N] [--check-queue N]
 // pupitre-service --set-password DIR KMEMBRE   (the password is read from standard input)
+#include "DataFolder.h"
 #include "MemberStore.h"
 #include "PasswordHash.h"
 #include "ServiceApp.h"
@@ -32,7 +33,8 @@ int setPassword(const QString& dataDir, const QString& member) {
         std::fprintf(stderr, "no password given on standard input\n");
         return 1;
     }
-    pupitre::service::DataFolder data(dataDir);
+    pupitre::service::DataFolder folder(dataDir);
+    pupitre::service::Documents data(folder);
     pupitre::service::MemberStore members(data);
     std::string error;
     if (!members.setPassword(member.toStdString(), password, error)) {

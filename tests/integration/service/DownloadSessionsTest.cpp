@@ -15,7 +15,7 @@ using std::chrono::minutes;
 struct Opened {
     std::string token;
     bool has(Sessions& sessions, Sessions::Clock::time_point at) const {
-        return sessions.find(token, "salle.xml", at) != nullptr;
+        return sessions.find(token, "salle.xml", at).has_value();
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "Call.h"
 #include "DataFolder.h"
+#include "Documents.h"
 #include "Member.h"
 #include "MessageHandler.h"
 #include "Routes.h"
@@ -21,7 +22,8 @@ using namespace pupitre::service;
 
 TEST(MessageChanges, ChangesArrivingTogetherAreAllKept) {
     ServiceProcess copy; // only its private copy of the demo data
-    DataFolder data(copy.dataDir());
+    DataFolder folder(copy.dataDir());
+    Documents data(folder);
     MessageHandler handler;
     Routes routes;
     handler.addRoutes(routes);

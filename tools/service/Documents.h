@@ -1,0 +1,55 @@
+#pragma once
+
+#include "DevicePorts.h"
+#include "Storage.h"
+
+#include <pugixml.hpp>
+
+#include <optional>
+#include <string>
+
+namespace pupitre::service {
+
+// A document read from the store; `failedFile` names the file when it could not be read.
+struct Loaded {
+    pugi::xml_document document;
+    std::string failedFile;
+    std::string error;
+    bool ok() const { return failedFile.empty(); }
+    pugi::xml_node root() const { return document.document_element(); }
+};
+
+// The service's documents over its store: the catalogue, the ports file and each member's.
+// Every path handed to it is relative and follows the file-list rule. Documents are read
+// afresh at each request (so a fixed file is picked up without a restart) and written whole.
+class Documents {
+public:
+    explicit Documents(Storage& storage);
+
+    // With device placeholders resolved: what the panel receives.
+    Loaded load(const std::string& path);
+    // A missing file reads as an empty document with the given root element.
+    Loaded loadOrEmpty(const std::string& path, const char* rootName);
+    // As stored, placeholders kept: the form a change request edits and writes back.
+    Loaded loadStored(const std::string& path);
+    // A reader never sees half a document.
+    bool save(const std::string& path, const pugi::xml_document& document, std::string& error);
+    bool saveBytes(const std::string& path, const std::string& bytes, std::string& error) {
+        return storage_.write(path, bytes, error);
+    }
+
+    std::optional<std::string> readBytes(const std::string& path) { return storage_.read(path); }
+    bool exists(const std::string& path) { return storage_.exists(path); }
+    Storage& storage() { return storage_; }
+
+    // The text a document is stored as: declaration, then two-space indents.
+    static std::string storedText(const pugi::xml_document& document);
+
+private:
+    Loaded parse(const std::string& path, bool resolvePlaceholders);
+
+    Storage& storage_;
+    DevicePorts ports_;
+};
+
+} // namespace pupitre::service

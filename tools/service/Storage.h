@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Downloads.h"
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pupitre::service {
+
+// The store is out of reach (the database restarting, a statement past its time): nothing was
+// done, and the request is answered 503 so the panel tries again.
+class StorageUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where the service keeps its files: the service's own ("msg.xml", "homesim-ports.json") and
+// each member's ("<KMembre>/…": identity record, documents, skins, pictures). Paths are
+// relative and follow the file-list rule; the store refuses any other. Every call may throw
+// StorageUnavailable.
+class Storage {
+public:
+    virtual ~Storage() = default;
+
+    // The bytes of a file, nothing when there is none.
+    virtual std::optional<std::string> read(const std::string& path) = 0;
+    virtual bool exists(const std::string& path) = 0;
+    // Replaces a file whole: a reader sees the old bytes or the new, never a mix.
+    virtual bool write(const std::string& path, const std::string& bytes, std::string& error) = 0;
+    // The files under `folder` ("1001/img/") whose names end with `suffix`, relative to it, sorted.
+    virtual std::vector<std::string> list(const std::string& folder, const std::string& suffix) = 0;
+
+    // Runs one change request of a member as one unit: no other change of that member comes
+    // between its reads and its writes, and it is kept whole or not at all.
+    template <typename Edit>
+    auto change(const std::string& member, Edit&& edit) -> decltype(edit()) {
+        std::optional<decltype(edit())> result;
+        runChange(member, [&] { result.emplace(edit()); });
+        return std::move(*result);
+    }
+
+    // The configuration downloads under way.
+    virtual Downloads& downloads() = 0;
+    // For the log: where the store is.
+    virtual std::string describe() const = 0;
+    // How a file is named in messages about it (the folder gives its full path).
+    virtual std::string nameOf(const std::string& path) const { return path; }
+
+protected:
+    virtual void runChange(const std::string& member, const std::function<void()>& edit) = 0;
+};
+
+} // namespace pupitre::service
