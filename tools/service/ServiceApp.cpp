@@ -1,6 +1,7 @@
 #include "ServiceApp.h"
 
 #include "DataFolder.h"
+#include "PgStorage.h"
 
 #include <QDir>
 
@@ -8,7 +9,7 @@ namespace pupitre::service {
 
 ServiceApp::ServiceApp(const Options& options)
     : options_(options),
-      storage_(std::make_unique<DataFolder>(options.dataDir)),
+      storage_(open(options)),
       data_(*storage_),
       log_(options.logFile),
       front_([this](const std::string& target, HttpFront::Reply reply) { router_.answer(target, std::move(reply)); },
@@ -19,8 +20,20 @@ ServiceApp::ServiceApp(const Options& options)
       identity_(members_, checks_),
       router_(data_, identity_, log_) {}
 
+std::unique_ptr<Storage> ServiceApp::open(const Options& options) {
+    if (options.database.empty()) return std::make_unique<DataFolder>(options.dataDir);
+    return std::make_unique<PgStorage>(
+        PgStorage::Options{options.database, options.databaseConnections, options.statementTimeout});
+}
+
 quint16 ServiceApp::start(QString& error) {
-    if (!QDir(options_.dataDir).exists()) {
+    if (auto* database = dynamic_cast<PgStorage*>(storage_.get())) {
+        std::string failure;
+        if (!database->prepare(failure)) {
+            error = "cannot use the database: " + QString::fromStdString(failure);
+            return 0;
+        }
+    } else if (!QDir(options_.dataDir).exists()) {
         error = "no data folder " + options_.dataDir;
         return 0;
     }

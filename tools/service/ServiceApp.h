@@ -11,17 +11,22 @@
 #include <QHostAddress>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 namespace pupitre::service {
 
-// The running service: the store (a data folder), its documents, the member store, the log,
+// The running service: the store (a data folder or a database), its documents, the member store, the log,
 // the router, the pool of identity checks and the HTTP front that serves every connection on
 // one thread.
 class ServiceApp {
 public:
     struct Options {
         QString dataDir;
+        // A postgresql:// URL: the database store in place of the data folder.
+        std::string database;
+        std::size_t databaseConnections = 4;
+        std::chrono::milliseconds statementTimeout{5000};
         QHostAddress host = QHostAddress::LocalHost;
         quint16 port = 0;
         QString logFile;
@@ -39,6 +44,8 @@ public:
     RequestLog& log() { return log_; }
 
 private:
+    static std::unique_ptr<Storage> open(const Options& options);
+
     Options options_;
     std::unique_ptr<Storage> storage_;
     Documents data_;

@@ -1,0 +1,129 @@
+#include "PgConnection.h"
+
+#include "Storage.h"
+
+#include <libpq-fe.h>
+#include <poll.h>
+
+#include <memory>
+
+namespace pupitre::service {
+
+namespace {
+
+struct ResultDeleter {
+    void operator()(PGresult* result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+} // namespace
+
+PgConnection::PgConnection(const Settings& settings)
+    : deadlineMargin_(settings.connectTimeout), statementTimeout_(settings.statementTimeout) {
+    std::string timeout = std::to_string(settings.connectTimeout.count());
+    std::string options = "-c statement_timeout=" + std::to_string(settings.statementTimeout.count()) +
+                          " -c idle_in_transaction_session_timeout=" +
+                          std::to_string(4 * settings.statementTimeout.count());
+    // The service's defaults first: what the URL names wins.
+    const char* keys[] = {"connect_timeout", "options", "application_name", "dbname", nullptr};
+    const char* values[] = {timeout.c_str(), options.c_str(), "pupitre-service", settings.url.c_str(), nullptr};
+    connection_ = PQconnectdbParams(keys, values, 1);
+    if (!connection_ || PQstatus(connection_) != CONNECTION_OK)
+        fail(std::string("cannot connect to the database: ") + (connection_ ? PQerrorMessage(connection_) : "out of memory"));
+    if (PQsetnonblocking(connection_, 1) != 0) fail("cannot use the connection");
+    // The server's notices ("already exists, skipping") are not the service's output.
+    PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr);
+}
+
+PgConnection::~PgConnection() {
+    if (connection_) PQfinish(connection_);
+}
+
+void PgConnection::fail(const std::string& what) {
+    broken_ = true;
+    std::string message = what;
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    throw StorageUnavailable(message);
+}
+
+PGresult* PgConnection::wait(std::chrono::steady_clock::time_point deadline) {
+    while (PQflush(connection_) == 1) {
+        pollfd ready{PQsocket(connection_), POLLIN | POLLOUT, 0};
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || poll(&ready, 1, int(left.count())) <= 0) fail("the database does not answer");
+        if ((ready.revents & POLLIN) && !PQconsumeInput(connection_)) fail(PQerrorMessage(connection_));
+    }
+    while (PQisBusy(connection_)) {
+        pollfd ready{PQsocket(connection_), POLLIN, 0};
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || poll(&ready, 1, int(left.count())) <= 0) fail("the database does not answer");
+        if (!PQconsumeInput(connection_)) fail(PQerrorMessage(connection_));
+    }
+    return PQgetResult(connection_);
+}
+
+PgConnection::Rows PgConnection::run(const std::string& sql, const std::vector<std::optional<std::string>>& parameters) {
+    if (broken_) fail("the database connection was lost");
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats(parameters.size(), 1);
+    for (const auto& parameter : parameters) {
+        values.push_back(parameter ? parameter->data() : nullptr);
+        lengths.push_back(parameter ? int(parameter->size()) : 0);
+    }
+    // Values go and come in the binary form: for text and bytes, the bytes as they are.
+    if (!PQsendQueryParams(connection_, sql.c_str(), int(parameters.size()), nullptr, values.data(), lengths.data(),
+                           formats.data(), 1))
+        fail(PQerrorMessage(connection_));
+    return collect();
+}
+
+void PgConnection::rollBack() noexcept {
+    if (broken_) return;
+    try {
+        run("ROLLBACK");
+    } catch (const StorageUnavailable&) {
+        broken_ = true;
+    }
+}
+
+void PgConnection::script(const std::string& sql) {
+    if (broken_) fail("the database connection was lost");
+    if (!PQsendQuery(connection_, sql.c_str())) fail(PQerrorMessage(connection_));
+    collect();
+}
+
+PgConnection::Rows PgConnection::collect() {
+    auto deadline = std::chrono::steady_clock::now() + statementTimeout_ + deadlineMargin_;
+    Rows rows;
+    std::string error;
+    while (PGresult* raw = wait(deadline)) {
+        Result result(raw);
+        ExecStatusType status = PQresultStatus(raw);
+        if (status == PGRES_TUPLES_OK) {
+            for (int row = 0; row < PQntuples(raw); ++row) {
+                std::vector<std::optional<std::string>> values;
+                for (int column = 0; column < PQnfields(raw); ++column)
+                    values.push_back(PQgetisnull(raw, row, column)
+                                         ? std::nullopt
+                                         : std::optional<std::string>(std::in_place, PQgetvalue(raw, row, column),
+                                                                      std::size_t(PQgetlength(raw, row, column))));
+                rows.rows.push_back(std::move(values));
+            }
+        } else if (status == PGRES_COMMAND_OK) {
+            const char* count = PQcmdTuples(raw);
+            rows.affected = count && *count ? std::stoul(count) : 0;
+        } else if (error.empty()) {
+            error = PQresultErrorMessage(raw);
+        }
+    }
+    if (PQstatus(connection_) != CONNECTION_OK) fail(error.empty() ? PQerrorMessage(connection_) : error);
+    if (!error.empty()) {
+        while (!error.empty() && error.back() == '\n') error.pop_back();
+        // The connection stays usable after a refused statement: the caller rolls back.
+        throw StorageUnavailable(error);
+    }
+    return rows;
+}
+
+} // namespace pupitre::service

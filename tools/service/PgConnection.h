@@ -1,0 +1,57 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace pupitre::service {
+
+// One connection to the PostgreSQL database. Every statement waits at most its deadline (the
+// server's statement timeout and a margin for the network): past it, or when the server is
+// gone, the call throws StorageUnavailable and the connection counts as broken.
+class PgConnection {
+public:
+    struct Settings {
+        std::string url;
+        std::chrono::milliseconds statementTimeout{5000};
+        std::chrono::seconds connectTimeout{3};
+    };
+    // Rows of text and byte values; a NULL reads as nothing.
+    struct Rows {
+        std::vector<std::vector<std::optional<std::string>>> rows;
+        std::size_t affected = 0;
+        bool empty() const { return rows.empty(); }
+        const std::optional<std::string>& at(std::size_t row, std::size_t column) const { return rows[row][column]; }
+    };
+
+    // Connects; throws StorageUnavailable when the server cannot be reached.
+    explicit PgConnection(const Settings& settings);
+    ~PgConnection();
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    // Runs one statement with $1…$n taken as given (text and bytes alike); gives its rows.
+    Rows run(const std::string& sql, const std::vector<std::optional<std::string>>& parameters = {});
+    // Runs statements without parameters, several at once (a schema step).
+    void script(const std::string& sql);
+    bool broken() const { return broken_; }
+    // Ends the transaction under way without keeping it; never throws (a failure breaks the
+    // connection, and the server drops the transaction with it).
+    void rollBack() noexcept;
+
+private:
+    pg_result* wait(std::chrono::steady_clock::time_point deadline);
+    [[noreturn]] void fail(const std::string& what);
+    Rows collect();
+
+    pg_conn* connection_ = nullptr;
+    std::chrono::milliseconds deadlineMargin_;
+    std::chrono::milliseconds statementTimeout_;
+    bool broken_ = false;
+};
+
+} // namespace pupitre::service

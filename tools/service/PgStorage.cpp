@@ -1,0 +1,195 @@
+#include "PgStorage.h"
+
+#include "FileListRule.h"
+#include "PgDownloads.h"
+#include "PgSchema.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace pupitre::service {
+
+namespace {
+
+// The transaction under way on this thread, with the store it belongs to.
+thread_local const PgStorage* currentStore = nullptr;
+thread_local PgConnection* currentConnection = nullptr;
+
+constexpr const char* IdentityFile = "identite.xml";
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+} // namespace
+
+PgStorage::PgStorage(const Options& options)
+    : options_(options), pool_({options.url, options.statementTimeout, std::chrono::seconds(3)}, options.connections),
+      downloads_(std::make_unique<PgDownloads>(*this)) {}
+
+PgStorage::~PgStorage() = default;
+
+bool PgStorage::prepare(std::string& error) {
+    try {
+        PgPool::Lease connection = pool_.take();
+        PgSchema::migrate(*connection);
+        return true;
+    } catch (const StorageUnavailable& failure) {
+        error = failure.what();
+        return false;
+    }
+}
+
+std::string PgStorage::describe() const {
+    // The URL may carry a password: only the kind of store is told.
+    return "database (PostgreSQL, " + std::to_string(options_.connections) + " connections at most)";
+}
+
+Downloads& PgStorage::downloads() { return *downloads_; }
+
+PgConnection::Rows PgStorage::run(const std::string& sql, const std::vector<std::optional<std::string>>& parameters) {
+    if (currentStore == this && currentConnection) return currentConnection->run(sql, parameters);
+    PgPool::Lease connection = pool_.take();
+    try {
+        return connection->run(sql, parameters);
+    } catch (const StorageUnavailable&) {
+        // A kept connection whose server restarted since: once more on a new one.
+        if (!connection.reused() || !connection->broken()) throw;
+    }
+    PgPool::Lease fresh = pool_.take();
+    return fresh->run(sql, parameters);
+}
+
+void PgStorage::inTransaction(const std::function<void(PgConnection&)>& work) {
+    if (currentStore == this && currentConnection) return work(*currentConnection);
+    std::optional<PgPool::Lease> lease(pool_.take());
+    try {
+        (*lease)->run("BEGIN");
+    } catch (const StorageUnavailable&) {
+        // A kept connection whose server restarted since: once more on a new one.
+        if (!lease->reused() || !(*lease)->broken()) throw;
+        lease.reset();
+        lease.emplace(pool_.take());
+        (*lease)->run("BEGIN");
+    }
+    PgConnection& connection = **lease;
+    currentStore = this;
+    currentConnection = &connection;
+    try {
+        work(connection);
+        connection.run("COMMIT");
+    } catch (...) {
+        currentStore = nullptr;
+        currentConnection = nullptr;
+        connection.rollBack();
+        throw;
+    }
+    currentStore = nullptr;
+    currentConnection = nullptr;
+}
+
+void PgStorage::runChange(const std::string& member, const std::function<void()>& edit) {
+    inTransaction([&](PgConnection& connection) {
+        connection.run("SELECT 1 FROM members WHERE member_key = $1 FOR UPDATE", {member});
+        edit();
+    });
+}
+
+void PgStorage::transaction(const std::function<void()>& work) {
+    inTransaction([&](PgConnection&) { work(); });
+}
+
+std::optional<PgStorage::Place> PgStorage::placeOf(const std::string& path) {
+    if (!FileListRule::isSafeRelativePath(path)) return std::nullopt;
+    std::size_t slash = path.find('/');
+    std::string first = path.substr(0, slash);
+    if (slash == std::string::npos || !FileListRule::isKey(first)) return Place{Place::Kind::ServiceFile, "", path};
+    std::string rest = path.substr(slash + 1);
+    if (rest == IdentityFile) return Place{Place::Kind::Identity, first, rest};
+    return Place{Place::Kind::MemberDocument, first, rest};
+}
+
+std::optional<std::string> PgStorage::read(const std::string& path) {
+    std::optional<Place> place = placeOf(path);
+    if (!place) return std::nullopt;
+    PgConnection::Rows rows;
+    switch (place->kind) {
+    case Place::Kind::Identity:
+        rows = run("SELECT identity FROM members WHERE member_key = $1 AND identity IS NOT NULL", {place->member});
+        break;
+    case Place::Kind::MemberDocument:
+        rows = run("SELECT content FROM member_documents WHERE member_key = $1 AND path = $2",
+                   {place->member, place->path});
+        break;
+    case Place::Kind::ServiceFile:
+        rows = run("SELECT content FROM service_files WHERE path = $1", {place->path});
+        break;
+    }
+    if (rows.empty()) return std::nullopt;
+    return rows.at(0, 0);
+}
+
+bool PgStorage::exists(const std::string& path) { return read(path).has_value(); }
+
+bool PgStorage::write(const std::string& path, const std::string& bytes, std::string& error) {
+    std::optional<Place> place = placeOf(path);
+    if (!place) {
+        error = "unsafe path";
+        return false;
+    }
+    switch (place->kind) {
+    case Place::Kind::Identity:
+        run("INSERT INTO members (member_key, identity) VALUES ($1, $2) "
+            "ON CONFLICT (member_key) DO UPDATE SET identity = excluded.identity, changed_at = now()",
+            {place->member, bytes});
+        break;
+    case Place::Kind::MemberDocument:
+        inTransaction([&](PgConnection& connection) {
+            connection.run("INSERT INTO members (member_key) VALUES ($1) ON CONFLICT DO NOTHING", {place->member});
+            connection.run("INSERT INTO member_documents (member_key, path, content) VALUES ($1, $2, $3) "
+                           "ON CONFLICT (member_key, path) DO UPDATE SET content = excluded.content, "
+                           "revision = member_documents.revision + 1, changed_at = now()",
+                           {place->member, place->path, bytes});
+        });
+        break;
+    case Place::Kind::ServiceFile:
+        run("INSERT INTO service_files (path, content) VALUES ($1, $2) "
+            "ON CONFLICT (path) DO UPDATE SET content = excluded.content, "
+            "revision = service_files.revision + 1, changed_at = now()",
+            {place->path, bytes});
+        break;
+    }
+    return true;
+}
+
+std::vector<std::string> PgStorage::list(const std::string& folder, const std::string& suffix) {
+    std::vector<std::string> files;
+    std::optional<Place> place = placeOf(folder + "x");
+    if (!place || place->kind != Place::Kind::MemberDocument) return files;
+    std::string prefix = place->path.substr(0, place->path.size() - 1);
+    PgConnection::Rows rows = run("SELECT path FROM member_documents WHERE member_key = $1 AND starts_with(path, $2)",
+                                  {place->member, prefix});
+    std::string wanted = lower(suffix);
+    for (const auto& row : rows.rows) {
+        const std::string& path = *row[0];
+        if (path.size() < prefix.size() + suffix.size()) continue;
+        if (lower(path.substr(path.size() - suffix.size())) != wanted) continue;
+        files.push_back(path.substr(prefix.size()));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void PgStorage::forEachFile(const std::function<void(const std::string& path, const std::string& bytes)>& visit) {
+    for (const auto& row : run("SELECT path, content FROM service_files ORDER BY path COLLATE \"C\"").rows)
+        visit(*row[0], *row[1]);
+    for (const auto& row : run("SELECT member_key, identity FROM members WHERE identity IS NOT NULL "
+                               "ORDER BY member_key COLLATE \"C\"").rows)
+        visit(*row[0] + "/" + IdentityFile, *row[1]);
+    for (const auto& row : run("SELECT member_key, path, content FROM member_documents "
+                               "ORDER BY member_key COLLATE \"C\", path COLLATE \"C\"").rows)
+        visit(*row[0] + "/" + *row[1], *row[2]);
+}
+
+} // namespace pupitre::service

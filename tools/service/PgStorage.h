@@ -1,0 +1,62 @@
+#pragma once
+
+#include "PgPool.h"
+#include "Storage.h"
+
+#include <memory>
+
+namespace pupitre::service {
+
+// The store of a PostgreSQL database, shared by every service instance that names it: the
+// service's files, the members with their identity records, each member's documents and
+// pictures as bytes, and the downloads, so any instance serves any step of a download. A
+// change request is one transaction that first locks its member's row, so changes of one
+// member through several instances follow each other and none is lost. The schema is the
+// service's own: created and brought up to date at start (see PgSchema).
+class PgStorage : public Storage {
+public:
+    struct Options {
+        std::string url;
+        std::size_t connections = 4;
+        std::chrono::milliseconds statementTimeout{5000};
+    };
+    explicit PgStorage(const Options& options);
+    ~PgStorage() override;
+
+    // Creates or brings the schema up to date; false with the reason.
+    bool prepare(std::string& error);
+
+    std::optional<std::string> read(const std::string& path) override;
+    bool exists(const std::string& path) override;
+    bool write(const std::string& path, const std::string& bytes, std::string& error) override;
+    std::vector<std::string> list(const std::string& folder, const std::string& suffix) override;
+    Downloads& downloads() override;
+    std::string describe() const override;
+
+    // Every file, for an export: its path and bytes, one at a time.
+    void forEachFile(const std::function<void(const std::string& path, const std::string& bytes)>& visit);
+    // Runs `work` as one transaction, without a member lock (an import).
+    void transaction(const std::function<void()>& work);
+
+    // One statement on the transaction under way on this thread, or on a connection of the pool.
+    PgConnection::Rows run(const std::string& sql, const std::vector<std::optional<std::string>>& parameters = {});
+
+protected:
+    void runChange(const std::string& member, const std::function<void()>& edit) override;
+
+private:
+    // Where a path is kept: a member's identity record, a member document or a service file.
+    struct Place {
+        enum class Kind { Identity, MemberDocument, ServiceFile } kind;
+        std::string member;
+        std::string path;
+    };
+    static std::optional<Place> placeOf(const std::string& path);
+    void inTransaction(const std::function<void(PgConnection&)>& work);
+
+    Options options_;
+    PgPool pool_;
+    std::unique_ptr<Downloads> downloads_;
+};
+
+} // namespace pupitre::service
