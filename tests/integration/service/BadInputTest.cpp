@@ -13,7 +13,7 @@ namespace {
 
 class ServiceBadInput : public ServiceFixture {};
 
-TEST_F(ServiceBadInput, UnknownEndpointsAndCommandsGetACatalogueKey) {
+TEST_P(ServiceBadInput, UnknownEndpointsAndCommandsGetACatalogueKey) {
     for (const char* request : {"Nothing.php?Cmde=getAll", "Salle.php?Cmde=fdeleteAll", "Salle.php?Cmde=", "Salle.php?"}) {
         ServiceClient::Reply reply = get(QString(request) + ServiceClient::identity() + "&var=1");
         EXPECT_EQ(reply.status, 200) << request;
@@ -23,7 +23,7 @@ TEST_F(ServiceBadInput, UnknownEndpointsAndCommandsGetACatalogueKey) {
     EXPECT_EQ(client->rawGet("/other/Salle.php").status, 404);
 }
 
-TEST_F(ServiceBadInput, OversizedRequestsAreRefused) {
+TEST_P(ServiceBadInput, OversizedRequestsAreRefused) {
     for (int size : {17 * 1024, 200 * 1024}) {
         QString padding(size, 'a');
         ServiceClient::Reply reply = get(ServiceClient::call("Salle.php", "fgetAll", {{"x", padding}}));
@@ -33,7 +33,7 @@ TEST_F(ServiceBadInput, OversizedRequestsAreRefused) {
     EXPECT_TRUE(service.running());
 }
 
-TEST_F(ServiceBadInput, MalformedQueriesAreRefused) {
+TEST_P(ServiceBadInput, MalformedQueriesAreRefused) {
     QByteArray identity = ServiceClient::identity().toUtf8();
     for (const QByteArray& target : {QByteArray("/app/Salle.php?Cmde=fgetAll&x=%zz") + identity,
                                      QByteArray("/app/Salle.php?Cmde=fgetAll&x=%4") + identity,
@@ -47,7 +47,7 @@ TEST_F(ServiceBadInput, MalformedQueriesAreRefused) {
     EXPECT_EQ(ServiceClient::messageOf(reply), "MsgErrRequete");
 }
 
-TEST_F(ServiceBadInput, PathsOutsideThePreparedFilesAreNotServed) {
+TEST_P(ServiceBadInput, PathsOutsideThePreparedFilesAreNotServed) {
     for (const QByteArray& target : {QByteArray("/app/cfg/../1001/identite.xml"), QByteArray("/app/..%2F1001/identite.xml"),
                                      QByteArray("/app/cfg/x/..%2F..%2Fmsg.xml"), QByteArray("/app/%2E%2E/demo/msg.xml"),
                                      QByteArray("/app/1001%5Cidentite.xml")}) {
@@ -57,7 +57,7 @@ TEST_F(ServiceBadInput, PathsOutsideThePreparedFilesAreNotServed) {
     }
 }
 
-TEST_F(ServiceBadInput, AMalformedDocumentAnswersAServerErrorAndTheLogNamesIt) {
+TEST_P(ServiceBadInput, AMalformedDocumentAnswersAServerErrorAndTheLogNamesIt) {
     ASSERT_TRUE(service.writeDataFile("1001/salles/1/sources.xml", "<Sources><Source><KElement>4</KElement>"));
     ServiceClient::Reply reply = get(ServiceClient::call("Membre.php", "fgetMesSources"));
     EXPECT_EQ(reply.status, 200);
@@ -71,14 +71,14 @@ TEST_F(ServiceBadInput, AMalformedDocumentAnswersAServerErrorAndTheLogNamesIt) {
     EXPECT_TRUE(service.running());
 }
 
-TEST_F(ServiceBadInput, AnUnknownDevicePlaceholderIsABrokenDocument) {
+TEST_P(ServiceBadInput, AnUnknownDevicePlaceholderIsABrokenDocument) {
     QByteArray devices = service.readDataFile("1001/emetteurs.xml");
     ASSERT_TRUE(service.writeDataFile("1001/emetteurs.xml", devices.replace("{{addr:hue}}", "{{addr:nowhere}}")));
     EXPECT_EQ(ServiceClient::messageOf(get(ServiceClient::call("IRTrans.php", "getSome", {{"Type", "26"}}))), "MsgErrServeur");
     EXPECT_TRUE(service.logText().contains("1001/emetteurs.xml"));
 }
 
-TEST_F(ServiceBadInput, TheLogHasOneJsonLinePerRequestAndNeverThePassword) {
+TEST_P(ServiceBadInput, TheLogHasOneJsonLinePerRequestAndNeverThePassword) {
     get(ServiceClient::call("Salle.php", "fgetAll"));
     ServiceClient::Identity wrong;
     wrong.password = "not-the-password-42";
@@ -107,7 +107,7 @@ TEST_F(ServiceBadInput, TheLogHasOneJsonLinePerRequestAndNeverThePassword) {
     EXPECT_TRUE(log.contains("MsgErrIdentification"));
 }
 
-TEST_F(ServiceBadInput, ConcurrentRequestsAreAllAnswered) {
+TEST_P(ServiceBadInput, ConcurrentRequestsAreAllAnswered) {
     QNetworkAccessManager network;
     std::vector<QNetworkReply*> replies;
     for (int i = 0; i < 12; ++i)
@@ -130,9 +130,12 @@ TEST_F(ServiceBadInput, ConcurrentRequestsAreAllAnswered) {
         reply->deleteLater();
     }
     pugi::xml_document messages;
-    EXPECT_TRUE(messages.load_file(service.dataFile("1001/messages.xml").toLocal8Bit().constData()))
+    QByteArray stored = service.readDataFile("1001/messages.xml");
+    EXPECT_TRUE(messages.load_buffer(stored.constData(), std::size_t(stored.size())))
         << "writes never leave a half-written file";
 }
+
+PUPITRE_FOR_EACH_STORE(ServiceBadInput);
 
 } // namespace
 } // namespace pupitre::test

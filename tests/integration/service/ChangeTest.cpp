@@ -31,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(ServiceChanges, PlaceMoveAndDeleteAnAction) {
+TEST_P(ServiceChanges, PlaceMoveAndDeleteAnAction) {
     ASSERT_EQ(cellOf("101"), "");
     ASSERT_TRUE(offered("101"));
 
@@ -49,14 +49,14 @@ TEST_F(ServiceChanges, PlaceMoveAndDeleteAnAction) {
     EXPECT_TRUE(offered("101")) << "a deleted action is offered again";
 }
 
-TEST_F(ServiceChanges, AnActionCanBePlacedOnANewLastPageOnly) {
+TEST_P(ServiceChanges, AnActionCanBePlacedOnANewLastPageOnly) {
     EXPECT_EQ(change("Interface.php", "fcreer", {{"KMateriel", "1"}, {"PosMatrice", "mcA1"}, {"Page", "2"}, {"KAction", "106"}}), "");
     EXPECT_EQ(cellOf("106", "2"), "mcA1");
     EXPECT_EQ(change("Interface.php", "fcreer", {{"KMateriel", "1"}, {"PosMatrice", "mcA1"}, {"Page", "5"}, {"KAction", "101"}}),
               "MsgErrRefus");
 }
 
-TEST_F(ServiceChanges, RefusedChangesLeaveTheDataAsItWas) {
+TEST_P(ServiceChanges, RefusedChangesLeaveTheDataAsItWas) {
     struct Case {
         const char* what;
         const char* command;
@@ -82,7 +82,7 @@ TEST_F(ServiceChanges, RefusedChangesLeaveTheDataAsItWas) {
     EXPECT_EQ(service.readDataFile("1001/interfaces.xml"), before);
 }
 
-TEST_F(ServiceChanges, StoredCodesReachEveryPageOfTheAction) {
+TEST_P(ServiceChanges, StoredCodesReachEveryPageOfTheAction) {
     const QString code = "1,38000,1,1,343,171,21,21,21,1524 & more=1%";
     EXPECT_EQ(change("Action.php", "setGCCommande", {{"GCCommande", code}, {"KMateriel", "1"}, {"KAction", "104"}}), "");
     pugi::xml_document single;
@@ -102,7 +102,7 @@ TEST_F(ServiceChanges, StoredCodesReachEveryPageOfTheAction) {
     EXPECT_TRUE(service.readDataFile("1001/actions.xml").contains("{{addr:http-plain}}"));
 }
 
-TEST_F(ServiceChanges, CodesOfTheWrongFamilyOrForUnknownActionsAreRefused) {
+TEST_P(ServiceChanges, CodesOfTheWrongFamilyOrForUnknownActionsAreRefused) {
     QByteArray before = service.readDataFile("1001/actions.xml");
     EXPECT_EQ(change("Action.php", "setHTTPCommande", {{"HTTPCommande", "x"}, {"KMateriel", "1"}, {"KAction", "104"}}), "MsgErrRefus");
     EXPECT_EQ(change("Action.php", "setGCCommande", {{"GCCommande", "x"}, {"KMateriel", "1"}, {"KAction", "999"}}), "MsgErrRefus");
@@ -112,7 +112,7 @@ TEST_F(ServiceChanges, CodesOfTheWrongFamilyOrForUnknownActionsAreRefused) {
     EXPECT_EQ(service.readDataFile("1001/actions.xml"), before);
 }
 
-TEST_F(ServiceChanges, MessagesAreMarkedAndDeleted) {
+TEST_P(ServiceChanges, MessagesAreMarkedAndDeleted) {
     EXPECT_EQ(change("Message.php", "marquer", {{"KMessage", "2"}}), "");
     pugi::xml_document document;
     pugi::xml_node summary = read(ServiceClient::call("Message.php", "getDiffuses"), document);
@@ -125,7 +125,7 @@ TEST_F(ServiceChanges, MessagesAreMarkedAndDeleted) {
     EXPECT_EQ(change("Message.php", "marquer", {{"KMessage", "x"}}), "MsgErrRefus");
 }
 
-TEST_F(ServiceChanges, ChangesAreOnDiskBeforeTheAnswer) {
+TEST_P(ServiceChanges, ChangesAreOnDiskBeforeTheAnswer) {
     EXPECT_EQ(change("Interface.php", "fcreer", {{"KMateriel", "1"}, {"PosMatrice", "mcC3"}, {"Page", "0"}, {"KAction", "101"}}), "");
     EXPECT_TRUE(service.readDataFile("1001/interfaces.xml").contains("PsMtrc=\"mcC3\""));
     ASSERT_EQ(service.stop(), 0);
@@ -133,6 +133,8 @@ TEST_F(ServiceChanges, ChangesAreOnDiskBeforeTheAnswer) {
     client = std::make_unique<ServiceClient>(service.baseUrl());
     EXPECT_EQ(cellOf("101"), "mcC3");
 }
+
+PUPITRE_FOR_EACH_STORE(ServiceChanges);
 
 } // namespace
 } // namespace pupitre::test

@@ -31,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(ServiceConfigurationList, NamesEveryLocalDocumentOfEveryRoom) {
+TEST_P(ServiceConfigurationList, NamesEveryLocalDocumentOfEveryRoom) {
     std::set<std::string> documents = namesOf(list("envoyerCfg"), "xml");
     std::vector<std::string> expected = {"/salle.xml", "/irtrans.xml", "/globalc.xml", "/hue.xml", "/monMateriel.xml"};
     for (const char* room : {"1", "2", "3"})
@@ -46,7 +46,7 @@ TEST_F(ServiceConfigurationList, NamesEveryLocalDocumentOfEveryRoom) {
     EXPECT_FALSE(documents.count("/interface_1_12.xml")) << "equipment of another room";
 }
 
-TEST_F(ServiceConfigurationList, EveryEntryIsSafeAndServed) {
+TEST_P(ServiceConfigurationList, EveryEntryIsSafeAndServed) {
     std::vector<Entry> entries = list("envoyerCfg");
     ASSERT_GT(entries.size(), 150u);
     for (const Entry& entry : entries) {
@@ -65,7 +65,7 @@ TEST_F(ServiceConfigurationList, EveryEntryIsSafeAndServed) {
     }
 }
 
-TEST_F(ServiceConfigurationList, PicturesGoToTheSkinAndActionFolders) {
+TEST_P(ServiceConfigurationList, PicturesGoToTheSkinAndActionFolders) {
     std::vector<Entry> entries = list("getImages");
     EXPECT_TRUE(namesOf(entries, "xml").empty()) << "getImages names pictures only";
     std::set<std::string> skin = namesOf(entries, "imgskin");
@@ -77,7 +77,7 @@ TEST_F(ServiceConfigurationList, PicturesGoToTheSkinAndActionFolders) {
         EXPECT_TRUE(actions.count(name)) << name;
 }
 
-TEST_F(ServiceConfigurationList, LocalFilesHoldTheOnlineAnswersForTheWholeRoom) {
+TEST_P(ServiceConfigurationList, LocalFilesHoldTheOnlineAnswersForTheWholeRoom) {
     auto served = [&](const std::vector<Entry>& entries, const std::string& name) {
         for (const Entry& entry : entries)
             if (entry.name == name) return get(QString::fromStdString(entry.src + entry.name)).body;
@@ -93,7 +93,7 @@ TEST_F(ServiceConfigurationList, LocalFilesHoldTheOnlineAnswersForTheWholeRoom) 
     EXPECT_EQ(all.document_element().select_nodes("DestCptbl").size(), 3u) << "every source of the room";
 }
 
-TEST_F(ServiceConfigurationList, PreparedFilesNeedTheirListAndGoAwayWhenDone) {
+TEST_P(ServiceConfigurationList, PreparedFilesNeedTheirListAndGoAwayWhenDone) {
     std::vector<Entry> entries = list("envoyerCfg");
     ASSERT_FALSE(entries.empty());
     const Entry& first = entries.front();
@@ -109,7 +109,7 @@ TEST_F(ServiceConfigurationList, PreparedFilesNeedTheirListAndGoAwayWhenDone) {
 
 // Two panels of the member set up at the same time, file by file in turns: one that ends first
 // and closes its download, then starts more lists, takes nothing from the other.
-TEST_F(ServiceConfigurationList, TwoTerminalsDownloadingAtOnceEachGetAWholeCopy) {
+TEST_P(ServiceConfigurationList, TwoTerminalsDownloadingAtOnceEachGetAWholeCopy) {
     ServiceClient::Identity living, kitchen;
     living.terminal = "1";
     kitchen.terminal = "2";
@@ -150,11 +150,13 @@ TEST_F(ServiceConfigurationList, TwoTerminalsDownloadingAtOnceEachGetAWholeCopy)
     EXPECT_EQ(fetch(livingSkin.front()).status, 404);
 }
 
-TEST_F(ServiceConfigurationList, AnUnknownSkinIsRefused) {
+TEST_P(ServiceConfigurationList, AnUnknownSkinIsRefused) {
     ServiceClient::Identity who;
     who.skin = "../2";
     EXPECT_EQ(ServiceClient::messageOf(get(ServiceClient::call("CfgLocale.php", "getImages", {}, who))), "MsgErrRequete");
 }
+
+PUPITRE_FOR_EACH_STORE(ServiceConfigurationList);
 
 } // namespace
 } // namespace pupitre::test

@@ -41,7 +41,7 @@ protected:
     }
 };
 
-TEST_F(ServiceLimits, LyingOrOversizedRequestsAreRefusedAndClosed) {
+TEST_P(ServiceLimits, LyingOrOversizedRequestsAreRefusedAndClosed) {
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -73,7 +73,7 @@ TEST_F(ServiceLimits, LyingOrOversizedRequestsAreRefusedAndClosed) {
     EXPECT_LT(service.memoryKiB("VmRSS"), 256 * 1024) << "nothing announced was buffered";
 }
 
-TEST_F(ServiceLimits, ABodyOnAGetIsReadAndIgnored) {
+TEST_P(ServiceLimits, ABodyOnAGetIsReadAndIgnored) {
     RawConnection connection(service.baseUrl());
     connection.send(request("/app/msg.xml", "Content-Length: 10\r\n") + "0123456789" + request("/app/msg.xml"));
     RawConnection::Reply first = connection.next();
@@ -84,7 +84,7 @@ TEST_F(ServiceLimits, ABodyOnAGetIsReadAndIgnored) {
     EXPECT_FALSE(connection.closed());
 }
 
-TEST_F(ServiceLimits, ASlowSenderIsClosedAtTheRequestDeadline) {
+TEST_P(ServiceLimits, ASlowSenderIsClosedAtTheRequestDeadline) {
     const QByteArray whole = request("/app/msg.xml", "User-Agent: one byte at a time, ten a second\r\n");
     RawConnection slow(service.baseUrl());
     qsizetype sent = 0;
@@ -105,7 +105,7 @@ TEST_F(ServiceLimits, ASlowSenderIsClosedAtTheRequestDeadline) {
     expectServed();
 }
 
-TEST_F(ServiceLimits, HeldConnectionsAreBoundedInCountAndTime) {
+TEST_P(ServiceLimits, HeldConnectionsAreBoundedInCountAndTime) {
     auto held = holdConnections(2 * MaxConnections);
     expectServed();
     EXPECT_LE(service.openDescriptors(), MaxConnections + 16) << "open connections beyond the cap";
@@ -121,7 +121,7 @@ TEST_F(ServiceLimits, HeldConnectionsAreBoundedInCountAndTime) {
     expectServed();
 }
 
-TEST_F(ServiceLimits, SigtermDuringHeldConnectionsStopsAtOnce) {
+TEST_P(ServiceLimits, SigtermDuringHeldConnectionsStopsAtOnce) {
     auto held = holdConnections(MaxConnections - 5);
     RawConnection idle(service.baseUrl());
     idle.send(request("/app/msg.xml"));
@@ -155,7 +155,7 @@ protected:
     }
 };
 
-TEST_F(ServiceFewPlaces, ClientsThatNeverTakeTheirAnswersDoNotLockOthersOut) {
+TEST_P(ServiceFewPlaces, ClientsThatNeverTakeTheirAnswersDoNotLockOthersOut) {
     QByteArray pipeline;
     for (int i = 0; i < 2000; ++i) pipeline += request("/app/msg.xml");
     std::vector<std::unique_ptr<RawConnection>> deaf;
@@ -174,7 +174,7 @@ protected:
     QStringList serviceOptions() const override { return {"--check-workers", "1", "--check-queue", "1"}; }
 };
 
-TEST_F(ServiceCheckQueue, PanelsStartingTogetherShareOneCheck) {
+TEST_P(ServiceCheckQueue, PanelsStartingTogetherShareOneCheck) {
     std::vector<std::unique_ptr<RawConnection>> panels;
     for (int i = 0; i < 8; ++i) {
         panels.push_back(std::make_unique<RawConnection>(service.baseUrl()));
@@ -187,7 +187,7 @@ TEST_F(ServiceCheckQueue, PanelsStartingTogetherShareOneCheck) {
     }
 }
 
-TEST_F(ServiceCheckQueue, AFullQueueAnswers503AtOnceAndCheckedMembersAreStillServed) {
+TEST_P(ServiceCheckQueue, AFullQueueAnswers503AtOnceAndCheckedMembersAreStillServed) {
     pugi::xml_document rooms;
     read(ServiceClient::call("Salle.php", "fgetAll"), rooms); // the demo identity is checked once
     std::vector<std::unique_ptr<RawConnection>> guesses;
@@ -220,6 +220,10 @@ TEST_F(ServiceCheckQueue, AFullQueueAnswers503AtOnceAndCheckedMembersAreStillSer
     late.password = "guess-late";
     EXPECT_EQ(ServiceClient::messageOf(get(ServiceClient::call("Salle.php", "fgetAll", {}, late))), "MsgErrIdentification");
 }
+
+PUPITRE_FOR_EACH_STORE(ServiceLimits);
+PUPITRE_FOR_EACH_STORE(ServiceFewPlaces);
+PUPITRE_FOR_EACH_STORE(ServiceCheckQueue);
 
 } // namespace
 } // namespace pupitre::test

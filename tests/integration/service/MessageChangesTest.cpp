@@ -53,7 +53,7 @@ using MessageIdentity = ServiceFixture;
 
 // Each message command checks the identity like every other: an intruder reads nothing and
 // changes nothing.
-TEST_F(MessageIdentity, AnIntruderNeitherReadsNorChangesTheMessages) {
+TEST_P(MessageIdentity, AnIntruderNeitherReadsNorChangesTheMessages) {
     ServiceClient::Identity intruder;
     intruder.password = "guess";
     const QByteArray before = service.readDataFile("1001/messages.xml");
@@ -64,6 +64,8 @@ TEST_F(MessageIdentity, AnIntruderNeitherReadsNorChangesTheMessages) {
     }
     EXPECT_EQ(service.readDataFile("1001/messages.xml"), before);
 }
+
+PUPITRE_FOR_EACH_STORE(MessageIdentity);
 
 } // namespace
 } // namespace pupitre::test

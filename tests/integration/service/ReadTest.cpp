@@ -24,7 +24,7 @@ protected:
     }
 };
 
-TEST_F(ServiceReads, CatalogueIsAPlainUtf8FileWithBothLanguages) {
+TEST_P(ServiceReads, CatalogueIsAPlainUtf8FileWithBothLanguages) {
     ServiceClient::Reply reply = get("msg.xml");
     ASSERT_EQ(reply.status, 200);
     EXPECT_EQ(reply.contentType, "text/xml; charset=utf-8");
@@ -40,7 +40,7 @@ TEST_F(ServiceReads, CatalogueIsAPlainUtf8FileWithBothLanguages) {
         }
 }
 
-TEST_F(ServiceReads, SetUpDocuments) {
+TEST_P(ServiceReads, SetUpDocuments) {
     EXPECT_EQ(count(read("Salle.php", "fgetAll"), "Salle"), 3);
     pugi::xml_node terminals = read("Terminal.php", "fgetAll", {{"Type", "1"}});
     ASSERT_EQ(count(terminals, "Terminal"), 3);
@@ -60,7 +60,7 @@ TEST_F(ServiceReads, SetUpDocuments) {
               "MsgErrRequete");
 }
 
-TEST_F(ServiceReads, DeviceListsByDriverCodeWithAddressesFromThePortsFile) {
+TEST_P(ServiceReads, DeviceListsByDriverCodeWithAddressesFromThePortsFile) {
     struct Case {
         const char* types;
         std::set<std::string> expected;
@@ -84,7 +84,7 @@ TEST_F(ServiceReads, DeviceListsByDriverCodeWithAddressesFromThePortsFile) {
     EXPECT_STREQ(hue.child("AdresseIP").text().get(), "127.0.0.9:51000");
 }
 
-TEST_F(ServiceReads, EquipmentWithStateMemory) {
+TEST_P(ServiceReads, EquipmentWithStateMemory) {
     pugi::xml_node owned = read("Membre.php", "fgetMonMateriel");
     EXPECT_EQ(count(owned, "Salle"), 3);
     pugi::xml_node tv = owned.find_child_by_attribute("Salle", "KSll", "1").find_child_by_attribute("Mtrl", "KMtrl", "1");
@@ -96,7 +96,7 @@ TEST_F(ServiceReads, EquipmentWithStateMemory) {
     EXPECT_EQ(drivers, (std::set<std::string>{"0", "3", "4", "6", "7", "11", "17", "20", "21", "25", "26", "28", "30"}));
 }
 
-TEST_F(ServiceReads, HomeScreenDocumentsOfTheRequestRoom) {
+TEST_P(ServiceReads, HomeScreenDocumentsOfTheRequestRoom) {
     EXPECT_EQ(count(read("Membre.php", "fgetMesSources"), "Source"), 3);
     pugi::xml_node destinations = read("Membre.php", "fgetDestCompatible", {{"KCategorie", "4"}});
     ASSERT_EQ(count(destinations, "DestCptbl"), 1);
@@ -120,7 +120,7 @@ TEST_F(ServiceReads, HomeScreenDocumentsOfTheRequestRoom) {
     EXPECT_EQ(ServiceClient::messageOf(get(ServiceClient::call("Membre.php", "fgetMesSources", {}, nowhere))), "MsgErrRequete");
 }
 
-TEST_F(ServiceReads, RemotePagesJoinThePlacementsAndTheActions) {
+TEST_P(ServiceReads, RemotePagesJoinThePlacementsAndTheActions) {
     pugi::xml_node single = read("InterfaceTU.php", "fgetSome", {{"KThematique", "1"}});
     std::set<std::string> pages;
     for (pugi::xml_node action : single.children("Action")) pages.insert(action.attribute("Page").value());
@@ -140,7 +140,7 @@ TEST_F(ServiceReads, RemotePagesJoinThePlacementsAndTheActions) {
               "MsgErrRequete");
 }
 
-TEST_F(ServiceReads, MasterSequencesAreNarrowedToTheActivityAndType) {
+TEST_P(ServiceReads, MasterSequencesAreNarrowedToTheActivityAndType) {
     pugi::xml_node summary = read("Sequence.php", "fExisteMasterSeqAV", {{"KThematique", "1"}});
     ASSERT_EQ(count(summary, "Sequences"), 1);
     for (int type = 1; type <= 7; ++type)
@@ -157,7 +157,7 @@ TEST_F(ServiceReads, MasterSequencesAreNarrowedToTheActivityAndType) {
     EXPECT_EQ(count(read("Membre.php", "fgetAllMasterSeqDom"), "SeqDom"), 3);
 }
 
-TEST_F(ServiceReads, HomeAutomationDocuments) {
+TEST_P(ServiceReads, HomeAutomationDocuments) {
     pugi::xml_node groups = read("Groupe_Module.php", "fgetAllGroupe_Module");
     EXPECT_EQ(count(groups, "Groupe_Module"), 6);
     std::set<std::string> kinds;
@@ -172,7 +172,7 @@ TEST_F(ServiceReads, HomeAutomationDocuments) {
     EXPECT_EQ(count(read("FUTRONIX_Scene.php", "fgetAll", {}, kitchen), "Scene"), 0);
 }
 
-TEST_F(ServiceReads, MessagesAndTheActionCatalogue) {
+TEST_P(ServiceReads, MessagesAndTheActionCatalogue) {
     pugi::xml_node summary = read("Message.php", "getDiffuses");
     EXPECT_EQ(summary.select_nodes("Message[@Vu='0']").size(), 3u);
     EXPECT_EQ(count(summary, "Message"), 6);
@@ -193,6 +193,8 @@ TEST_F(ServiceReads, MessagesAndTheActionCatalogue) {
               "MsgErrRequete")
         << "the equipment is not of that category";
 }
+
+PUPITRE_FOR_EACH_STORE(ServiceReads);
 
 } // namespace
 } // namespace pupitre::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/ServiceClient.h"
+#include "support/PostgresCluster.h"
 #include "support/ServiceProcess.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,19 @@
 
 namespace pupitre::test {
 
-// A started service on a fresh copy of the demo data, and a client for it.
-class ServiceFixture : public ::testing::Test {
+// A started service on a fresh copy of the demo data, and a client for it; the test runs once
+// for each store (see PUPITRE_FOR_EACH_STORE).
+class ServiceFixture : public ::testing::TestWithParam<Backend> {
 protected:
     // Options the service starts with.
     virtual QStringList serviceOptions() const { return {}; }
 
     void SetUp() override {
         ASSERT_TRUE(QFile::exists(ServiceProcess::program())) << "pupitre-service is not built";
-        ASSERT_TRUE(service.start(serviceOptions())) << "pupitre-service did not start";
+        if (GetParam() == Backend::Postgres && PostgresCluster::programs().isEmpty())
+            GTEST_SKIP() << "PostgreSQL is not installed (./run installs it): the database store is not tested";
+        ASSERT_TRUE(service.start(serviceOptions())) << "pupitre-service did not start: "
+                                                     << service.failure().toStdString();
         client = std::make_unique<ServiceClient>(service.baseUrl());
     }
 
@@ -33,8 +38,18 @@ protected:
         return document.document_element();
     }
 
-    ServiceProcess service;
+    ServiceProcess service{GetParam()};
     std::unique_ptr<ServiceClient> client;
 };
 
+inline std::string storeName(const ::testing::TestParamInfo<Backend>& info) {
+    return info.param == Backend::Folder ? "Folder" : "Postgres";
+}
+
 } // namespace pupitre::test
+
+// Runs every TEST_P of a ServiceFixture suite on the data folder and on PostgreSQL.
+#define PUPITRE_FOR_EACH_STORE(Suite)                                                                                  \
+    INSTANTIATE_TEST_SUITE_P(Stores, Suite,                                                                            \
+                             ::testing::Values(::pupitre::test::Backend::Folder, ::pupitre::test::Backend::Postgres), \
+                             ::pupitre::test::storeName)

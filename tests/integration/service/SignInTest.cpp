@@ -8,7 +8,7 @@ using Identity = ServiceClient::Identity;
 
 class ServiceSignIn : public ServiceFixture {};
 
-TEST_F(ServiceSignIn, AcceptedSignInAnswersTheProfileWithoutThePassword) {
+TEST_P(ServiceSignIn, AcceptedSignInAnswersTheProfileWithoutThePassword) {
     pugi::xml_document profile;
     pugi::xml_node root = read(ServiceClient::call("Membre.php", "getInfo"), profile);
     EXPECT_STREQ(root.child("KMembre").text().get(), "1001");
@@ -21,7 +21,7 @@ TEST_F(ServiceSignIn, AcceptedSignInAnswersTheProfileWithoutThePassword) {
     EXPECT_STREQ(root.child("ZIBASEIP").text().get(), "127.0.0.1:47014");
 }
 
-TEST_F(ServiceSignIn, EveryWrongOrMissingValueGetsTheSameRefusal) {
+TEST_P(ServiceSignIn, EveryWrongOrMissingValueGetsTheSameRefusal) {
     struct Case {
         const char* what;
         QString request;
@@ -52,7 +52,7 @@ TEST_F(ServiceSignIn, EveryWrongOrMissingValueGetsTheSameRefusal) {
     }
 }
 
-TEST_F(ServiceSignIn, EveryEndpointChecksTheIdentity) {
+TEST_P(ServiceSignIn, EveryEndpointChecksTheIdentity) {
     Identity intruder;
     intruder.password = "guess";
     for (const char* endpoint : {"Salle.php?Cmde=fgetAll", "Interface.php?Cmde=fcreer", "Message.php?Cmde=marquer",
@@ -62,7 +62,7 @@ TEST_F(ServiceSignIn, EveryEndpointChecksTheIdentity) {
     }
 }
 
-TEST_F(ServiceSignIn, APasswordWithReservedCharactersArrivesAsTyped) {
+TEST_P(ServiceSignIn, APasswordWithReservedCharactersArrivesAsTyped) {
     const QString password = QString::fromUtf8("p&MDP=x %41é+");
     service.stop();
     ASSERT_EQ(service.setPassword("1001", password.toUtf8()), 0);
@@ -78,7 +78,7 @@ TEST_F(ServiceSignIn, APasswordWithReservedCharactersArrivesAsTyped) {
     EXPECT_FALSE(service.readDataFile("1001/identite.xml").contains(password.toUtf8()));
 }
 
-TEST_F(ServiceSignIn, ACheckedIdentityStopsWorkingWhenThePasswordChanges) {
+TEST_P(ServiceSignIn, ACheckedIdentityStopsWorkingWhenThePasswordChanges) {
     pugi::xml_document rooms;
     read(ServiceClient::call("Salle.php", "fgetAll"), rooms);
     read(ServiceClient::call("Salle.php", "fgetAll"), rooms); // answered from the check cache
@@ -88,6 +88,8 @@ TEST_F(ServiceSignIn, ACheckedIdentityStopsWorkingWhenThePasswordChanges) {
     renewed.password = "a-new-password-7";
     EXPECT_EQ(ServiceClient::messageOf(get(ServiceClient::call("Salle.php", "fgetAll", {}, renewed))), "");
 }
+
+PUPITRE_FOR_EACH_STORE(ServiceSignIn);
 
 } // namespace
 } // namespace pupitre::test

@@ -1,5 +1,9 @@
 #include "support/ServiceProcess.h"
 
+#include "support/PostgresCluster.h"
+
+#include "PgStorage.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -27,7 +31,9 @@ bool copyTree(const QString& from, const QString& to) {
 
 } // namespace
 
-ServiceProcess::ServiceProcess() { copyTree(PeerProcess::built("demo"), data_.path()); }
+ServiceProcess::ServiceProcess(Backend backend) : backend_(backend) {
+    copyTree(PeerProcess::built("demo"), data_.path());
+}
 
 ServiceProcess::~ServiceProcess() { stop(); }
 
@@ -36,11 +42,27 @@ QString ServiceProcess::program() { return PeerProcess::built("tools/service/pup
 QString ServiceProcess::dataFile(const QString& relative) const { return QDir(data_.path()).filePath(relative); }
 
 QByteArray ServiceProcess::readDataFile(const QString& relative) const {
+    if (database_) {
+        try {
+            std::optional<std::string> bytes = database_->read(relative.toStdString());
+            return bytes ? QByteArray::fromStdString(*bytes) : QByteArray();
+        } catch (const service::StorageUnavailable&) {
+            return {};
+        }
+    }
     QFile file(dataFile(relative));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool ServiceProcess::writeDataFile(const QString& relative, const QByteArray& bytes) const {
+    if (database_) {
+        std::string error;
+        try {
+            return database_->write(relative.toStdString(), bytes.toStdString(), error);
+        } catch (const service::StorageUnavailable&) {
+            return false;
+        }
+    }
     QFile file(dataFile(relative));
     QDir().mkpath(QFileInfo(file).absolutePath());
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
@@ -51,12 +73,46 @@ bool ServiceProcess::writePorts(const QJsonObject& devices) const {
     return writeDataFile("homesim-ports.json", QJsonDocument(ports).toJson());
 }
 
+bool ServiceProcess::prepareDatabase() {
+    PostgresCluster* cluster = PostgresCluster::shared(&failure_);
+    if (!cluster) return false;
+    databaseUrl_ = cluster->createDatabase(failure_);
+    if (databaseUrl_.isEmpty()) return false;
+    PeerProcess import(program(), {"--import", data_.path(), "--db", databaseUrl_});
+    if (import.run() != 0) {
+        failure_ = "import failed: " + QString::fromLocal8Bit(import.standardError());
+        return false;
+    }
+    database_ = std::make_unique<service::PgStorage>(service::PgStorage::Options{databaseUrl_.toStdString(), 1});
+    return true;
+}
+
 bool ServiceProcess::start(const QStringList& options) {
+    if (backend_ == Backend::Folder) return launch({"--data", data_.path()}, options);
+    if (!database_ && !prepareDatabase()) return false;
+    return launch({"--db", databaseUrl_}, options);
+}
+
+bool ServiceProcess::startBeside(const ServiceProcess& first, const QStringList& options) {
+    if (first.databaseUrl_.isEmpty()) {
+        failure_ = "the first instance has no database";
+        return false;
+    }
+    backend_ = Backend::Postgres;
+    databaseUrl_ = first.databaseUrl_;
+    database_ = std::make_unique<service::PgStorage>(service::PgStorage::Options{databaseUrl_.toStdString(), 1});
+    return launch({"--db", databaseUrl_}, options);
+}
+
+bool ServiceProcess::launch(const QStringList& storeOptions, const QStringList& options) {
     process_ = std::make_unique<PeerProcess>(
-        program(), QStringList{"--data", data_.path(), "--host", "127.0.0.1", "--port", "0", "--log",
-                               QDir(scratch_.path()).filePath("service.log")} +
+        program(), storeOptions + QStringList{"--host", "127.0.0.1", "--port", "0", "--log",
+                                              QDir(scratch_.path()).filePath("service.log")} +
                        options);
-    if (!process_->start()) return false;
+    if (!process_->start()) {
+        failure_ = "pupitre-service did not start: " + QString::fromLocal8Bit(process_->standardError());
+        return false;
+    }
     QRegularExpression line("^listening on (http://127\\.0\\.0\\.1:[0-9]+/app/)$");
     QRegularExpressionMatch match = line.match(process_->firstLine());
     if (!match.hasMatch()) return false;
@@ -102,7 +158,7 @@ QString ServiceProcess::logText() const {
 
 int ServiceProcess::setPassword(const QString& member, const QByteArray& password) const {
     QProcess setter;
-    setter.start(program(), {"--set-password", data_.path(), member});
+    setter.start(program(), {"--set-password", database_ ? databaseUrl_ : data_.path(), member});
     if (!setter.waitForStarted(10000)) return -1;
     setter.write(password + "\n");
     setter.closeWriteChannel();

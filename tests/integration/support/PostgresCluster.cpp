@@ -1,0 +1,174 @@
+#include "support/PostgresCluster.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace pupitre::test {
+
+namespace {
+
+// The unprivileged account a test run by root gives the server.
+constexpr const char* Unprivileged = "65534";
+
+bool isRoot() { return geteuid() == 0; }
+
+QString templateFolder() {
+    QString version = QFileInfo(PostgresCluster::programs()).dir().dirName(); // "/usr/lib/postgresql/15/bin" → "15"
+    return QDir::temp().filePath(QString("pupitre-pg-template-%1-%2").arg(geteuid()).arg(version));
+}
+
+bool giveAway(const QString& path) {
+    if (!isRoot()) return true;
+    return QProcess::execute("chown", {"-R", QString(Unprivileged) + ":" + Unprivileged, path}) == 0;
+}
+
+} // namespace
+
+PostgresCluster::PostgresCluster() = default;
+
+PostgresCluster::~PostgresCluster() {
+    if (!running_) return;
+    // An immediate shutdown by signal: this may run at the process's exit, past any event loop.
+    QFile pidFile(folder_->filePath("data/postmaster.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly)) return;
+    pid_t server = pid_t(pidFile.readLine().trimmed().toLong());
+    if (server <= 0 || ::kill(server, SIGQUIT) != 0) return;
+    for (int waited = 0; waited < 100 && ::kill(server, 0) == 0; ++waited) ::usleep(50'000);
+}
+
+QString PostgresCluster::programs() {
+    QStringList candidates;
+    QDir versions("/usr/lib/postgresql");
+    QStringList found = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
+    for (const QString& version : found) candidates << versions.filePath(version + "/bin");
+    for (const QString& folder : candidates)
+        if (QFileInfo(folder + "/initdb").isExecutable() && QFileInfo(folder + "/pg_ctl").isExecutable()) return folder;
+    return {};
+}
+
+int PostgresCluster::runAs(const QString& program, const QStringList& arguments, QString& output, int timeoutMs) const {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    if (isRoot())
+        process.start("setpriv", QStringList{"--reuid", Unprivileged, "--regid", Unprivileged, "--clear-groups", program} +
+                                     arguments);
+    else
+        process.start(program, arguments);
+    if (!process.waitForStarted(10000)) {
+        output = "cannot run " + program;
+        return -1;
+    }
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+        output = program + " did not finish";
+        return -1;
+    }
+    output = QString::fromLocal8Bit(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+bool PostgresCluster::prepareTemplate(QString& error) const {
+    QString folder = templateFolder();
+    QLockFile lock(folder + ".lock");
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(120000)) {
+        error = "cannot take " + folder + ".lock";
+        return false;
+    }
+    if (QFile::exists(folder + "/data/PG_VERSION")) return true;
+    QString building = folder + ".new";
+    QDir(building).removeRecursively();
+    if (!QDir().mkpath(building) || !giveAway(building)) {
+        error = "cannot prepare " + building;
+        return false;
+    }
+    QString output;
+    if (runAs(programs() + "/initdb", {"-D", building + "/data", "-U", "pupitre", "--auth=trust", "-E", "UTF8",
+                                       "--locale=C", "--no-sync"},
+              output, 120000) != 0) {
+        error = "initdb failed: " + output;
+        return false;
+    }
+    QDir(folder).removeRecursively();
+    if (!QDir().rename(building, folder)) {
+        error = "cannot keep " + folder;
+        return false;
+    }
+    return true;
+}
+
+bool PostgresCluster::start(QString& error) {
+    if (programs().isEmpty()) {
+        error = "PostgreSQL is not installed (no initdb and pg_ctl under /usr/lib/postgresql)";
+        return false;
+    }
+    if (!prepareTemplate(error)) return false;
+    if (!folder_) {
+        folder_ = std::make_unique<QTemporaryDir>(QDir::temp().filePath("pupitre-pg-XXXXXX"));
+        QString data = folder_->filePath("data");
+        if (!folder_->isValid() ||
+            QProcess::execute("cp", {"-a", templateFolder() + "/data", data}) != 0 || !giveAway(folder_->path())) {
+            error = "cannot copy the cluster into " + folder_->path();
+            return false;
+        }
+    }
+    QString output;
+    QString settings = "-k " + folder_->path() +
+                       " -c listen_addresses= -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+                       " -c shared_buffers=16MB -c max_connections=100";
+    if (runAs(programs() + "/pg_ctl", {"-D", folder_->filePath("data"), "-l", folder_->filePath("server.log"), "-w",
+                                       "-t", "60", "-o", settings, "start"},
+              output) != 0) {
+        error = "pg_ctl start failed: " + output;
+        return false;
+    }
+    running_ = true;
+    return true;
+}
+
+bool PostgresCluster::stop() {
+    if (!running_) return true;
+    QString output;
+    bool stopped = runAs(programs() + "/pg_ctl", {"-D", folder_->filePath("data"), "-m", "fast", "-w", "stop"}, output) == 0;
+    running_ = !stopped;
+    return stopped;
+}
+
+QString PostgresCluster::url(const QString& database) const {
+    return QString("postgresql:///%1?host=%2&user=pupitre").arg(database, folder_->path());
+}
+
+QString PostgresCluster::createDatabase(QString& error) {
+    QString name = QString("test_%1_%2").arg(getpid()).arg(++databases_);
+    QString output;
+    QProcess createdb;
+    createdb.setProcessChannelMode(QProcess::MergedChannels);
+    createdb.start(programs() + "/createdb", {"-h", folder_->path(), "-U", "pupitre", name});
+    if (!createdb.waitForFinished(60000) || createdb.exitStatus() != QProcess::NormalExit || createdb.exitCode() != 0) {
+        error = "createdb failed: " + QString::fromLocal8Bit(createdb.readAll());
+        return {};
+    }
+    return url(name);
+}
+
+PostgresCluster* PostgresCluster::shared(QString* why) {
+    static std::unique_ptr<PostgresCluster> cluster;
+    static QString failure;
+    if (!cluster && failure.isEmpty()) {
+        auto starting = std::make_unique<PostgresCluster>();
+        if (starting->start(failure)) cluster = std::move(starting);
+    }
+    if (!cluster && why) *why = failure;
+    return cluster.get();
+}
+
+} // namespace pupitre::test
