@@ -1,13 +1,18 @@
-// Load on pupitre-service over loopback. For each count of clients (10, 50, 200), each client
-// on its own kept-alive connection sends one request after the other for a fixed time: first
-// the plain catalogue ("msg.xml"), then signed-in reads ("Salle.php?Cmde=fgetAll" with the
-// demo identity), side by side in one run against one service. Prints throughput, p50 and p99
-// latency, errors (no answer, a status other than 200, an error document) and the service's
-// peak resident memory during each run, then how the figures stand against the targets:
-// signed-in reads at 50 clients reach a third of the catalogue's throughput with p99 under
-// 100 ms, and 200 clients see no error.
+// Load on pupitre-service over loopback. For each store (the data folder, PostgreSQL with one
+// instance, PostgreSQL with two instances on one database and the clients shared between
+// them) and each count of clients (10, 50, 200), each client on its own kept-alive connection
+// sends one request after the other for a fixed time: first the plain catalogue ("msg.xml"),
+// then signed-in reads ("Salle.php?Cmde=fgetAll" with the demo identity), then signed-in
+// changes ("Message.php?Cmde=marquer": read, edit and write of the member's messages, one
+// member for every client, the hardest case for the locks). Prints throughput, p50 and p99
+// latency, errors (no answer, a status other than 200, an error document) and the largest
+// peak resident memory of the instances during each run, then how the folder's figures stand
+// against the targets: signed-in reads at 50 clients reach a third of the catalogue's
+// throughput with p99 under 100 ms, and 200 clients see no error.
 //
 //   build/bench/pupitre-bench-service_load [--seconds=5] [--clients=10,50,200]
+//                                          [--stores=folder,postgres,postgres-2]
+#include "support/PostgresCluster.h"
 #include "support/ServiceProcess.h"
 
 #include <QCoreApplication>
@@ -25,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +55,7 @@ struct Tally {
 };
 
 struct Figures {
+    std::string store;
     std::size_t clients = 0;
     std::string load;
     std::size_t requests = 0;
@@ -103,19 +110,28 @@ void runClient(const asio::ip::tcp::endpoint& service, const Load& load, Clock::
     }
 }
 
-Figures measure(pupitre::test::ServiceProcess& process, const asio::ip::tcp::endpoint& service, const Load& load,
-                std::size_t clients, std::chrono::seconds span) {
-    process.resetPeakMemory();
+// The instances of one store under test; client i talks to instance i modulo their count.
+struct Instances {
+    std::string store;
+    std::vector<std::unique_ptr<pupitre::test::ServiceProcess>> processes;
+    std::vector<asio::ip::tcp::endpoint> endpoints;
+};
+
+Figures measure(Instances& instances, const Load& load, std::size_t clients, std::chrono::seconds span) {
+    for (auto& process : instances.processes) process->resetPeakMemory();
     std::vector<Tally> tallies(clients);
     std::vector<std::thread> threads;
     Clock::time_point start = Clock::now();
     Clock::time_point end = start + span;
     for (std::size_t i = 0; i < clients; ++i)
-        threads.emplace_back([&, i] { runClient(service, load, end, tallies[i]); });
+        threads.emplace_back([&, i] {
+            runClient(instances.endpoints[i % instances.endpoints.size()], load, end, tallies[i]);
+        });
     for (std::thread& thread : threads) thread.join();
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
     Figures figures;
+    figures.store = instances.store;
     figures.clients = clients;
     figures.load = load.name;
     std::vector<double> all;
@@ -129,8 +145,48 @@ Figures measure(pupitre::test::ServiceProcess& process, const asio::ip::tcp::end
     auto at = [&](double q) { return all.empty() ? 0.0 : all[std::min(all.size() - 1, std::size_t(q * double(all.size())))]; };
     figures.p50 = at(0.50);
     figures.p99 = at(0.99);
-    figures.peakMb = double(process.memoryKiB("VmHWM")) / 1024;
+    for (auto& process : instances.processes)
+        figures.peakMb = std::max(figures.peakMb, double(process->memoryKiB("VmHWM")) / 1024);
     return figures;
+}
+
+std::vector<std::string> parseNames(const std::string& text) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t comma = text.find(',', start);
+        std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!part.empty()) names.push_back(part);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return names;
+}
+
+// Starts the instances of a store ("folder", "postgres", "postgres-2"); false with a message.
+bool startStore(const std::string& store, Instances& instances) {
+    using pupitre::test::Backend;
+    using pupitre::test::ServiceProcess;
+    instances.store = store;
+    std::size_t count = store == "postgres-2" ? 2 : 1;
+    Backend backend = store == "folder" ? Backend::Folder : Backend::Postgres;
+    if (backend == Backend::Postgres && pupitre::test::PostgresCluster::programs().isEmpty()) {
+        std::fprintf(stderr, "%s: PostgreSQL is not installed, left out\n", store.c_str());
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        auto process = std::make_unique<ServiceProcess>(backend);
+        bool started = i == 0 ? process->start() : process->startBeside(*instances.processes.front());
+        if (!started) {
+            std::fprintf(stderr, "%s: pupitre-service did not start: %s\n", store.c_str(),
+                         process->failure().toLocal8Bit().constData());
+            return false;
+        }
+        QUrl base(process->baseUrl());
+        instances.endpoints.emplace_back(asio::ip::make_address("127.0.0.1"), quint16(base.port()));
+        instances.processes.push_back(std::move(process));
+    }
+    return true;
 }
 
 std::vector<std::size_t> parseCounts(const std::string& text) {
@@ -152,45 +208,42 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::chrono::seconds span{5};
     std::vector<std::size_t> counts{10, 50, 200};
+    std::vector<std::string> stores{"folder", "postgres", "postgres-2"};
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.rfind("--seconds=", 0) == 0) span = std::chrono::seconds(std::clamp(std::atoi(arg.c_str() + 10), 1, 120));
         else if (arg.rfind("--clients=", 0) == 0) counts = parseCounts(arg.substr(10));
+        else if (arg.rfind("--stores=", 0) == 0) stores = parseNames(arg.substr(9));
         // Other options (those of the other benchmarks under ./run bench) are not this one's.
     }
 
-    pupitre::test::ServiceProcess service;
-    if (!service.start()) {
-        std::fprintf(stderr, "pupitre-service did not start (is it built?)\n");
-        return 1;
-    }
-    QUrl base(service.baseUrl());
-    asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), quint16(base.port()));
+    const std::string identity = "KMembre=1001&Pseudo=demo&MDP=demo-pupitre&Langue=fr&KSalle=1&KSkin=1&KTerminal=1";
     const Load catalogue{"msg.xml", "/app/msg.xml", "<Catalogue>"};
-    const Load signedIn{"signed-in read",
-                        "/app/Salle.php?Cmde=fgetAll&KMembre=1001&Pseudo=demo&MDP=demo-pupitre&Langue=fr&KSalle=1"
-                        "&KSkin=1&KTerminal=1",
-                        "<Salle>"};
+    const Load signedIn{"signed-in read", "/app/Salle.php?Cmde=fgetAll&" + identity, "<Salle>"};
+    const Load change{"signed-in change", "/app/Message.php?Cmde=marquer&KMessage=2&" + identity, "<Resultat>OK"};
 
     std::printf("pupitre-service on loopback, %lld s per run, each client on one kept-alive connection\n",
                 static_cast<long long>(span.count()));
-    std::printf("%8s  %-15s %9s %9s %8s %8s %7s %10s\n", "clients", "load", "requests", "req/s", "p50 ms", "p99 ms",
-                "errors", "peak MiB");
+    std::printf("%-11s %8s  %-17s %9s %9s %8s %8s %7s %10s\n", "store", "clients", "load", "requests", "req/s",
+                "p50 ms", "p99 ms", "errors", "peak MiB");
     std::vector<Figures> all;
-    for (std::size_t clients : counts) {
-        for (const Load* load : {&catalogue, &signedIn}) {
-            Figures f = measure(service, endpoint, *load, clients, span);
-            std::printf("%8zu  %-15s %9zu %9.0f %8.2f %8.2f %7zu %10.1f\n", f.clients, f.load.c_str(), f.requests,
-                        f.perSecond, f.p50, f.p99, f.errors, f.peakMb);
-            std::fflush(stdout);
-            all.push_back(f);
+    for (const std::string& store : stores) {
+        Instances instances;
+        if (!startStore(store, instances)) continue;
+        for (std::size_t clients : counts) {
+            for (const Load* load : {&catalogue, &signedIn, &change}) {
+                Figures f = measure(instances, *load, clients, span);
+                std::printf("%-11s %8zu  %-17s %9zu %9.0f %8.2f %8.2f %7zu %10.1f\n", f.store.c_str(), f.clients,
+                            f.load.c_str(), f.requests, f.perSecond, f.p50, f.p99, f.errors, f.peakMb);
+                std::fflush(stdout);
+                all.push_back(f);
+            }
         }
     }
-    service.stop();
 
     auto find = [&](std::size_t clients, const std::string& load) -> const Figures* {
         for (const Figures& f : all)
-            if (f.clients == clients && f.load == load) return &f;
+            if (f.store == "folder" && f.clients == clients && f.load == load) return &f;
         return nullptr;
     };
     const Figures* reads50 = find(50, signedIn.name);

@@ -50,12 +50,14 @@ Downloads& PgStorage::downloads() { return *downloads_; }
 
 PgConnection::Rows PgStorage::run(const std::string& sql, const std::vector<std::optional<std::string>>& parameters) {
     if (currentStore == this && currentConnection) return currentConnection->run(sql, parameters);
-    PgPool::Lease connection = pool_.take();
-    try {
-        return connection->run(sql, parameters);
-    } catch (const StorageUnavailable&) {
-        // A kept connection whose server restarted since: once more on a new one.
-        if (!connection.reused() || !connection->broken()) throw;
+    {
+        PgPool::Lease connection = pool_.take();
+        try {
+            return connection->run(sql, parameters);
+        } catch (const StorageUnavailable&) {
+            // A kept connection whose server restarted since: once more on a new one.
+            if (!connection.reused() || !connection->broken()) throw;
+        }
     }
     PgPool::Lease fresh = pool_.take();
     return fresh->run(sql, parameters);

@@ -74,7 +74,7 @@ bool ServiceProcess::writePorts(const QJsonObject& devices) const {
 }
 
 bool ServiceProcess::prepareDatabase() {
-    PostgresCluster* cluster = PostgresCluster::shared(&failure_);
+    PostgresCluster* cluster = cluster_ ? cluster_ : PostgresCluster::shared(&failure_);
     if (!cluster) return false;
     databaseUrl_ = cluster->createDatabase(failure_);
     if (databaseUrl_.isEmpty()) return false;

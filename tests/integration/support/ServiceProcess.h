@@ -15,6 +15,8 @@ class PgStorage;
 
 namespace pupitre::test {
 
+class PostgresCluster;
+
 // Where the service keeps the member's documents.
 enum class Backend { Folder, Postgres };
 
@@ -43,6 +45,8 @@ public:
     // Starts it (with extra options such as "--max-connections") and reads
     // "listening on http://HOST:PORT/app/" from its first line.
     bool start(const QStringList& options = {});
+    // The cluster the database is created in (before the start); the test process's own by default.
+    void useCluster(PostgresCluster* cluster) { cluster_ = cluster; }
     // Another instance on the same database as `first` (already started), nothing imported.
     bool startBeside(const ServiceProcess& first, const QStringList& options = {});
     // SIGTERM; gives the exit code.
@@ -67,6 +71,7 @@ private:
     bool prepareDatabase();
 
     Backend backend_;
+    PostgresCluster* cluster_ = nullptr;
     QString databaseUrl_;
     QString failure_;
     std::unique_ptr<service::PgStorage> database_;

@@ -1,0 +1,255 @@
+// The service on PostgreSQL as a provider runs it: several instances on one database, changes
+// arriving through both at once, the database restarting under load, and the way in and out
+// of a data folder.
+#include "service/ServiceFixture.h"
+#include "support/PostgresCluster.h"
+#include "support/WaitUntil.h"
+
+#include "PgStorage.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+
+#include <set>
+
+namespace pupitre::test {
+namespace {
+
+using Keys = std::map<QString, QString>;
+
+// Requests sent all at once, each to one of the instances; bounded in count and time.
+class Burst {
+public:
+    struct Sent {
+        QString target;
+        QNetworkReply* reply;
+    };
+    void send(const QString& baseUrl, const QString& relative) {
+        sent_.push_back({relative, network_.get(QNetworkRequest(QUrl::fromEncoded((baseUrl + relative).toUtf8())))});
+    }
+    std::size_t finished() const {
+        std::size_t count = 0;
+        for (const Sent& sent : sent_) count += sent.reply->isFinished();
+        return count;
+    }
+    bool waitAll() {
+        return waitUntil([&] { return finished() == sent_.size(); }, std::chrono::seconds(60));
+    }
+    static int status(const Sent& sent) { return sent.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
+    static bool done(Sent& sent) {
+        return status(sent) == 200 && sent.reply->peek(4096).contains("<Resultat>OK</Resultat>");
+    }
+    std::vector<Sent>& sent() { return sent_; }
+
+private:
+    QNetworkAccessManager network_;
+    std::vector<Sent> sent_;
+};
+
+class ServiceOnPostgres : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (PostgresCluster::programs().isEmpty())
+            GTEST_SKIP() << "PostgreSQL is not installed (./run installs it): the database store is not tested";
+    }
+    bool start(ServiceProcess& service, const QStringList& options = {}) {
+        bool started = service.start(options);
+        EXPECT_TRUE(started) << service.failure().toStdString();
+        return started;
+    }
+    // The standard actions of the living room's TV (a Global Caché device): each takes a code.
+    std::vector<std::string> codeActions(ServiceProcess& service, std::size_t most) {
+        QByteArray stored = service.readDataFile("1001/actions.xml");
+        pugi::xml_document catalogue;
+        catalogue.load_buffer(stored.constData(), std::size_t(stored.size()));
+        std::vector<std::string> actions;
+        for (pugi::xml_node action : catalogue.document_element().children("Action"))
+            if (std::string(action.child_value("KMtrl")) == "1" && std::string(action.child_value("Vnc")) == "0" &&
+                actions.size() < most)
+                actions.push_back(action.child_value("Kctn"));
+        return actions;
+    }
+    static QString storeCode(const std::string& action, const QString& code) {
+        return ServiceClient::call("Action.php", "setGCCommande",
+                                   {{"KMateriel", "1"}, {"KAction", QString::fromStdString(action)}, {"GCCommande", code}});
+    }
+    // The code stored for each action ("" for none).
+    static std::map<std::string, std::string> storedCodes(ServiceProcess& service) {
+        QByteArray stored = service.readDataFile("1001/actions.xml");
+        pugi::xml_document catalogue;
+        EXPECT_TRUE(catalogue.load_buffer(stored.constData(), std::size_t(stored.size()))) << "a whole document";
+        std::map<std::string, std::string> codes;
+        for (pugi::xml_node action : catalogue.document_element().children("Action"))
+            if (std::string(action.child_value("KMtrl")) == "1") codes[action.child_value("Kctn")] = action.child_value("Cd_IR");
+        return codes;
+    }
+    static QString codeFor(const std::string& action, const char* round) {
+        return QString("sendir,1:1,1,38000,1,1,%1,%2").arg(round).arg(QString::fromStdString(action));
+    }
+};
+
+TEST_F(ServiceOnPostgres, TwoInstancesServeOnePanelAlternately) {
+    ServiceProcess first(Backend::Postgres), second(Backend::Postgres);
+    ASSERT_TRUE(start(first));
+    ASSERT_TRUE(second.startBeside(first)) << second.failure().toStdString();
+    ServiceClient one(first.baseUrl()), other(second.baseUrl());
+
+    // A change through one is read through the other at once.
+    ServiceClient::Reply marked = one.get(ServiceClient::call("Message.php", "marquer", {{"KMessage", "1"}}));
+    ASSERT_TRUE(marked.body.contains("<Resultat>OK</Resultat>"));
+    ServiceClient::Reply summary = other.get(ServiceClient::call("Message.php", "getDiffuses"));
+    EXPECT_TRUE(summary.body.contains("KMessage=\"1\" Vu=\"1\"")) << summary.body.toStdString();
+    ServiceClient::Reply placed = other.get(ServiceClient::call(
+        "Interface.php", "fcreer", {{"KMateriel", "1"}, {"PosMatrice", "mcC3"}, {"Page", "0"}, {"KAction", "101"}}));
+    ASSERT_TRUE(placed.body.contains("<Resultat>OK</Resultat>"));
+    ServiceClient::Reply page = one.get(ServiceClient::call("Interface.php", "fgetSome", {{"KMateriel", "1"}}));
+    EXPECT_TRUE(page.body.contains("<PsMtrc>mcC3</PsMtrc>")) << "the placement made through the other instance";
+
+    // A download listed by one is fetched, file after file, from the other, and closed there.
+    ServiceClient::Reply list = one.get(ServiceClient::call("CfgLocale.php", "envoyerCfg"));
+    pugi::xml_document files;
+    ASSERT_TRUE(ServiceClient::parse(list, files));
+    std::vector<QString> paths;
+    for (pugi::xml_node file : files.document_element().children("fichier"))
+        paths.push_back(QString(file.attribute("src").value()) + file.text().get());
+    ASSERT_GT(paths.size(), 50u);
+    for (const QString& path : paths) {
+        ServiceClient::Reply fetched = other.get(path);
+        ASSERT_EQ(fetched.status, 200) << path.toStdString();
+        EXPECT_FALSE(fetched.body.isEmpty()) << path.toStdString();
+    }
+    ServiceClient::Reply closed = other.get(ServiceClient::call("CfgLocale.php", "supprFichiersCfg"));
+    ASSERT_TRUE(closed.body.contains("<Resultat>OK</Resultat>"));
+    EXPECT_EQ(one.get(paths.front()).status, 404) << "closed for every instance";
+}
+
+TEST_F(ServiceOnPostgres, ChangesOfOneMemberThroughTwoInstancesAtOnceAreAllKept) {
+    ServiceProcess first(Backend::Postgres), second(Backend::Postgres);
+    ASSERT_TRUE(start(first));
+    ASSERT_TRUE(second.startBeside(first)) << second.failure().toStdString();
+    std::vector<std::string> actions = codeActions(first, 24);
+    ASSERT_GE(actions.size(), 12u);
+
+    // Every request reads, edits and writes the member's whole action catalogue.
+    Burst burst;
+    for (std::size_t i = 0; i < actions.size(); ++i)
+        burst.send(i % 2 ? second.baseUrl() : first.baseUrl(), storeCode(actions[i], codeFor(actions[i], "both")));
+    ASSERT_TRUE(burst.waitAll());
+    for (Burst::Sent& sent : burst.sent()) EXPECT_TRUE(Burst::done(sent)) << sent.target.toStdString();
+
+    std::map<std::string, std::string> codes = storedCodes(first);
+    for (const std::string& action : actions)
+        EXPECT_EQ(codes[action], codeFor(action, "both").toStdString()) << "action " << action << " lost its change";
+}
+
+TEST_F(ServiceOnPostgres, ADatabaseRestartDuringAChangeBurstLosesNothing) {
+    PostgresCluster cluster; // its own: the restart must not touch other tests' databases
+    QString failure;
+    ASSERT_TRUE(cluster.start(failure)) << failure.toStdString();
+    ServiceProcess service(Backend::Postgres);
+    service.useCluster(&cluster);
+    ASSERT_TRUE(start(service));
+    std::vector<std::string> actions = codeActions(service, 24);
+    ASSERT_GE(actions.size(), 12u);
+
+    Burst burst;
+    for (const std::string& action : actions) burst.send(service.baseUrl(), storeCode(action, codeFor(action, "burst")));
+    ASSERT_TRUE(waitUntil([&] { return burst.finished() >= 3; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(cluster.stop());
+    // While the database is away, every change is refused at once with 503, and so is a read.
+    ServiceClient client(service.baseUrl());
+    ServiceClient::Reply away = client.get(storeCode(actions.front(), "sendir,away"));
+    EXPECT_EQ(away.status, 503);
+    EXPECT_EQ(client.get(ServiceClient::call("Salle.php", "fgetAll")).status, 503);
+    ASSERT_TRUE(burst.waitAll());
+    ASSERT_TRUE(cluster.start(failure)) << failure.toStdString();
+
+    // Back: full service on the first request, nothing lost, nothing half done.
+    EXPECT_EQ(client.get(ServiceClient::call("Salle.php", "fgetAll")).status, 200);
+    std::map<std::string, std::string> codes = storedCodes(service);
+    EXPECT_NE(codes[actions.front()], "sendir,away") << "a refused change left no trace";
+    std::vector<std::string> again;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        Burst::Sent& sent = burst.sent()[i];
+        int status = Burst::status(sent);
+        EXPECT_TRUE(status == 200 || status == 503) << "an answer of its own, not a cut connection: " << status;
+        if (Burst::done(sent)) EXPECT_EQ(codes[actions[i]], codeFor(actions[i], "burst").toStdString());
+        else again.push_back(actions[i]);
+    }
+    for (const std::string& action : again) {
+        ServiceClient::Reply retried = client.get(storeCode(action, codeFor(action, "burst")));
+        EXPECT_TRUE(retried.body.contains("<Resultat>OK</Resultat>")) << action;
+    }
+    codes = storedCodes(service);
+    for (const std::string& action : actions) EXPECT_EQ(codes[action], codeFor(action, "burst").toStdString());
+}
+
+TEST_F(ServiceOnPostgres, AChangeWaitingPastTheStatementTimeoutIsRefusedWith503) {
+    ServiceProcess service(Backend::Postgres);
+    ASSERT_TRUE(start(service, {"--db-statement-timeout", "500"}));
+    service::PgStorage holder({service.databaseUrl().toStdString(), 1});
+    ServiceClient client(service.baseUrl());
+    ServiceClient::Reply waited;
+    // The member's row is held by another writer all the while.
+    holder.change("1001", [&] {
+        waited = client.get(ServiceClient::call("Message.php", "marquer", {{"KMessage", "1"}}));
+        return 0;
+    });
+    EXPECT_EQ(waited.status, 503);
+    EXPECT_TRUE(client.get(ServiceClient::call("Message.php", "marquer", {{"KMessage", "1"}}))
+                    .body.contains("<Resultat>OK</Resultat>"))
+        << "served again once the lock is released";
+}
+
+// The reads a panel makes, for comparing two stores.
+std::vector<QString> panelReads() {
+    return {ServiceClient::call("Membre.php", "getInfo"),
+            ServiceClient::call("Salle.php", "fgetAll"),
+            ServiceClient::call("Terminal.php", "fgetAll"),
+            ServiceClient::call("IRTrans.php", "getSome", {{"Type", "7"}}),
+            ServiceClient::call("Message.php", "getDiffusesDetail"),
+            ServiceClient::call("Interface.php", "fgetSome", {{"KMateriel", "1"}}),
+            ServiceClient::call("Skin.php", "getXMLSkin"),
+            ServiceClient::call("Groupe_Module.php", "fgetAllGroupe_Module"),
+            "msg.xml"};
+}
+
+TEST_F(ServiceOnPostgres, TheDemoGoesInAndComesOutByteForByte) {
+    ServiceProcess database(Backend::Postgres); // imports the demo copy into a new database
+    ASSERT_TRUE(start(database));
+    QTemporaryDir exported;
+    QString folder = QDir(exported.path()).filePath("demo");
+    PeerProcess exporter(ServiceProcess::program(), {"--export", folder, "--db", database.databaseUrl()});
+    ASSERT_EQ(exporter.run(), 0) << exporter.standardError().toStdString();
+
+    QDir original(database.dataDir()), copy(folder);
+    std::set<QString> originalFiles, exportedFiles;
+    for (QDirIterator it(original.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        originalFiles.insert(original.relativeFilePath(it.next()));
+    for (QDirIterator it(copy.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        exportedFiles.insert(copy.relativeFilePath(it.next()));
+    EXPECT_EQ(exportedFiles, originalFiles);
+    for (const QString& file : originalFiles) {
+        QFile a(original.filePath(file)), b(copy.filePath(file));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly)) << file.toStdString();
+        EXPECT_EQ(a.readAll(), b.readAll()) << file.toStdString();
+    }
+
+    // The folder store serves the export as the database served the import.
+    ServiceProcess onFolder(Backend::Folder);
+    QDir(onFolder.dataDir()).removeRecursively();
+    ASSERT_TRUE(QDir().rename(folder, onFolder.dataDir()));
+    ASSERT_TRUE(start(onFolder));
+    ServiceClient fromDatabase(database.baseUrl()), fromFolder(onFolder.baseUrl());
+    for (const QString& read : panelReads()) {
+        ServiceClient::Reply a = fromDatabase.get(read), b = fromFolder.get(read);
+        EXPECT_EQ(a.status, 200) << read.toStdString();
+        EXPECT_EQ(a.body, b.body) << read.toStdString();
+    }
+}
+
+} // namespace
+} // namespace pupitre::test
