@@ -3,6 +3,9 @@
 #include "engine/Base64.h"
 #include "engine/CommandRecord.h"
 
+// GCC 12 sees a maybe-uninitialised std::function inside <regex>'s automaton at the sanitizer
+// build's -O1: the library's false alarm, which warnings-as-errors would turn into a failed build.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 
 namespace pupitre::test {
