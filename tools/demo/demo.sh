@@ -73,13 +73,19 @@ mkdir -p "$storage" "$out"
 # The demo's password stays in the panel's memory: it never reaches (nor asks to create) the
 # keyring of whoever runs the demo.
 panel=("$build/pupitre" --memory-secrets --data-dir "$storage" --service "$service")
+# The panel's IR database account is the simulated database's (demo data of homesim.json); its
+# password goes in on standard input, as a member would give it.
+irdb=$(sed -n 's/.*"base": *"\(http[^"]*\)".*/\1/p' "$work/data/homesim-ports.json" | head -n 1)
+irdb_user=pupitredemoir
+irdb_password=irdb-demo
+[ -n "$irdb" ] && panel+=(--set-irdb "$irdb" "$irdb_user")
 
 if [ "$tour" = 0 ]; then
   echo "demo: sign in as member 1001, user demo, password demo-pupitre (Ctrl+C or close the window to end)"
   # Ctrl+C ends the panel (and the peers, which share the terminal), not this script: the
   # summary below is still printed and written.
   trap 'echo "demo: interrupted"' INT TERM HUP
-  "${panel[@]}" || true
+  "${panel[@]}" <<<"$irdb_password" || true
   trap - INT TERM HUP
 else
   rm -f "$out"/*.png "$out"/*.json "$out"/devices.txt
@@ -238,7 +244,7 @@ dump $out/26-lecteur-blu-ray.json
 quit
 SCRIPT
   echo "demo: no display, playing the scripted tour offscreen"
-  if ! "${panel[@]}" --offscreen --script "$work/tour.script" 2>"$work/panel.err"; then
+  if ! "${panel[@]}" --offscreen --script "$work/tour.script" <<<"$irdb_password" 2>"$work/panel.err"; then
     echo "demo: the tour stopped:" >&2
     cat "$work/panel.err" >&2
     exit 1
