@@ -4,6 +4,7 @@
 #include "ircodes/mcEtapesGCIRDB.h"
 #include "platform/display/RectElement.h"
 #include "shell/SkinEntry.h"
+#include "shell/mcRacine.h"
 #include "shell/Application.h"
 #include "shell/specificDevice.h"
 
@@ -26,6 +27,11 @@ mcGCIRDB::mcGCIRDB(Application& app) : Element("mcGCIRDB"), app_(app) {}
 void mcGCIRDB::ouvrir(IRCodeEditor& editor, PopupListener onClose) {
     parent_ = &editor;
     onClose_ = std::move(onClose);
+    // The parts of the front screen that come after the editor (the other remotes, the page's
+    // buttons) would be drawn over the browser: the elements that hold it come to the front of
+    // their screen. The root's own layers (message box, bars) keep their order.
+    for (Element* e = this; e->parent() && e->parent() != &app_.stage && e->parent() != app_.root; e = e->parent())
+        e->parent()->bringToFront(e);
     // The screen's corner, wherever the opener put the browser.
     Point origin = globalToLocal({0, 0});
     add<RectElement>("mcFond", Rect{origin.x, origin.y, double(sd::iWidthDevice), double(sd::iHeightDevice)}, Backdrop);
@@ -73,11 +79,17 @@ void mcGCIRDB::layout() {
     BtnTester = bouton("BtnTester", "mcBtnConfigurer", g.getMsg("fTxtTester"), right - 2 * buttonWidth - Gap,
                        buttonY, [this] { tester(); });
 
-    double backWidth = SkinEntry::width(g.skinXML, "mcBtnSalle");
-    double backHeight = SkinEntry::height(g.skinXML, "mcBtnSalle");
+    // The three back buttons in a row, made smaller when the frame is narrower than they are.
+    double backScale = 1;
+    if (double buttons = 3 * SkinEntry::width(g.skinXML, "mcBtnSalle"); buttons + 2 * Gap > right - left && buttons > 0)
+        backScale = std::max(0.5, (right - left - 2 * Gap) / buttons);
+    double backWidth = SkinEntry::width(g.skinXML, "mcBtnSalle") * backScale;
+    double backHeight = SkinEntry::height(g.skinXML, "mcBtnSalle") * backScale;
     auto back = [&](const char* name, const char* key, int index) {
-        return bouton(name, "mcBtnSalle", "< " + g.getMsg(key), left + index * (backWidth + Gap), top,
-                      [this, state = std::string(name + 3)] { EtapesGCIRDB->gotoEtat(state); });
+        SkinnedButton* b = bouton(name, "mcBtnSalle", "< " + g.getMsg(key), left + index * (backWidth + Gap), top,
+                                  [this, state = std::string(name + 3)] { EtapesGCIRDB->gotoEtat(state); });
+        b->setScale(backScale, backScale);
+        return b;
     };
     BtnMarque = back("BtnMarque", "fLblMarque", 0);
     BtnAppareil = back("BtnAppareil", "fLblAppareil", 1);

@@ -1,6 +1,7 @@
 #include "BrowserFixture.h"
 #include "app/Panel.h"
 #include "ircodes/GCCode.h"
+#include "platform/display/RectElement.h"
 #include "shell/TypedView.h"
 
 namespace pupitre::test {
@@ -215,6 +216,26 @@ TEST(GCIRDBScreen, ThePanelMakesTheBrowserTheEditorOpens) {
     Panel panel(platform);
     std::unique_ptr<display::Element> screen = panel.makeScreen("mcGCIRDB");
     EXPECT_TRUE(TypedView<IRCodeBrowserView>(screen.get()));
+}
+
+} // namespace pupitre::test
+
+namespace pupitre::test {
+
+TEST_F(BrowserTest, TheBrowserIsDrawnOverTheRestOfTheEditorsScreen) {
+    // A front screen whose editor comes before another part of the screen.
+    auto* screen = app.stage.add<display::Element>("ecran");
+    auto* over = screen->add<display::Element>("editor");
+    over->setPosition(300, 150);
+    screen->add<display::RectElement>("voisin", display::Rect{800, 100, 300, 300}, display::Color{0xFFFFFF});
+    browser = over->add<mcGCIRDB>(app);
+    browser->ouvrir(editor, [](const PopupEvent&) {});
+    run();
+    EXPECT_EQ(screen->childAt(screen->numChildren() - 1), over) << "the editor comes to the front of its screen";
+    EXPECT_EQ(app.stage.childAt(0), screen) << "the screen keeps its place among the root's";
+    display::Rect frame = browser->mcClipSkinFond->globalBounds();
+    EXPECT_EQ(frame.x, (1280 - 640) / 2) << "centred on the screen, not on the editor";
+    EXPECT_EQ(frame.y, (750 - 480) / 2);
 }
 
 } // namespace pupitre::test
