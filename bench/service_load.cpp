@@ -163,8 +163,9 @@ std::vector<std::string> parseNames(const std::string& text) {
     return names;
 }
 
-// Starts the instances of a store ("folder", "postgres", "postgres-2"); false with a message.
-bool startStore(const std::string& store, Instances& instances) {
+// Starts the instances of a store ("folder", "postgres", "postgres-2") on a database server
+// that writes as in production; false with a message.
+bool startStore(const std::string& store, pupitre::test::PostgresCluster& cluster, Instances& instances) {
     using pupitre::test::Backend;
     using pupitre::test::ServiceProcess;
     instances.store = store;
@@ -176,6 +177,8 @@ bool startStore(const std::string& store, Instances& instances) {
     }
     for (std::size_t i = 0; i < count; ++i) {
         auto process = std::make_unique<ServiceProcess>(backend);
+        process->useCluster(&cluster);
+        if (backend == Backend::Postgres && !cluster.running()) return false;
         bool started = i == 0 ? process->start() : process->startBeside(*instances.processes.front());
         if (!started) {
             std::fprintf(stderr, "%s: pupitre-service did not start: %s\n", store.c_str(),
@@ -227,9 +230,15 @@ int main(int argc, char** argv) {
     std::printf("%-11s %8s  %-17s %9s %9s %8s %8s %7s %10s\n", "store", "clients", "load", "requests", "req/s",
                 "p50 ms", "p99 ms", "errors", "peak MiB");
     std::vector<Figures> all;
+    pupitre::test::PostgresCluster cluster(true);
+    QString failure;
+    bool withDatabase = std::find_if(stores.begin(), stores.end(), [](const std::string& s) { return s != "folder"; }) !=
+                        stores.end();
+    if (withDatabase && !pupitre::test::PostgresCluster::programs().isEmpty() && !cluster.start(failure))
+        std::fprintf(stderr, "the database server did not start: %s\n", failure.toLocal8Bit().constData());
     for (const std::string& store : stores) {
         Instances instances;
-        if (!startStore(store, instances)) continue;
+        if (!startStore(store, cluster, instances)) continue;
         for (std::size_t clients : counts) {
             for (const Load* load : {&catalogue, &signedIn, &change}) {
                 Figures f = measure(instances, *load, clients, span);

@@ -18,7 +18,26 @@ ServiceApp::ServiceApp(const Options& options)
       checks_(options.checkWorkers, options.checkQueue, [this](std::function<void()> done) { front_.post(std::move(done)); }),
       members_(data_),
       identity_(members_, checks_),
-      router_(data_, identity_, log_) {}
+      router_(data_, identity_, log_, runner()) {}
+
+ServiceRouter::Runner ServiceApp::runner() {
+    if (options_.database.empty()) return {};
+    // One connection stays for the serving thread's own reads (identity records, prepared files).
+    std::size_t workers = std::max<std::size_t>(1, options_.databaseConnections - 1);
+    // As many commands may wait as there are connections to ask them.
+    commands_ = std::make_unique<CheckPool>(workers, options_.limits.maxConnections,
+                                            [this](std::function<void()> done) { front_.post(std::move(done)); });
+    return [this](std::function<Answer()> work, ServiceRouter::Reply done) {
+        auto answer = std::make_shared<Answer>();
+        bool queued = commands_->submit(
+            [work = std::move(work), answer] {
+                *answer = work();
+                return true;
+            },
+            [answer, done](bool) { done(std::move(*answer)); });
+        if (!queued) done(Answer::busy());
+    };
+}
 
 std::unique_ptr<Storage> ServiceApp::open(const Options& options) {
     if (options.database.empty()) return std::make_unique<DataFolder>(options.dataDir);
@@ -47,6 +66,7 @@ quint16 ServiceApp::start(QString& error) {
 void ServiceApp::run() {
     front_.run();
     checks_.stop();
+    if (commands_) commands_->stop();
 }
 
 } // namespace pupitre::service

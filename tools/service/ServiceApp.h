@@ -45,6 +45,7 @@ public:
 
 private:
     static std::unique_ptr<Storage> open(const Options& options);
+    ServiceRouter::Runner runner();
 
     Options options_;
     std::unique_ptr<Storage> storage_;
@@ -53,6 +54,9 @@ private:
     HttpFront front_;
     // After the front: stopped and gone before it, so no check hands a result to a gone loop.
     CheckPool checks_;
+    // With the database: the commands run here, each worker on a connection of its own, so a
+    // request waiting on the server holds up no other.
+    std::unique_ptr<CheckPool> commands_;
     MemberStore members_;
     IdentityCheck identity_;
     ServiceRouter router_;

@@ -7,8 +7,9 @@
 
 namespace pupitre::service {
 
-ServiceRouter::ServiceRouter(Documents& data, IdentityCheck& identity, RequestLog& log)
-    : data_(data), identity_(identity), log_(log), configuration_(data.storage().downloads()) {
+ServiceRouter::ServiceRouter(Documents& data, IdentityCheck& identity, RequestLog& log, Runner runner)
+    : data_(data), identity_(identity), log_(log), runner_(std::move(runner)), configuration_(data.storage().downloads()) {
+    if (!runner_) runner_ = [](std::function<Answer()> work, Reply done) { done(work()); };
     home_.addRoutes(routes_);
     remote_.addRoutes(routes_);
     actions_.addRoutes(routes_);
@@ -90,7 +91,7 @@ void ServiceRouter::endpoint(const std::string& endpoint, const std::string& raw
                         if (check.verdict != Verdict::Accepted) return finish(Answer::message(Messages::Identification));
                         const Routes::Command* command = routes_.find(call->endpoint, call->command);
                         if (!command) return finish(Answer::message(Messages::Request));
-                        finish(run(*command, *call));
+                        runner_([this, command, call] { return run(*command, *call); }, finish);
                     });
 }
 

@@ -23,8 +23,11 @@ namespace pupitre::service {
 class ServiceRouter {
 public:
     using Reply = std::function<void(Answer)>;
+    // Runs a command's work and hands its answer to `done` on the serving thread: at once, or
+    // from a worker when the store's calls wait on a server.
+    using Runner = std::function<void(std::function<Answer()> work, Reply done)>;
 
-    ServiceRouter(Documents& data, IdentityCheck& identity, RequestLog& log);
+    ServiceRouter(Documents& data, IdentityCheck& identity, RequestLog& log, Runner runner = {});
 
     // Gives the answer to `reply`, at once or after the identity check.
     void answer(const std::string& target, Reply reply);
@@ -42,6 +45,7 @@ private:
     Documents& data_;
     IdentityCheck& identity_;
     RequestLog& log_;
+    Runner runner_;
     HomeHandler home_;
     RemoteHandler remote_;
     ActionHandler actions_;

@@ -5,6 +5,7 @@
 #include "support/PostgresCluster.h"
 #include "support/WaitUntil.h"
 
+#include "PgPool.h"
 #include "PgStorage.h"
 
 #include <QDir>
@@ -202,6 +203,21 @@ TEST_F(ServiceOnPostgres, AChangeWaitingPastTheStatementTimeoutIsRefusedWith503)
     EXPECT_TRUE(client.get(ServiceClient::call("Message.php", "marquer", {{"KMessage", "1"}}))
                     .body.contains("<Resultat>OK</Resultat>"))
         << "served again once the lock is released";
+}
+
+TEST_F(ServiceOnPostgres, TheConnectionPoolHasABound) {
+    PostgresCluster* cluster = PostgresCluster::shared();
+    ASSERT_TRUE(cluster);
+    QString error;
+    QString url = cluster->createDatabase(error);
+    ASSERT_FALSE(url.isEmpty()) << error.toStdString();
+    service::PgPool pool({url.toStdString(), std::chrono::milliseconds(300), std::chrono::seconds(3)}, 2);
+    service::PgPool::Lease first = pool.take();
+    std::optional<service::PgPool::Lease> second(pool.take());
+    EXPECT_THROW(pool.take(), service::StorageUnavailable) << "a third waits out the statement timeout, then gives up";
+    second.reset();
+    service::PgPool::Lease again = pool.take(); // a place given back is taken again
+    EXPECT_EQ(again->run("SELECT 'ok'::text").at(0, 0), "ok");
 }
 
 // The reads a panel makes, for comparing two stores.

@@ -30,7 +30,7 @@ bool giveAway(const QString& path) {
 
 } // namespace
 
-PostgresCluster::PostgresCluster() = default;
+PostgresCluster::PostgresCluster(bool durable) : durable_(durable) {}
 
 PostgresCluster::~PostgresCluster() {
     if (!running_) return;
@@ -122,9 +122,9 @@ bool PostgresCluster::start(QString& error) {
         }
     }
     QString output;
-    QString settings = "-k " + folder_->path() +
-                       " -c listen_addresses= -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
-                       " -c shared_buffers=16MB -c max_connections=100";
+    QString settings = "-k " + folder_->path() + " -c listen_addresses= -c max_connections=100";
+    settings += durable_ ? " -c shared_buffers=128MB"
+                         : " -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c shared_buffers=16MB";
     if (runAs(programs() + "/pg_ctl", {"-D", folder_->filePath("data"), "-l", folder_->filePath("server.log"), "-w",
                                        "-t", "60", "-o", settings, "start"},
               output) != 0) {

@@ -14,7 +14,9 @@ namespace pupitre::test {
 // once per machine and server version (initdb is the slow part).
 class PostgresCluster {
 public:
-    PostgresCluster();
+    // A durable cluster writes as a production server does (for measurements); the tests' own
+    // skip the flushes to disk.
+    explicit PostgresCluster(bool durable = false);
     ~PostgresCluster();
     PostgresCluster(const PostgresCluster&) = delete;
     PostgresCluster& operator=(const PostgresCluster&) = delete;
@@ -39,6 +41,7 @@ private:
     bool prepareTemplate(QString& error) const;
 
     std::unique_ptr<QTemporaryDir> folder_;
+    bool durable_;
     bool running_ = false;
     int databases_ = 0;
 };
