@@ -54,22 +54,26 @@ void mcAccueil::afficher(bool) {
 void mcAccueil::masquer() { setVisible(false); }
 
 void mcAccueil::finChargement(mcBoutonInterface& element) {
-    if (&element != clipSkinFond || buttonsMade_) return;
-    afficherBtnConnexion();
-    afficher(true);
+    if (&element == clipSkinFond) backgroundArrived();
 }
 
 // A picture that cannot be loaded must not leave the screen waiting: the background's other
 // elements come all the same, and a button meant to select itself still does.
 void mcAccueil::echecChargement(mcBoutonInterface& element) {
     if (&element == clipSkinFond) {
-        if (!buttonsMade_) {
-            afficherBtnConnexion();
-            afficher(true);
-        }
+        backgroundArrived();
         return;
     }
     if (element.text("clic") == "1") static_cast<void>(element.dispatch(EventType::Release)); // nothing follows
+}
+
+// The first background load completes the screen. It shows the screen only while it is still
+// the front screen: the user may have opened a home-automation screen meanwhile, and the
+// screen's next display builds the room row.
+void mcAccueil::backgroundArrived() {
+    if (buttonsMade_) return;
+    afficherBtnConnexion();
+    if (app_.globals.ModuleCourant.get() == this) afficher(true);
 }
 
 void mcAccueil::afficherBtnConnexion() {

@@ -56,6 +56,7 @@ public:
     display::ElementRef BtnConnexion, BtnExit;
 
 private:
+    void backgroundArrived();
     void afficherBtnConnexion();
     void afficheSources(const ServiceAnswer& answer);
     void afficheDestinations(const ServiceAnswer& answer);

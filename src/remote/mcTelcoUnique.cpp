@@ -38,6 +38,8 @@ mcTelcoUnique::mcTelcoUnique(Application& app) : FrontScreen("clipTelcoUnique"),
 mcAccueil* mcTelcoUnique::homeScreen() const { return dynamic_cast<mcAccueil*>(app_.root->clipAccueil.get()); }
 mcDialog* mcTelcoUnique::dialog() const { return dynamic_cast<mcDialog*>(mcSrcDestDialog.get()); }
 
+bool mcTelcoUnique::inFront() const { return app_.globals.ModuleCourant.get() == this; }
+
 bool mcTelcoUnique::activityListShown() const {
     Element* list = mcActivites.get();
     return list && list->visible();
@@ -57,15 +59,18 @@ void mcTelcoUnique::masquer() {
     if (Element* d = mcSrcDestDialog.get()) d->setVisible(false);
 }
 
+// The background picture may arrive after the user has left the view (home, a home-automation
+// screen): the view then stays hidden until it is shown again.
 void mcTelcoUnique::finChargement(mcBoutonInterface& element) {
-    if (&element == mcFondTelco) setVisible(true);
+    if (&element == mcFondTelco && inFront()) setVisible(true);
 }
 
 // Without its background picture the view still shows its page; an activity meant to select
 // itself still does.
 void mcTelcoUnique::echecChargement(mcBoutonInterface& element) {
-    if (&element == mcFondTelco) setVisible(true);
-    else if (element.text("clic") == "1") static_cast<void>(element.dispatch(EventType::Release)); // nothing follows
+    if (&element == mcFondTelco) {
+        if (inFront()) setVisible(true);
+    } else if (element.text("clic") == "1") static_cast<void>(element.dispatch(EventType::Release)); // nothing follows
 }
 
 // "ChargeSrcDest".

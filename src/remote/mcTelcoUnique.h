@@ -79,6 +79,7 @@ private:
     mcBoutonInterface* bottomButton(const char* name, const char* skin, const char* caption, double x,
                                    void (mcTelcoUnique::*action)());
     bool activityListShown() const;
+    bool inFront() const; // the front screen (`ModuleCourant`)
     mcAccueil* homeScreen() const;
 
     std::string state_;

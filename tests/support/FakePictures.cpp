@@ -24,7 +24,7 @@ static bool parseSize(const std::string& bytes, int& w, int& h) {
 
 void FakePictures::load(const std::string& path, std::function<void(const PictureResult&)> done) {
     loads.push_back(path);
-    loop_.post([this, path, done] {
+    auto complete = [this, path, done] {
         PictureResult r;
         int w = 0, h = 0;
         auto bytes = storage_.read(path);
@@ -35,7 +35,16 @@ void FakePictures::load(const std::string& path, std::function<void(const Pictur
             r.error = "cannot load " + path;
         }
         done(r);
-    });
+    };
+    if (auto held = held_.find(path); held != held_.end()) held->second.push_back(std::move(complete));
+    else loop_.post(std::move(complete));
+}
+
+void FakePictures::letGo(const std::string& path) {
+    auto held = held_.find(path);
+    if (held == held_.end()) return;
+    for (auto& complete : held->second) loop_.post(std::move(complete));
+    held_.erase(held);
 }
 
 } // namespace pupitre::test

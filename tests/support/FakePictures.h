@@ -4,6 +4,8 @@
 #include "platform/Pictures.h"
 #include "platform/Storage.h"
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,13 @@ public:
     static std::string encode(int width, int height);
     std::vector<std::string> loads; // every path asked for, in order
 
+    // A slow decode: loads of a held path wait until it is let go, then complete on the next
+    // loop turn (later loads complete as usual).
+    void hold(const std::string& path) { held_[path]; }
+    void letGo(const std::string& path);
+
 private:
+    std::map<std::string, std::vector<std::function<void()>>> held_;
     Loop& loop_;
     const Storage& storage_;
 };
