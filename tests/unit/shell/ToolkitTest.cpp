@@ -51,19 +51,23 @@ TEST_F(Toolkit, AnswerTriageFollowsItsRules) {
     struct Case {
         const char* what;
         ServiceAnswer answer;
-        AnswerRules rules;
-        bool usable;
-        std::string shown, target, hostCommand;
+        AnswerRules rules = {};
+        bool usable = false;
+        std::string shown = {}, target = {}, hostCommand = {};
     };
     const Case cases[] = {
-        {"network failure reported", failure(), {}, false, "Pas de réseau", "Connexion", ""},
-        {"network failure ignored", failure(), {.failure = F::Ignore}, false, "", "", ""},
-        {"Msg shown with its target", msg(), {.msgTarget = "Demarrage"}, false, "Liste refusée", "Demarrage", ""},
-        {"Msg shown where the panel is", msg(), {.msgTarget = ""}, false, "Liste refusée", "", ""},
-        {"Msg to the host", msg(), {.msg = M::HostMsgBox}, false, "", "", "MsgErrListe"},
-        {"Msg dropped", msg(), {.msg = M::Drop}, false, "", "", ""},
-        {"Msg not looked for", msg(), {.msg = M::NotChecked}, true, "", "", ""},
-        {"document", document(), {}, true, "", "", ""},
+        {.what = "network failure reported", .answer = failure(), .shown = "Pas de réseau", .target = "Connexion"},
+        {.what = "network failure ignored", .answer = failure(), .rules = {.failure = F::Ignore}},
+        {.what = "Msg shown with its target",
+         .answer = msg(),
+         .rules = {.msgTarget = "Demarrage"},
+         .shown = "Liste refusée",
+         .target = "Demarrage"},
+        {.what = "Msg shown where the panel is", .answer = msg(), .rules = {.msgTarget = ""}, .shown = "Liste refusée"},
+        {.what = "Msg to the host", .answer = msg(), .rules = {.msg = M::HostMsgBox}, .hostCommand = "MsgErrListe"},
+        {.what = "Msg dropped", .answer = msg(), .rules = {.msg = M::Drop}},
+        {.what = "Msg not looked for", .answer = msg(), .rules = {.msg = M::NotChecked}, .usable = true},
+        {.what = "document", .answer = document(), .usable = true},
     };
     for (const Case& c : cases) {
         box().masquerMessage();
