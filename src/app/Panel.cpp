@@ -1,5 +1,6 @@
 #include "app/Panel.h"
 
+#include "app/EditingScreens.h"
 #include "app/IRCodeScreens.h"
 #include "app/RemoteScreens.h"
 #include "domotics/DomoticsScreens.h"
@@ -47,6 +48,7 @@ void registerPanelScreens(Application& app) {
     app.screenMakers["clipTimerMessages"] = maker<mcTimerMessage>();
     registerRemoteScreens(app);
     registerIRCodeScreens(app);
+    registerEditingScreens(app);
     registerMessagingScreens(app);
     registerMenuScreens(app);
     registerDomoticsScreens(app);

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "editing/mcApprentissage.h"
+#include "editing/mcConfigurateur.h"
+#include "platform/Alive.h"
+#include "platform/display/Element.h"
+#include "remote/EditableRemote.h"
+#include "remote/mcAction.h"
+#include "service/ServiceRequests.h"
+#include "shell/Globals.h"
+
+#include <map>
+#include <string>
+
+namespace pupitre {
+
+class Application;
+class CelluleEdition;
+struct ServiceAnswer;
+
+// The placement editor: in edit mode it stands in place of a remote's actions layer, draws
+// every cell of the remote grid, empty or not, and lets the user select an action, move it to
+// an empty cell by dragging or by tapping, delete it, open the learning dialog for it, or
+// select an empty cell and place a new action there through the configurator. Each change goes
+// to the service at once; the remote's page document is changed in place (move, delete) or
+// reloaded (placement, and any change the service refuses or that fails).
+class mcActionsModif : public display::Element,
+                       public PlacementEditorView,
+                       public ParentConfigurateur,
+                       public ParentApprentissage {
+public:
+    explicit mcActionsModif(Application& app);
+    ~mcActionsModif() override;
+
+    // PlacementEditorView.
+    void afficheActions(EditableRemote& remote) override;
+    void supprAction() override;
+    void apprentissage() override;
+    bool dialogueOuvert() const override { return bool(mcConfigurator); }
+    void setPointDialogue(double x, double y) override {
+        ConfiguratorX = x;
+        ConfiguratorY = y;
+    }
+
+    // ParentConfigurateur and ParentApprentissage.
+    void placerAction(pugi::xml_node action, const std::string& KMateriel) override;
+    void fermerConfigurateur() override;
+    int pageCourante() const override;
+    std::string categorieTelco() const override;
+    bool celluleVideSelectionnee() const override;
+    void gestionActivation() override;
+
+    void afficheConfigurateur();
+    void deplacerAction(CelluleEdition& target);
+    // A stored code goes into the page document's action, so the next press sends it.
+    static void memoriseApprentissage(const XmlDocument& page, int Page, long Kctn, const std::string& code);
+    // Does nothing: swipes and releases on the remote's background change no placement.
+    void stopAction() {}
+
+    // Pointer handlers of the cells.
+    void mcActionPress(CelluleEdition& cell);
+    void mcActionRelease(CelluleEdition& cell);
+    void mcActionRollOver(CelluleEdition& cell);
+    void mcActionRollOut(CelluleEdition& cell);
+
+    CelluleEdition* cellule(const std::string& pos) const;
+    CelluleEdition* selection() const;
+    mcConfigurateur* configurateur() const;
+    mcApprentissage* learningDialog() const;
+
+    double ConfiguratorX = 300, ConfiguratorY = 150;
+    bool DragActive = false;
+    display::ElementRef CurrentOver;
+    display::ElementRef mcConfigurator;
+    EditableRemote* Parent = nullptr;
+
+    // The caption zone 4 line of a selected action: category / label (Standard|Avancée).
+    static std::string ligneInformation(const std::string& LCtgr, pugi::xml_node action);
+
+private:
+    CelluleEdition* creeCellule(pugi::xml_node point);
+    void selectionne(CelluleEdition* cell, mcAction::Etat state);
+    void relacheSelection();
+    pugi::xml_node actionDuDocument(const std::string& pos) const;
+    pugi::xml_node equipement(const std::string& KMateriel) const;
+    void texteInformation(const std::string& text);
+    // What the service said to an edit: a refusal or a failure shows its message and reloads the
+    // page document, so the screen never shows what the service does not hold.
+    bool editionAcceptee(const ServiceAnswer& answer);
+    void envoie(const ServiceRequests::Request& request, std::function<void()> done);
+
+    Application& app_;
+    std::map<std::string, CelluleEdition*> cells_;
+    Alive alive_;
+};
+
+} // namespace pupitre

@@ -1,0 +1,336 @@
+#include "editing/mcApprentissage.h"
+
+#include "editing/EditRequests.h"
+#include "editing/LearnedCode.h"
+#include "engine/CommandRecord.h"
+#include "engine/Emetteur.h"
+#include "platform/display/MultilineText.h"
+#include "platform/display/ProgressBar.h"
+#include "platform/display/RectElement.h"
+#include "shell/AnswerTriage.h"
+#include "shell/Application.h"
+#include "shell/SkinnedButton.h"
+#include "shell/TypedView.h"
+#include "shell/mcMessage.h"
+#include "shell/mcRacine.h"
+#include "shell/specificDevice.h"
+
+namespace pupitre {
+
+using namespace display;
+using sd = specificDevice;
+
+namespace {
+
+constexpr Color Backdrop{0x000000, 0.6};
+constexpr double ButtonGap = 8;
+constexpr double FieldHeight = 150;
+constexpr int LearningTickMs = 1000;
+constexpr std::uint32_t DefaultFieldBackground = 0x10141A;
+
+} // namespace
+
+mcApprentissage::mcApprentissage(Application& app, ParentApprentissage& parent, pugi::xml_node Commande,
+                                 std::string KMateriel, long iElement, Memorisation memoriseApprentissage)
+    : Element("mcApprentissage"), app_(app), Parent(parent), KMateriel_(std::move(KMateriel)), iElement_(iElement),
+      memorise_(std::move(memoriseApprentissage)) {
+    commande_.append_copy(Commande);
+}
+
+mcApprentissage::~mcApprentissage() {
+    // A learning still under way ends with the editor: the learner is turned off and no learned
+    // code reaches a closed editor.
+    if (learning_) finApprentissage();
+}
+
+std::string mcApprentissage::PltPr() const { return CommandRecord::field(Commande(), "PltPr"); }
+
+void mcApprentissage::afficher() {
+    Point origin = globalToLocal({0, 0});
+    mcFond_ = add<RectElement>("mcFond", Rect{origin.x, origin.y, double(sd::iWidthDevice), double(sd::iHeightDevice)},
+                               Backdrop);
+    mcClipSkinFond = add<mcBoutonInterface>(app_);
+    mcClipSkinFond->chargeSkin("mcFondDialog", false, false, this, {app_.globals.getMsg("fTxtApprentissage")});
+    mcClipSkinFond->setName("mcClipSkinFond");
+}
+
+void mcApprentissage::finChargement(mcBoutonInterface& element) {
+    if (&element == mcClipSkinFond && !laidOut_) layout();
+}
+
+// Without its picture the dialog still offers its controls.
+void mcApprentissage::echecChargement(mcBoutonInterface& element) { finChargement(element); }
+
+TextFormat mcApprentissage::styleLibelle(const char* entry) const {
+    TextFormat format;
+    format.font = Globals::PoliceStd;
+    format.size = Globals::TaillePoliceStd;
+    format.color = Globals::Blanc;
+    if (!app_.globals.skinXML) return format;
+    pugi::xml_node skin = app_.globals.skinXML->document_element()
+                              .find_child_by_attribute("PlateForme", "ref", sd::strPlateForme)
+                              .find_child_by_attribute("Skin", "ref", entry)
+                              .child("texte1");
+    if (!skin) return format;
+    if (std::string font = skin.attribute("font").value(); !font.empty() && font != "none") format.font = font;
+    if (double size = skin.attribute("size").as_double(); size > 0) format.size = size;
+    if (!skin.attribute("color").empty()) format.color = mcBoutonInterface::parseColour(skin.attribute("color").value());
+    return format;
+}
+
+TextField* mcApprentissage::chargeZoneTexte(Element& parent, const std::string& label, const std::string& value,
+                                            double x, double y) {
+    TextFormat labelStyle = styleLibelle("mcLbl1"), valueStyle = styleLibelle("mcLbl2");
+    const Fonts& fonts = app_.platform.fonts();
+    double labelWidth = fonts.measure(label, labelStyle.font, labelStyle.size, 0, 0).width + 8;
+    double lineHeight = labelStyle.size * 1.3 + 4;
+    auto* field = parent.add<TextField>("TxtLibelle", label);
+    field->setFormat(labelStyle);
+    field->setSize(labelWidth, lineHeight);
+    field->setPosition(x, y);
+    if (!value.empty()) {
+        auto* shown = parent.add<TextField>("TxtValeur", value);
+        shown->setFormat(valueStyle);
+        shown->setSize(fonts.measure(value, valueStyle.font, valueStyle.size, 0, 0).width + 8, lineHeight);
+        shown->setPosition(x + labelWidth + 4, y);
+    }
+    return field;
+}
+
+SkinnedButton* mcApprentissage::bouton(const char* name, const char* caption, void (mcApprentissage::*action)()) {
+    auto* b = add<SkinnedButton>(app_, [this, action] { (this->*action)(); });
+    b->chargeSkin("mcBtnConfigurer", false, false, nullptr, {app_.globals.getMsg(caption)});
+    b->setName(name);
+    return b;
+}
+
+void mcApprentissage::layout() {
+    laidOut_ = true;
+    pugi::xml_node record = Commande();
+    double left = mcClipSkinFond->getPadG(), top = mcClipSkinFond->getPadH();
+    double inner = mcClipSkinFond->getWidth() - mcClipSkinFond->getPadG() - mcClipSkinFond->getPadD();
+    TextFormat nameStyle = styleLibelle("mcLbl2");
+    double line = nameStyle.size * 1.3 + 4;
+    auto* name = add<TextField>("TxtLctn", CommandRecord::field(record, "Lctn"));
+    nameStyle.bold = true;
+    name->setFormat(nameStyle);
+    name->setSize(inner, line);
+    name->setPosition(left, top);
+    double y = top + line + 2;
+    const std::pair<const char*, std::string> lines[] = {
+        {"Catégorie :", CommandRecord::field(record, "LCtgr")},
+        {"Marque :", CommandRecord::field(record, "LMrqu")},
+        {"Matériel :", CommandRecord::field(record, "LMtrl")},
+        {"Piloter par :", Emetteur::getLibellePilotePar(PltPr())},
+        {"Commande :", ""},
+    };
+    for (const auto& [label, value] : lines) {
+        chargeZoneTexte(*this, label, value, left, y);
+        y += line;
+    }
+
+    TextFormat fieldStyle = styleLibelle("mcLbl2");
+    TxtCommande = add<MultilineText>("TxtCommande");
+    TxtCommande->setFormat(fieldStyle);
+    TxtCommande->setSize(inner - 12, FieldHeight);
+    TxtCommande->setMargins(2, 8);
+    std::uint32_t background = DefaultFieldBackground;
+    pugi::xml_node lbl2 = app_.globals.skinXML ? app_.globals.skinXML->document_element()
+                                                     .find_child_by_attribute("PlateForme", "ref", sd::strPlateForme)
+                                                     .find_child_by_attribute("Skin", "ref", "mcLbl2")
+                                                     .child("texte1")
+                                               : pugi::xml_node();
+    if (!lbl2.attribute("background").empty()) background = mcBoutonInterface::parseColour(lbl2.attribute("background").value());
+    TxtCommande->setBackground(Color{background, 1});
+    TxtCommande->setPosition(left + 6, y + 4);
+    TxtCommande->setTextContent(LearnedCode::nettoie(CommandRecord::field(record, "Cd_IR")));
+    TxtCommande->on(EventType::Change, alive_.wrap([this](Event&) { champModifie(); }));
+
+    pbApprentissage = add<ProgressBar>("pbApprentissage");
+    pbApprentissage->setSize(inner - 12, 10);
+    pbApprentissage->setPosition(left + 6, y + 4 + FieldHeight + 6);
+    pbApprentissage->setMinimum(0);
+    pbApprentissage->setMaximum(100);
+    pbApprentissage->setVisible(false);
+
+    BtnApprendre = bouton("BtnApprendre", "fTxtApprentissage", &mcApprentissage::apprendre);
+    BtnGCIRDB = bouton("BtnGCIRDB", "fTxtGCIRDB", &mcApprentissage::ouvrirGCIRDB);
+    BtnColler = bouton("BtnColler", "fTxtColler", &mcApprentissage::coller);
+    BtnFermer = bouton("BtnFermer", "fTxtFermerCfg", &mcApprentissage::fermer);
+    BtnTester = bouton("BtnTester", "fTxtTester", &mcApprentissage::tester);
+    BtnMemoriser = bouton("BtnMemoriser", "fTxtMemoriser", &mcApprentissage::memoriser);
+    double h = BtnFermer->getHeight(), bottom = mcClipSkinFond->getHeight() - 18 - h;
+    double x = 16;
+    for (SkinnedButton* b : {BtnApprendre, BtnGCIRDB, BtnColler}) {
+        b->setPosition(x, bottom - h - ButtonGap);
+        x += b->getWidth() + ButtonGap;
+    }
+    x = 16;
+    for (SkinnedButton* b : {BtnFermer, BtnTester, BtnMemoriser}) {
+        b->setPosition(x, bottom);
+        x += b->getWidth() + ButtonGap;
+    }
+    gestionActivation();
+}
+
+// The command field.
+
+std::string mcApprentissage::texteCommande() const { return TxtCommande ? TxtCommande->textContent() : ""; }
+
+void mcApprentissage::ecrireZoneSaisie(const std::string& text) {
+    if (!TxtCommande) return;
+    TxtCommande->setTextContent(LearnedCode::nettoie(text));
+    TxtCommande->setFormat(styleLibelle("mcLbl2"));
+    gestionActivation();
+}
+
+void mcApprentissage::champModifie() {
+    std::string typed = TxtCommande->textContent();
+    std::string cleaned = LearnedCode::nettoie(typed);
+    if (cleaned != typed) TxtCommande->setTextContent(cleaned);
+    gestionActivation();
+}
+
+void mcApprentissage::gestionActivation() {
+    if (!laidOut_) return;
+    bool gcir = PltPr() == DriverCodes::PiloteParGCIR;
+    bool filled = !texteCommande().empty();
+    // The browser exists only where the panel has one.
+    bool browser = app_.screenMakers.count("mcGCIRDB") != 0;
+    BtnFermer->setVisible(true);
+    BtnApprendre->setVisible(gcir);
+    BtnGCIRDB->setVisible(gcir && browser && !learning_);
+    BtnTester->setVisible(filled && !learning_);
+    BtnMemoriser->setVisible(filled && !learning_);
+    BtnColler->setVisible(!app_.platform.host().clipboardText().empty());
+    pbApprentissage->setVisible(learning_);
+    if (Element* b = browser_.get()) bringToFront(b);
+}
+
+// Learning.
+
+void mcApprentissage::apprendre() {
+    if (learning_) return;
+    learning_ = true;
+    // Apprendre stays dimmed while it learns.
+    BtnApprendre->setAlpha(0.5);
+    app_.emetteur.demarreApprentissageGC(CommandRecord::field(Commande(), "KMdlIR"),
+                                         alive_.wrap([this](const telnetEvent& event) { codeRecu(event); }));
+    pbApprentissage->setValue(100);
+    learningTimer_ = app_.platform.loop().repeating(LearningTickMs, alive_.wrap([this] { tick(); }));
+    gestionActivation();
+}
+
+void mcApprentissage::tick() {
+    if (pbApprentissage->value() > 0) {
+        pbApprentissage->setValue(pbApprentissage->value() - 100.0 / DureeApprentissageTicks);
+        return;
+    }
+    finApprentissage();
+    gestionActivation();
+}
+
+void mcApprentissage::finApprentissage() {
+    learningTimer_.stop();
+    learning_ = false;
+    Emetteur& engine = app_.emetteur;
+    // The unit's kind is read before the connection is let go (the current device record).
+    engine.arreteApprentissage();
+    engine.monSocketGCIR.setCurEcouteur(nullptr);
+    if (pbApprentissage) pbApprentissage->setValue(0);
+    if (BtnApprendre) BtnApprendre->setAlpha(1);
+}
+
+void mcApprentissage::codeRecu(const telnetEvent& event) {
+    if (!learning_) return;
+    bool gc100 = app_.emetteur.estGcSsType_GC100();
+    finApprentissage();
+    if (auto code = LearnedCode::uncompressGC_IRCommand(event.telnetCommand, gc100)) ecrireZoneSaisie(*code);
+    gestionActivation();
+}
+
+// Testing, storing, pasting.
+
+void mcApprentissage::testerApprentissage(const std::string& code) {
+    // The record with the field's code, sent through the action's own driver; the record
+    // itself keeps its code.
+    pugi::xml_document test;
+    pugi::xml_node record = test.append_copy(Commande());
+    pugi::xml_node field = record.child("Cd_IR");
+    if (!field) field = record.append_child("Cd_IR");
+    // Every Cd_IR of the record carries the code: the first occurrence is the one sent.
+    field.text().set(code.c_str());
+    app_.emetteur.AV_Commande(Sequence(record));
+}
+
+void mcApprentissage::tester() { testerApprentissage(texteCommande()); }
+
+void mcApprentissage::memoriser() {
+    std::string code = texteCommande();
+    auto request = EditRequests::memorisation(Commande(), KMateriel_, iElement_, code);
+    if (!request || storing_) return;
+    storing_ = true;
+    BtnMemoriser->setAlpha(0.5);
+    Application& app = app_;
+    Memorisation memorise = memorise_;
+    // The answer is handled even when the editor has closed meanwhile: the page still takes the
+    // stored code. Only the button belongs to the editor.
+    std::weak_ptr<char> editor = alive_.token();
+    app.requests.send(*request, [&app, memorise, code, editor, this](const ServiceAnswer& answer) {
+        bool open = !editor.expired();
+        if (open) {
+            storing_ = false;
+            BtnMemoriser->setAlpha(1);
+        }
+        if (!answer.ok) {
+            // A store that fails says so and may be tried again.
+            app.root->MessageUtilisateur->afficherMessage(app.globals.getMsg("MsgErrInternet"), false, "");
+            return;
+        }
+        if (!usableAnswer(app, answer, {.msgTarget = ""})) return;
+        if (memorise) memorise(code);
+        std::string done = app.globals.getMsg(MsgMemorisation);
+        app.root->MessageUtilisateur->afficherMessage(done.empty() ? TexteMemorisation : done, false, "", 1000);
+    });
+}
+
+void mcApprentissage::coller() {
+    std::string clipboard = app_.platform.host().clipboardText();
+    if (!clipboard.empty()) ecrireZoneSaisie(LearnedCode::colle(clipboard, PltPr()));
+    gestionActivation();
+}
+
+// The IR database.
+
+void mcApprentissage::ouvrirGCIRDB() {
+    if (browser_ || learning_) return;
+    std::unique_ptr<Element> screen = app_.makeScreen("mcGCIRDB");
+    TypedView<IRCodeBrowserView> view(screen.get());
+    if (!view) return;
+    Element* browser = addChild(std::move(screen));
+    Point at = globalToLocal({double(sd::iPosXConfiguratorTU), double(sd::iPosYConfiguratorTU)});
+    browser->setPosition(at.x, at.y);
+    browser_ = ElementRef(browser);
+    BtnGCIRDB->setAlpha(0.5);
+    view->ouvrir(*this, alive_.wrap([this](const PopupEvent& event) { fermetureGCIRDB(event); }));
+}
+
+void mcApprentissage::fermetureGCIRDB(const PopupEvent&) {
+    // Whatever the result, a copied code is already in the field. The browser goes once the
+    // event that announced its close is over.
+    if (Element* browser = browser_.get()) {
+        browser_ = ElementRef();
+        app_.platform.loop().post([gone = ElementRef(browser)] {
+            if (Element* b = gone.get()) b->removeFromParent();
+        });
+    }
+    BtnGCIRDB->setAlpha(1);
+    gestionActivation();
+}
+
+void mcApprentissage::fermer() {
+    termineApprentissage();
+    Parent.fermerConfigurateur();
+}
+
+} // namespace pupitre

@@ -1,0 +1,285 @@
+#include "editing/mcConfigurateur.h"
+
+#include "editing/ConfiguratorSteps.h"
+#include "editing/EditRequests.h"
+#include "platform/display/ListControl.h"
+#include "platform/display/PictureElement.h"
+#include "platform/display/RadioButton.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
+#include "shell/AnswerTriage.h"
+#include "shell/Application.h"
+#include "shell/SkinnedButton.h"
+
+namespace pupitre {
+
+using namespace display;
+
+namespace {
+
+constexpr double ListWidth = 387, ListHeight = 300;
+constexpr double FontSize = 15;
+constexpr double BackLineY = 49;
+constexpr double RadioHeight = 26;
+
+TextFormat arial(std::uint32_t colour) {
+    TextFormat f;
+    f.font = "Arial";
+    f.size = FontSize;
+    f.color = colour;
+    return f;
+}
+
+} // namespace
+
+mcConfigurateur::mcConfigurateur(Application& app, ParentConfigurateur& parent)
+    : Element("mcConfigurateur"), app_(app), Parent(parent) {}
+
+void mcConfigurateur::afficher() {
+    mcClipSkinFond = add<mcBoutonInterface>(app_);
+    mcClipSkinFond->chargeSkin("mcFondDialog", false, false, this, {app_.globals.getMsg("fTxtConfigurer")});
+    mcClipSkinFond->setName("mcClipSkinFond");
+    // The dialog follows the finger from its background (not from a control).
+    mcClipSkinFond->on(EventType::Press, [this](Event&) {
+        if (Stage* s = stage()) s->startDrag(this);
+    });
+}
+
+void mcConfigurateur::finChargement(mcBoutonInterface& element) {
+    if (&element == mcClipSkinFond && !construit_) construit();
+    else if (&element == BtnCategorie && etape == 0 && !ListeCourante) chargeCategorie();
+}
+
+void mcConfigurateur::echecChargement(mcBoutonInterface& element) { finChargement(element); }
+
+static SkinnedButton* makeButton(Application& app, Element& parent, const char* name, const char* skin,
+                          const std::string& caption, SkinnedButton::Tap tap, FinChargementListener* notify) {
+    auto* b = parent.add<SkinnedButton>(app, std::move(tap));
+    b->chargeSkin(skin, false, false, notify, {caption});
+    b->setName(name);
+    return b;
+}
+
+void mcConfigurateur::construit() {
+    construit_ = true;
+    Globals& g = app_.globals;
+    double left = mcClipSkinFond->getPadG(), top = mcClipSkinFond->getPadH();
+    double width = mcClipSkinFond->getWidth(), height = mcClipSkinFond->getHeight();
+
+    ListeGen = add<ListControl>("ListeGen", ListWidth, ListHeight);
+    ListeGen->setPosition(left + 16, top + 54);
+    ListeGen->setFormat(arial(0xF0F2F5));
+    ListeGen->on(EventType::Change, [this](Event&) { selectionListe(); });
+
+    ApercuAction = add<Element>("ApercuAction");
+    ApercuAction->setPosition(ListeGen->x(), ListeGen->y());
+    TxtLAction = ApercuAction->add<TextField>("TxtLAction");
+    TxtLAction->setFormat(arial(Globals::Blanc));
+    TxtLAction->setSize(ListWidth, FontSize * 1.3 + 6);
+    ApercuAction->setVisible(false);
+
+    radios_ = std::make_shared<RadioGroup>("TypeAction");
+    ControlStyle white;
+    white.text = Globals::Blanc;
+    white.textSize = FontSize;
+    RadioBtnStandard = add<RadioButton>("RadioBtnStandard", " " + g.getMsg("fTxtStandard"), radios_, white);
+    RadioBtnAvancee = add<RadioButton>("RadioBtnAvancee", " " + g.getMsg("fTxtAvancee"), radios_, white);
+    double half = ListWidth / 2, radioY = ListeGen->y() - 12 - RadioHeight;
+    for (RadioButton* r : {RadioBtnStandard, RadioBtnAvancee}) {
+        r->setSize(half - 8, RadioHeight);
+        r->setFormat(arial(Globals::Blanc));
+    }
+    RadioBtnStandard->setPosition(ListeGen->x() + 4, radioY);
+    RadioBtnAvancee->setPosition(ListeGen->x() + half + 4, radioY);
+    RadioBtnStandard->setSelected(true);
+    radios_->onChange = [this](RadioButton&) { selectTypeAction(); };
+
+    BtnFermer = makeButton(app_, *this, "BtnFermer", "mcBtnConfigurer", g.getMsg("fTxtFermerCfg"),
+                           [this] { fermerConfigurateur(); }, nullptr);
+    BtnFermer->setPosition(16, height - 18 - BtnFermer->getHeight());
+    BtnPlacer = makeButton(app_, *this, "BtnPlacer", "mcBtnConfigurer", g.getMsg("fTxtPlacer"),
+                           [this] { placerAction(); }, nullptr);
+    BtnPlacer->setPosition(width - 20 - BtnPlacer->getWidth(), height - 18 - BtnPlacer->getHeight());
+
+    BtnAction = makeButton(app_, *this, "BtnAction", "mcBtnSalle", "< " + g.getMsg("fTxtApercu"),
+                           [this] { selectTypeAction(); }, nullptr);
+    BtnMateriel = makeButton(app_, *this, "BtnMateriel", "mcBtnSalle", "", [this] { chargeMateriel(); }, nullptr);
+    BtnCategorie = makeButton(app_, *this, "BtnCategorie", "mcBtnSalle", "", [this] { chargeCategorie(); }, this);
+    // A back button taller than the room above its line is drawn smaller, so that the two
+    // lines of step 3 stay inside the dialog.
+    double h = BtnCategorie->getHeight();
+    double scale = h > BackLineY - 2 ? (BackLineY - 2) / h : 1;
+    for (SkinnedButton* b : {BtnAction, BtnMateriel, BtnCategorie}) b->setScale(scale, scale);
+    ligneRetourY_ = BackLineY;
+    placeBoutonsRetour(false);
+    gestionActivation();
+}
+
+void mcConfigurateur::placeBoutonsRetour(bool remontes) {
+    double x = mcClipSkinFond->getPadG() + 3;
+    double h = BtnCategorie->getHeight() * BtnCategorie->scaleY();
+    double w = BtnCategorie->getWidth() * BtnCategorie->scaleX();
+    double y = remontes ? ligneRetourY_ - h - 2 : ligneRetourY_;
+    BtnCategorie->setPosition(x, y);
+    BtnMateriel->setPosition(x + w + 2, y);
+    BtnAction->setPosition(x, ligneRetourY_);
+}
+
+// Steps.
+
+void mcConfigurateur::videListe() {
+    // Whatever a former step still waits for is not listed any more.
+    liste_.next();
+    if (ListeGen) ListeGen->removeAll();
+}
+
+void mcConfigurateur::chargeCategorie() {
+    etape = 0;
+    videListe();
+    razApercu();
+    gestionActivation();
+    ListeCourante = nullptr;
+    app_.requests.send(EditRequests::categories(), liste_.latest(alive_.wrap([this](const ServiceAnswer& answer) {
+        listeRecue(answer, "Categorie", "LElement");
+        // The remote's own category is chosen at once, as the user would.
+        std::string own = Parent.categorieTelco();
+        if (!ListeGen || own.empty() || !ListeCourante) return;
+        std::size_t index = 0;
+        for (pugi::xml_node c : ListeCourante->document_element().children("Categorie")) {
+            if (own == c.child_value("KElement")) {
+                ListeGen->setSelectedIndex(index);
+                selectionListe();
+                return;
+            }
+            ++index;
+        }
+    })));
+}
+
+void mcConfigurateur::listeRecue(const ServiceAnswer& answer, const char* element, const char* label) {
+    // A failed list stays empty; a refused one is said, then the panel signs in again.
+    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore})) return;
+    ListeCourante = answer.document;
+    remplitListe(element, label);
+}
+
+void mcConfigurateur::remplitListe(const char* element, const char* label) {
+    if (!ListeGen || !ListeCourante) return;
+    std::vector<ListItem> items;
+    std::size_t index = 0;
+    for (pugi::xml_node e : ListeCourante->document_element().children(element))
+        items.push_back({e.child_value(label), std::to_string(index++)});
+    ListeGen->setItems(std::move(items));
+}
+
+void mcConfigurateur::chargeMateriel() {
+    etape = 1;
+    videListe();
+    razApercu();
+    gestionActivation();
+    auto list = std::make_shared<pugi::xml_document>();
+    pugi::xml_node mtrls = list->append_child("Mtrls");
+    const Globals& g = app_.globals;
+    if (g.monMateriel) {
+        pugi::xml_node salle = g.monMateriel->document_element().find_child_by_attribute("Salle", "KSll", g.KSalle.c_str());
+        for (pugi::xml_node mtrl : salle.children("Mtrl"))
+            if (KCategorie == mtrl.child_value("KCtgr")) mtrls.append_copy(mtrl);
+    }
+    ListeCourante = list;
+    remplitListe("Mtrl", "LMtrl");
+}
+
+void mcConfigurateur::selectTypeAction() {
+    razApercu();
+    videListe();
+    chargeActions(RadioBtnAvancee && RadioBtnAvancee->selected());
+}
+
+void mcConfigurateur::chargeActions(bool avancees) {
+    etape = 2;
+    gestionActivation();
+    ListeCourante = nullptr;
+    app_.requests.send(EditRequests::actionsNonPlacees(KCategorie, KMateriel, Parent.pageCourante(), avancees),
+                       liste_.latest(alive_.wrap([this](const ServiceAnswer& answer) {
+                           listeRecue(answer, "Action", "Lctn");
+                       })));
+}
+
+void mcConfigurateur::selectionListe() {
+    const ListItem* item = ListeGen ? ListeGen->selectedItem() : nullptr;
+    if (!item || !ListeCourante) return;
+    std::size_t index = std::stoul(item->data);
+    const char* element = etape == 0 ? "Categorie" : etape == 1 ? "Mtrl" : "Action";
+    pugi::xml_node chosen;
+    for (pugi::xml_node e : ListeCourante->document_element().children(element))
+        if (index-- == 0) {
+            chosen = e;
+            break;
+        }
+    if (!chosen) return;
+    ++etape;
+    if (etape == 1) {
+        BtnCategorie->setTexte(1, "< " + std::string(chosen.child_value("LElement")));
+        KCategorie = chosen.child_value("KElement");
+        chargeMateriel();
+    } else if (etape == 2) {
+        BtnMateriel->setTexte(1, "< " + std::string(chosen.child_value("LMtrl")));
+        KMateriel = chosen.child_value("KMtrl");
+        selectTypeAction();
+        gestionActivation();
+    } else {
+        monAction = chosen;
+        afficheApercuAction();
+        gestionActivation();
+    }
+}
+
+void mcConfigurateur::razApercu() {
+    if (TxtLAction) TxtLAction->setTextContent("");
+    if (clipApercuAction) clipApercuAction->removeFromParent();
+    clipApercuAction = nullptr;
+}
+
+void mcConfigurateur::afficheApercuAction() {
+    razApercu();
+    const ListItem* item = ListeGen->selectedItem();
+    TxtLAction->setTextContent(item ? item->label : "");
+    clipApercuAction = ApercuAction->add<Element>("clipApercuAction");
+    clipApercuAction->setPosition(0, TxtLAction->fieldHeight() + 8);
+    const Globals& g = app_.globals;
+    std::string path = std::string(monAction.child_value("Vnc")) == "1"
+                           ? g.getBtnActionRep() + monAction.child_value("Kctn") + ".png"
+                           : g.getSkinRep() + monAction.child_value("KBtn") + ".png";
+    auto* picture = clipApercuAction->add<PictureElement>("image");
+    picture->setSource(path);
+    ElementRef alive(picture);
+    // A picture that does not load leaves the preview without one.
+    app_.platform.pictures().load(path, [alive, picture](const PictureResult& result) {
+        if (alive && result.ok) picture->setPicture(result.picture);
+    });
+}
+
+void mcConfigurateur::gestionActivation() {
+    if (!construit_) return;
+    ConfiguratorSteps s = ConfiguratorSteps::pour(etape, Parent.celluleVideSelectionnee());
+    RadioBtnStandard->setVisible(s.radios);
+    RadioBtnAvancee->setVisible(s.radios);
+    ListeGen->setVisible(s.liste);
+    ApercuAction->setVisible(s.apercu);
+    BtnCategorie->setVisible(s.categorie);
+    BtnMateriel->setVisible(s.materiel);
+    BtnAction->setVisible(s.action);
+    BtnPlacer->setVisible(s.placer);
+    if (!s.categorie) BtnCategorie->setTexte(1, "");
+    if (!s.materiel) BtnMateriel->setTexte(1, "");
+    placeBoutonsRetour(s.boutonsRemontes);
+}
+
+void mcConfigurateur::placerAction() {
+    if (!monAction || etape != 3) return;
+    Parent.placerAction(monAction, KMateriel);
+}
+
+void mcConfigurateur::fermerConfigurateur() { Parent.fermerConfigurateur(); }
+
+} // namespace pupitre
