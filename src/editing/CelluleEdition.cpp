@@ -56,9 +56,9 @@ const char* CelluleEdition::nomEtat(Etat state) {
 void CelluleEdition::montre(XmlDocument page, pugi::xml_node action) {
     page_ = std::move(page);
     ActionElement = action;
-    iElement = RemotePages::integer(champ("Kctn")).value_or(0);
-    KMateriel = champ("KMtrl");
-    ApprentissagePossible = champ("Vnc") == "0" || (champ("Vnc") == "1" && champ("Cmprtmnt") == "1");
+    iElement = RemotePages::integer(recordField("Kctn")).value_or(0);
+    KMateriel = recordField("KMtrl");
+    ApprentissagePossible = recordField("Vnc") == "0" || (recordField("Vnc") == "1" && recordField("Cmprtmnt") == "1");
     setEtat(etat);
 }
 

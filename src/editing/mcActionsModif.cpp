@@ -90,9 +90,9 @@ void mcActionsModif::afficheActions(EditableRemote& remote) {
                 continue;
             }
             bool other = cell->ActionElement != action &&
-                         (cell->estVide() || cell->champ("Kctn") != std::string(action.child_value("Kctn")) ||
-                          cell->champ("KBtn") != std::string(action.child_value("KBtn")) ||
-                          cell->champ("Vnc") != std::string(action.child_value("Vnc")));
+                         (cell->estVide() || cell->recordField("Kctn") != std::string(action.child_value("Kctn")) ||
+                          cell->recordField("KBtn") != std::string(action.child_value("KBtn")) ||
+                          cell->recordField("Vnc") != std::string(action.child_value("Vnc")));
             if (other) cell->supprSkin();
             cell->montre(document, action);
             if (!cell->clipSkin) affichageAction::chargeSkin(app_, *cell, true);
@@ -304,7 +304,7 @@ void mcActionsModif::memoriseApprentissage(const XmlDocument& page, int Page, lo
 void mcActionsModif::apprentissage() {
     CelluleEdition* selected = selection();
     if (!selected || selected->estVide() || !Parent || mcConfigurator) return;
-    selected->construitCommande(equipement(selected->KMateriel));
+    selected->buildCommand(equipement(selected->KMateriel));
     auto* dialog = add<mcApprentissage>(app_, *this, selected->Commande(), selected->KMateriel, selected->iElement,
                                         [page = Parent->pages().lvMesActions, Page = pageCourante(),
                                          Kctn = selected->iElement](const std::string& code) {

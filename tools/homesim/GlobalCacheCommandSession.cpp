@@ -16,8 +16,10 @@ std::string withoutLineEnd(std::string line) {
 } // namespace
 
 GlobalCacheCommandSession::GlobalCacheCommandSession(StreamConnection& connection, bool hasLearnerCommands,
-                                                     RelayContacts& contacts, InfraredPorts& infrared)
-    : StreamSession(connection), hasLearnerCommands_(hasLearnerCommands), contacts_(contacts), infrared_(infrared) {
+                                                     RelayContacts& contacts, InfraredPorts& infrared,
+                                                     const LearnerCode& learns)
+    : StreamSession(connection), hasLearnerCommands_(hasLearnerCommands), contacts_(contacts), infrared_(infrared),
+      learns_(learns) {
     quiet_.setSingleShot(true);
     quiet_.setInterval(quietMs);
     QObject::connect(&quiet_, &QTimer::timeout, &quiet_, [this] { handleLine(lines_.takeRest()); });
@@ -50,6 +52,12 @@ void GlobalCacheCommandSession::handleLine(const std::string& line) {
     if (command == "get_IRL") {
         learning_ = true;
         connection_.send("IR Learner Enabled\r");
+        if (learns_.enabled()) {
+            // The timer goes with the connection; a learner turned off meanwhile sends nothing.
+            QTimer::singleShot(learns_.afterMs, Qt::PreciseTimer, &connection_.context(), [this] {
+                if (learning_) connection_.send(QByteArray::fromStdString(learns_.code + "\r"));
+            });
+        }
     } else if (command == "stop_IRL") {
         learning_ = false;
         connection_.send("IR Learner Disabled\r");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InfraredPorts.h"
+#include "LearnerCode.h"
 #include "RelayContacts.h"
 #include "StreamSession.h"
 #include "framing/LineSplitter.h"
@@ -15,11 +16,12 @@ namespace pupitre::homesim {
 // answers the IR learner commands ("get_IRL", "stop_IRL") when the unit has them. The unit's
 // relay contacts add the length of each pulse to the line that ends it; its infrared
 // connectors answer each "sendir" with "completeir" when the code has been emitted, or with
-// "busyIR" when the connector is still emitting, and mark the line with "emission".
+// "busyIR" when the connector is still emitting, and mark the line with "emission". A learner
+// that hears a code by itself sends it, followed by CR, to the client that turned it on.
 class GlobalCacheCommandSession : public StreamSession {
 public:
     GlobalCacheCommandSession(StreamConnection& connection, bool hasLearnerCommands, RelayContacts& contacts,
-                              InfraredPorts& infrared);
+                              InfraredPorts& infrared, const LearnerCode& learns = {});
     void received(const QByteArray& bytes) override;
     void closing() override;
     // Whether this client has turned the learner on (learned codes are sent to it).
@@ -37,6 +39,7 @@ private:
     bool hasLearnerCommands_;
     RelayContacts& contacts_;
     InfraredPorts& infrared_;
+    const LearnerCode learns_;
     bool learning_ = false;
 };
 

@@ -4,6 +4,8 @@
 #include "GlobalCacheCommandSession.h"
 #include "RawSession.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace pupitre::homesim {
@@ -16,6 +18,23 @@ std::unique_ptr<StreamSession> rawSession(StreamConnection& connection) {
     return std::make_unique<RawSession>(connection);
 }
 
+// A GC-100's learner port: whoever is connected hears what the learner learns.
+class LearnerPortSession : public RawSession {
+public:
+    LearnerPortSession(StreamConnection& connection, const LearnerCode& learns)
+        : RawSession(connection), learns_(learns) {}
+    void opened() override {
+        if (!learns_.enabled()) return;
+        StreamConnection* connection = &connection_;
+        QByteArray code = QByteArray::fromStdString(learns_.code + "\r");
+        QTimer::singleShot(learns_.afterMs, Qt::PreciseTimer, &connection_.context(),
+                           [connection, code] { connection->send(code); });
+    }
+
+private:
+    const LearnerCode learns_;
+};
+
 } // namespace
 
 bool GlobalCacheUnit::configure(std::string& error) {
@@ -24,6 +43,15 @@ bool GlobalCacheUnit::configure(std::string& error) {
     long long busyMs = 0;
     fields.integer("busyMs", 0, 60'000, busyMs);
     infrared_.setBusyMs(int(busyMs));
+    if (fields.ok() && settings_.config.contains("learns")) {
+        ConfigFields learns(settings_.config["learns"], "\"learns\" of device \"" + name() + "\"");
+        long long afterMs = learns_.afterMs;
+        learns.text("code", learns_.code).integer("afterMs", 0, 60'000, afterMs);
+        learns_.afterMs = int(afterMs);
+        if (learns.ok() && learns_.code.find_first_of("\r\n") != std::string::npos)
+            learns.fail("\"code\" is one line");
+        fields.adopt(learns);
+    }
     const nlohmann::json& config = settings_.config;
     if (fields.ok() && config.contains("serialPorts")) {
         const nlohmann::json& numbers = config["serialPorts"];
@@ -56,12 +84,15 @@ bool GlobalCacheUnit::start(std::string& error) {
     bool learnerCommands = !gc100_;
     command_ = std::make_unique<StreamPort>(
         name(), log_, settings_.faults, [this, learnerCommands](StreamConnection& connection) {
-            return std::make_unique<GlobalCacheCommandSession>(connection, learnerCommands, contacts_, infrared_);
+            return std::make_unique<GlobalCacheCommandSession>(connection, learnerCommands, contacts_, infrared_,
+                                                               learns_);
         });
     if (!command_->listen(settings_.host, settings_.port, error)) return false;
     port_ = command_->port();
     if (gc100_) {
-        learner_ = std::make_unique<StreamPort>(name(), log_, settings_.faults, rawSession);
+        learner_ = std::make_unique<StreamPort>(name(), log_, settings_.faults, [this](StreamConnection& connection) {
+            return std::make_unique<LearnerPortSession>(connection, learns_);
+        });
         if (!learner_->listen(settings_.host, portFor(learnerPortNumber), error)) return false;
     }
     for (int number : serialNumbers_) {

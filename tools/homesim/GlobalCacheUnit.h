@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Device.h"
+#include "LearnerCode.h"
 #include "InfraredPorts.h"
 #include "RelayContacts.h"
 #include "StreamPort.h"
@@ -29,6 +30,7 @@ private:
     quint16 portFor(int serialNumber) const;
 
     bool gc100_ = false;
+    LearnerCode learns_;
     std::vector<int> serialNumbers_;
     RelayContacts contacts_;
     InfraredPorts infrared_;

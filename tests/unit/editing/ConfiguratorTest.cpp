@@ -2,6 +2,8 @@
 
 #include "editing/ConfiguratorSteps.h"
 
+#include <array>
+
 using namespace pupitre;
 using namespace pupitre::test;
 
@@ -44,23 +46,23 @@ protected:
 } // namespace
 
 TEST(ConfiguratorStepsTable, WhatEachStepShows) {
-    struct Row {
+    // radios, list, preview, category, equipment, action, Place, back buttons moved up
+    using Row = std::array<bool, 8>;
+    struct Case {
         int step;
         bool emptyCell;
-        ConfiguratorSteps shown;
-    } rows[] = {
-        {0, true, {.liste = true}},
-        {1, true, {.liste = true, .categorie = true}},
-        {2, true, {.radios = true, .liste = true, .categorie = true, .materiel = true}},
-        {3, true, {.apercu = true, .categorie = true, .materiel = true, .action = true, .placer = true, .boutonsRemontes = true}},
-        {3, false, {.apercu = true, .categorie = true, .materiel = true, .action = true, .boutonsRemontes = true}},
+        Row shown;
+    } cases[] = {
+        {0, true, {false, true, false, false, false, false, false, false}},
+        {1, true, {false, true, false, true, false, false, false, false}},
+        {2, true, {true, true, false, true, true, false, false, false}},
+        {3, true, {false, false, true, true, true, true, true, true}},
+        {3, false, {false, false, true, true, true, true, false, true}},
     };
-    for (const Row& r : rows) {
-        ConfiguratorSteps s = ConfiguratorSteps::pour(r.step, r.emptyCell);
-        EXPECT_EQ(std::tie(s.radios, s.liste, s.apercu, s.categorie, s.materiel, s.action, s.placer, s.boutonsRemontes),
-                  std::tie(r.shown.radios, r.shown.liste, r.shown.apercu, r.shown.categorie, r.shown.materiel,
-                           r.shown.action, r.shown.placer, r.shown.boutonsRemontes))
-            << "step " << r.step;
+    for (const Case& c : cases) {
+        ConfiguratorSteps s = ConfiguratorSteps::pour(c.step, c.emptyCell);
+        Row shown{s.radios, s.liste, s.apercu, s.categorie, s.materiel, s.action, s.placer, s.boutonsRemontes};
+        EXPECT_EQ(shown, c.shown) << "step " << c.step << (c.emptyCell ? " with" : " without") << " an empty cell";
     }
 }
 

@@ -20,7 +20,10 @@ protected:
 
     TestPlatform platform;
     ServiceRequests requests{platform, [] {
-                                 return RequestIdentity{.currentBase = "http://svc/app/", .fullIdentity = "&KMembre=12"};
+                                 RequestIdentity id;
+                                 id.currentBase = "http://svc/app/";
+                                 id.fullIdentity = "&KMembre=12";
+                                 return id;
                              }};
     pugi::xml_document doc;
 };

@@ -49,7 +49,7 @@ public:
         app_.requests.send(r, [this](const ServiceAnswer& answer) {
             if (!answer.ok || answer.hasMsg()) return;
             lvMesActions = answer.document;
-            iMaxPage = RemotePages::compteMaxPage(answer.root());
+            iMaxPage = RemotePages::lastPage(answer.root());
             if (editor) editor->afficheActions(*this);
         });
     }
@@ -102,7 +102,7 @@ protected:
     mcActionsModif& edit(const std::string& actions, int page = 0) {
         remote->lvMesActions = parse("<Interface>" + actions + "</Interface>");
         remote->iCurPage = page;
-        remote->iMaxPage = RemotePages::compteMaxPage(remote->lvMesActions->document_element());
+        remote->iMaxPage = RemotePages::lastPage(remote->lvMesActions->document_element());
         if (editor) editor->removeFromParent();
         editor = remote->add<mcActionsModif>(app);
         editor->setPosition(6, 0);
