@@ -17,9 +17,9 @@ const char* Sendable = "1,38000,1,1,343,171,21,21,21,64,21,21,21,21,21,64,21,64,
 
 std::string units() {
     return R"(<Liste>
-        <IRT><KIRTrans>1</KIRTrans><Type>7</Type><SsType>1</SsType><AdresseIPDirecte>127.0.0.41</AdresseIPDirecte>
+        <IRT><KIRTrans>1</KIRTrans><Type>7</Type><SsType>1</SsType><AdresseIPDirecte>127.0.0.61</AdresseIPDirecte>
           <AdresseModule>1</AdresseModule><AdresseConnecteur>2</AdresseConnecteur></IRT>
-        <IRT><KIRTrans>2</KIRTrans><Type>7</Type><SsType>2</SsType><AdresseIPDirecte>127.0.0.42</AdresseIPDirecte>
+        <IRT><KIRTrans>2</KIRTrans><Type>7</Type><SsType>2</SsType><AdresseIPDirecte>127.0.0.62</AdresseIPDirecte>
           <AdresseModule>2</AdresseModule><AdresseConnecteur>1</AdresseConnecteur></IRT></Liste>)";
 }
 
@@ -47,13 +47,14 @@ protected:
     }
 
     HomesimProcess home{json{{"devices",
-                              {{"salon", {{"kind", "globalcache"}, {"host", "127.0.0.41"},
+                              {{"salon", {{"kind", "globalcache"}, {"host", "127.0.0.61"},
                                           {"learns", {{"code", Learned}, {"afterMs", 200}}}}},
-                               {"gc100", {{"kind", "globalcache"}, {"host", "127.0.0.42"}, {"gc100", true},
+                               {"gc100", {{"kind", "globalcache"}, {"host", "127.0.0.62"}, {"gc100", true},
                                           {"learns", {{"code", "GC-IRL,40000,100,50,20,900"}, {"afterMs", 200}}}}}}}}};
     EngineOnQt qt;
 };
 
+// Each test of this file has its own loopback addresses (tests run in parallel).
 TEST_F(LearningRoundTrip, ALearnedCodeIsSentBackAsLearned) {
     std::optional<std::string> code = learn("1");
     ASSERT_TRUE(code);
@@ -62,10 +63,9 @@ TEST_F(LearningRoundTrip, ALearnedCodeIsSentBackAsLearned) {
     ASSERT_TRUE(EngineOnQt::waitUntil([&] { return received("salon").size() >= 3; }));
     EXPECT_EQ(received("salon"),
               (std::vector<std::string>{"get_IRL\r\n", "stop_IRL\r\n", "sendir,1:2," + std::string(Sendable) + "\r\n"}));
-}
 
-TEST_F(LearningRoundTrip, AGc100LearnerSpeaksOnItsOwnPort) {
-    std::optional<std::string> code = learn("2");
+    // A GC-100's learner speaks on its own port.
+    code = learn("2");
     ASSERT_TRUE(code);
     EXPECT_EQ(*code, "1,40000,1,1,100,50,20,800");
     ASSERT_TRUE(qt.send("<Seq><PltPr>7</PltPr><KMdlIR>2</KMdlIR><Cd_IR>" + *code + "</Cd_IR></Seq>"));
