@@ -34,7 +34,7 @@ json demoHome() {
     if (!file.open(QIODevice::ReadOnly)) return {};
     json config = json::parse(file.readAll().toStdString(), nullptr, false);
     config["control"] = {{"host", "127.0.0.1"}, {"port", 0}};
-    int host = 91;
+    int host = 121;
     for (auto& [name, device] : config["devices"].items()) {
         if (device.value("kind", "") == "globalcache") device["host"] = "127.0.0." + std::to_string(host++);
         else device["port"] = 0;
