@@ -120,6 +120,8 @@ bool ScriptRunner::runLine(const std::string& line) {
         finger.press(*e);
     } else if (command == "release") {
         finger.release(*e);
+    } else if (command == "move") {
+        finger.move(Gestures::centre(*e));
     } else if (command == "swipe") {
         std::string word;
         in >> word;

@@ -1,10 +1,8 @@
 #include "editing/LearnedCode.h"
 
 #include "engine/DriverCodes.h"
-#include "engine/Emetteur.h"
 
 #include <cctype>
-#include <regex>
 #include <vector>
 
 namespace pupitre {
@@ -130,11 +128,23 @@ std::optional<std::string> LearnedCode::uncompressGC_IRCommand(const std::string
     return "1," + std::to_string(*F) + ",1,1," + code;
 }
 
+// The length of a match of the engine's `regexGCsendir` ("sendir,[0-9]:[0-9],|[\r\n]", any case) at
+// a position, 0 for none. Matched by hand: the pattern is that small.
+static std::size_t sendirMatchAt(const std::string& text, std::size_t at) {
+    if (text[at] == '\r' || text[at] == '\n') return 1;
+    static const std::string prefix = "sendir,";
+    if (text.size() - at < prefix.size() + 4) return 0;
+    for (std::size_t k = 0; k < prefix.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(text[at + k])) != prefix[k]) return 0;
+    auto digit = [&](std::size_t i) { return std::isdigit(static_cast<unsigned char>(text[i])) != 0; };
+    std::size_t m = at + prefix.size();
+    return digit(m) && text[m + 1] == ':' && digit(m + 2) && text[m + 3] == ',' ? prefix.size() + 4 : 0;
+}
+
 std::string LearnedCode::nettoie(const std::string& text) {
-    static const std::regex sendir(Emetteur::regexGCsendir, std::regex::ECMAScript | std::regex::icase);
-    std::smatch match;
-    if (!std::regex_search(text, match, sendir)) return text;
-    return match.prefix().str() + match.suffix().str();
+    for (std::size_t at = 0; at < text.size(); ++at)
+        if (std::size_t length = sendirMatchAt(text, at)) return text.substr(0, at) + text.substr(at + length);
+    return text;
 }
 
 std::string LearnedCode::colle(const std::string& clipboard, const std::string& PltPr) {
