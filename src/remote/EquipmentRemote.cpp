@@ -1,11 +1,13 @@
 #include "remote/EquipmentRemote.h"
 
+#include "engine/Emetteur.h"
 #include "remote/NavigateurPageTelco.h"
 #include "remote/RemotePages.h"
 #include "remote/mcAction.h"
 #include "remote/mcActions.h"
 #include "shell/Application.h"
 #include "shell/SkinnedButton.h"
+#include "shell/TypedView.h"
 #include "shell/specificDevice.h"
 
 namespace pupitre {
@@ -98,8 +100,33 @@ void EquipmentRemote::chargeActions(bool redessine) {
 void EquipmentRemote::afficheMatrice() {
     closeLists();
     placeNavigator(NavigatorY);
-    replaceLayer(LayerX, LayerY, app_.globals.matriceXML, bConfiguration);
+    if (!bConfiguration || !placeEditor()) replaceLayer(LayerX, LayerY, app_.globals.matriceXML, bConfiguration);
     gestionActivation();
+}
+
+PlacementEditorView* EquipmentRemote::placementEditor() const {
+    return dynamic_cast<PlacementEditorView*>(mcActionsRef.get());
+}
+
+bool EquipmentRemote::placeEditor() {
+    std::unique_ptr<Element> screen = app_.makeScreen("mcActionsModif");
+    TypedView<PlacementEditorView> editor(screen.get());
+    if (!editor) return false;
+    // The page is laid out anew: the engine is ready for a press again, the old layer goes.
+    app_.emetteur.pageLaidOut();
+    if (Element* old = mcActionsRef.get()) old->removeFromParent();
+    auto index = childIndex(mcFondTelco).value_or(0) + 1;
+    Element* layer = addChildAt(std::move(screen), index);
+    mcActionsRef = ElementRef(layer);
+    layer->setPosition(LayerX, LayerY);
+    editor->setPointDialogue(sd::iPosXConfigurator, sd::iPosYConfigurator);
+    editor->afficheActions(*this);
+    return true;
+}
+
+void EquipmentRemote::redrawLayer() {
+    if (PlacementEditorView* editor = placementEditor()) editor->afficheActions(*this);
+    else RemotePageView::redrawLayer();
 }
 
 EditBarVisibility EquipmentRemote::editBarVisibility() const {
@@ -107,6 +134,7 @@ EditBarVisibility EquipmentRemote::editBarVisibility() const {
     s.online = app_.globals.CfgLocale != "1";
     s.documentLoaded = bool(lvMesActions);
     s.editMode = bConfiguration;
+    s.editorPanelOpen = placementEditor() && placementEditor()->dialogueOuvert();
     s.onLastPage = iCurPage == iMaxPage;
     pugi::xml_node document = lvMesActions ? lvMesActions->document_element() : pugi::xml_node();
     s.pageHasAction = bool(RemotePages::actionsOfPage(document, iCurPage)->document_element().child("Action"));
@@ -179,9 +207,13 @@ void EquipmentRemote::ajoutePage() {
     afficheMatrice();
 }
 
-// The placement editor takes these over: it deletes the selected action and opens the learning
-// panel. Until a remote has one, nothing can be selected, so these buttons never show.
-void EquipmentRemote::supprAction() {}
-void EquipmentRemote::Apprentissage() {}
+// The placement editor deletes the selected action and opens the learning panel.
+void EquipmentRemote::supprAction() {
+    if (PlacementEditorView* editor = placementEditor()) editor->supprAction();
+}
+
+void EquipmentRemote::Apprentissage() {
+    if (PlacementEditorView* editor = placementEditor()) editor->apprentissage();
+}
 
 } // namespace pupitre

@@ -2,6 +2,7 @@
 
 #include "platform/display/Element.h"
 #include "remote/EditBarVisibility.h"
+#include "remote/EditableRemote.h"
 #include "remote/RemotePageView.h"
 
 #include <string>
@@ -16,9 +17,10 @@ class mcBoutonInterface;
 // view and the remote of the individual-remote screen. It loads the equipment's remote-page
 // document, draws its pages with the navigator always there, and, online, carries the edit bar.
 //
-// Edit mode shows the page without taking presses, and the edit bar; deleting and learning an
-// action are the placement editor's (supprAction and Apprentissage hand over to it).
-class EquipmentRemote : public display::Element, public RemotePageView {
+// In edit mode the placement editor (the panel's "mcActionsModif") stands in place of the
+// actions layer, and the edit bar's Delete and Learn hand over to it; a panel without one shows
+// the page without taking presses.
+class EquipmentRemote : public display::Element, public RemotePageView, public EditableRemote {
 public:
     EquipmentRemote(Application& app, std::string name);
 
@@ -33,7 +35,7 @@ public:
 
     // Requests the remote-page document of KMateriel; true: the layer in place redraws from it.
     void chargeActions(bool redessine);
-    void rafraichirAction() { chargeActions(true); }
+    void rafraichirAction() override { chargeActions(true); }
 
     void afficheMatrice() override;
     void gestionActivation() override;
@@ -47,6 +49,14 @@ public:
     void Apprentissage();
     // What the edit bar shows now.
     EditBarVisibility editBarVisibility() const;
+    // The placement editor in place of the actions layer, in edit mode.
+    PlacementEditorView* placementEditor() const;
+
+    // What the placement editor reads and asks of the remote.
+    RemotePageOwner& pages() override { return *this; }
+    display::Element& vueTelco() override { return *this; }
+    std::string categorieTelco() const override { return KCategorie; }
+    mcBoutonInterface* fondTelco() const override { return mcFondTelco; }
 
     std::string KMateriel, KCategorie;
     XmlDocument lvMonMateriel;
@@ -65,8 +75,11 @@ protected:
     // Lists that cover the page close when the page is drawn again.
     virtual void closeLists() {}
     pugi::xml_node equipmentRecord(const std::string& key) const;
+    void redrawLayer() override;
 
 private:
+    // The placement editor made in place of the actions layer; false when the panel has none.
+    bool placeEditor();
     SkinnedButton* editButton(const char* name, const char* skin, const char* caption, double x,
                                  void (EquipmentRemote::*action)());
 };

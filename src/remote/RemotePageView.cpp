@@ -36,8 +36,12 @@ void RemotePageView::prepareActions(const ServiceAnswer& answer) {
 
 void RemotePageView::afficheActions(const ServiceAnswer& answer) {
     if (!readDocument(answer)) return;
-    if (mcActions* layer = actionsLayer()) layer->afficheActions(*this);
+    redrawLayer();
     gestionActivation();
+}
+
+void RemotePageView::redrawLayer() {
+    if (mcActions* layer = actionsLayer()) layer->afficheActions(*this);
 }
 
 bool RemotePageView::readDocument(const ServiceAnswer& answer) {

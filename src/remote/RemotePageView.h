@@ -50,6 +50,8 @@ protected:
     mcActions* replaceLayer(double x, double y, const XmlDocument& grid, bool editMode = false);
     // Turns the page for a horizontal swipe; false for a vertical one.
     bool turnPage(const display::Event& gesture);
+    // The layer in place redraws from the document just read (after an edit).
+    virtual void redrawLayer();
 
     Application& app_;
 

@@ -3,6 +3,7 @@
 #include "remote/EquipmentRemote.h"
 #include "remote/NavigateurPageTelco.h"
 #include "remote/mcAccueil.h"
+#include "remote/mcAction.h"
 #include "remote/mcActions.h"
 #include "remote/mcTelco.h"
 #include "remote/mcTelecommandes.h"
@@ -364,18 +365,23 @@ TEST_F(MultiRemote, EditModeMovesTheEditedRemoteToTheRightSlot) {
     EXPECT_FALSE(remote(1)->visible());
     EXPECT_FALSE(remote(3)->visible());
     EXPECT_EQ(skinned(path(2, "BtnConfigurer"))->getTexte(1), "Terminer");
-    // Edit mode shows the page without taking presses.
-    ASSERT_TRUE(at(path(2, "mcActions/101")));
-    tap(path(2, "mcActions/101"));
+    // The placement editor stands in place of the actions layer: a tap on an action selects it
+    // and sends nothing; a second one releases it.
+    EXPECT_FALSE(at(path(2, "mcActions")));
+    ASSERT_TRUE(at(path(2, "mcActionsModif/mcA1")));
+    tap(path(2, "mcActionsModif/mcA1"));
     EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(app.globals.mcCurAction.get(), at(path(2, "mcActionsModif/mcA1")));
+    EXPECT_TRUE(shown(path(2, "BtnSupprimer")));
+    tap(path(2, "mcActionsModif/mcA1"));
     EXPECT_FALSE(app.globals.mcCurAction);
     // One page: it is the last and holds an action, so a page can be added.
     ASSERT_TRUE(shown(path(2, "BtnPagePlus")));
     tap(path(2, "BtnPagePlus"));
     EXPECT_EQ(remote(2)->iMaxPage, 1);
     EXPECT_EQ(remote(2)->iCurPage, 1);
-    EXPECT_FALSE(at(path(2, "mcActions/101")));
-    EXPECT_FALSE(shown(path(2, "BtnPagePlus"))); // the new page is empty
+    EXPECT_EQ(dynamic_cast<mcAction*>(at(path(2, "mcActionsModif/mcA1")))->iElement, 0) << "the new page is empty";
+    EXPECT_FALSE(shown(path(2, "BtnPagePlus")));
     EXPECT_TRUE(remote(2)->NavigateurPage->visible());
 
     tap(path(2, "BtnConfigurer"));
@@ -385,6 +391,20 @@ TEST_F(MultiRemote, EditModeMovesTheEditedRemoteToTheRightSlot) {
     EXPECT_EQ(remote(2)->x(), 427);
     EXPECT_EQ(remote(3)->x(), 854);
     for (int n : {1, 2, 3}) EXPECT_TRUE(remote(n)->visible()) << n;
+}
+
+TEST_F(MultiRemote, DeleteAndLearnHandOverToThePlacementEditor) {
+    showAll();
+    tap(path(2, "BtnConfigurer"));
+    tap(path(2, "mcActionsModif/mcA1"));
+    ASSERT_TRUE(shown(path(2, "BtnApprentissage")));
+    tap(path(2, "BtnApprentissage"));
+    ASSERT_TRUE(at(path(2, "mcActionsModif/mcApprentissage")));
+    EXPECT_FALSE(shown(path(2, "BtnPagePlus"))) << "a panel is open";
+    tap(path(2, "BtnSupprimer"));
+    EXPECT_NE(openUrl("Interface.php?Cmde=fsupprimer").find("&KMateriel=7&Page=0&KAction=101&var="), std::string::npos);
+    EXPECT_FALSE(shown(path(2, "BtnSupprimer")));
+    EXPECT_EQ(dynamic_cast<mcAction*>(at(path(2, "mcActionsModif/mcA1")))->iElement, 0);
 }
 
 TEST_F(MultiRemote, WithoutRemote2TheThirdReturnsToTheMiddleSlot) {
