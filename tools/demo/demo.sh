@@ -8,7 +8,9 @@
 # repeat press and a sequence, then the message centre (a message read, one deleted, the count
 # falling after the close), an activity switch, the module groups and the lighting scenes with a
 # press on each, the individual remote, and the three-remote terminal (another box, another
-# source), writing numbered snapshots to out/demo/. Either way it ends with
+# source), then edit mode on its television remote (a drag, a move by taps, a deletion, a placement
+# through the configurator, a code learned from the simulated unit, tested and stored), writing
+# numbered snapshots to out/demo/. Either way it ends with
 # what each simulated device received (also written to out/demo/devices.txt).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -241,6 +243,76 @@ until mcRacine/clipTelecommandes/clipKCategorie1/mcActions/309 visible 15000
 wait 800
 snapshot $out/26-lecteur-blu-ray.png
 dump $out/26-lecteur-blu-ray.json
+# Edit mode on the television's remote: an action moved by a drag over two empty cells, another
+# by two taps, one deleted, one placed through the configurator, then a code learned from the
+# simulated unit, tested and stored; the remote then sends it.
+tap mcRacine/clipTelecommandes/clipKCategorie2/BtnConfigurer
+until mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcA1 visible 15000
+wait 500
+snapshot $out/27-mode-edition.png
+press mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcA1
+move mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcC3
+move mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcD3
+move mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcA1
+release mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcA1
+wait 800
+snapshot $out/28-deplacee-par-glisser.png
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcA2
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcA2
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcC4
+wait 800
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcB1
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcB1
+wait 300
+snapshot $out/29-selection.png
+tap mcRacine/clipTelecommandes/clipKCategorie2/BtnSupprimer
+wait 800
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcB1
+until mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcConfigurateur/ListeGen/item visible 15000
+wait 500
+snapshot $out/30-configurateur-materiel.png
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcConfigurateur/ListeGen/item
+until mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcConfigurateur/RadioBtnStandard visible 15000
+until mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcConfigurateur/ListeGen/item visible 15000
+wait 500
+snapshot $out/31-configurateur-actions.png
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcConfigurateur/ListeGen/item
+until mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcConfigurateur/BtnPlacer visible 15000
+wait 500
+snapshot $out/32-configurateur-apercu.png
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcConfigurateur/BtnPlacer
+wait 1500
+snapshot $out/33-action-placee.png
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcConfigurateur/BtnFermer
+wait 300
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcD3
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcD3
+until mcRacine/clipTelecommandes/clipKCategorie2/BtnApprentissage visible 5000
+tap mcRacine/clipTelecommandes/clipKCategorie2/BtnApprentissage
+until mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/BtnApprendre visible 15000
+wait 500
+snapshot $out/34-apprentissage.png
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/BtnApprendre
+wait 1200
+snapshot $out/35-apprentissage-en-cours.png
+until mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/BtnTester visible 15000
+wait 300
+snapshot $out/36-code-appris.png
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/BtnTester
+wait 500
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/BtnMemoriser
+wait 400
+snapshot $out/37-code-memorise.png
+wait 1000
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/BtnFermer
+wait 300
+tap mcRacine/clipTelecommandes/clipKCategorie2/BtnConfigurer
+until mcRacine/clipTelecommandes/clipKCategorie2/mcActions/104 visible 15000
+wait 500
+snapshot $out/38-fin-de-l-edition.png
+dump $out/38-fin-de-l-edition.json
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActions/104
+wait 500
 quit
 SCRIPT
   echo "demo: no display, playing the scripted tour offscreen"
