@@ -1,6 +1,6 @@
 // The placement editor and the learning editor against the real service and the simulated home:
 // what the screen shows is what the service holds afterwards.
-#include "PanelSession.h"
+#include "DemoHomeSession.h"
 #include "editing/CelluleEdition.h"
 #include "editing/LearnedCode.h"
 #include "editing/mcActionsModif.h"
@@ -13,12 +13,6 @@
 #include "remote/RemotePages.h"
 #include "shell/Application.h"
 #include "shell/SkinnedButton.h"
-#include "support/HomesimProcess.h"
-#include "support/PeerProcess.h"
-#include "support/ServiceProcess.h"
-
-#include <QFile>
-
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -27,22 +21,6 @@ using namespace pupitre::test;
 using nlohmann::json;
 
 namespace {
-
-// The demo home with its Global Caché units on loopback addresses no other test uses.
-json demoHome() {
-    QFile file(PeerProcess::built("demo/homesim.json"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    json config = json::parse(file.readAll().toStdString(), nullptr, false);
-    config["control"] = {{"host", "127.0.0.1"}, {"port", 0}};
-    int host = 121;
-    for (auto& [name, device] : config["devices"].items()) {
-        if (device.value("kind", "") == "globalcache") device["host"] = "127.0.0." + std::to_string(host++);
-        else device["port"] = 0;
-    }
-    // The learner hears its code soon.
-    config["devices"]["gc-salon"]["learns"]["afterMs"] = 300;
-    return config;
-}
 
 // The television's remote (equipment 1 of the living room) as a remote of the panel edits it.
 class TelevisionRemote : public display::Element, public EditableRemote, public RemotePageOwner {
@@ -79,20 +57,10 @@ private:
 
 } // namespace
 
-class PlacementEditorEndToEnd : public ::testing::Test {
+class PlacementEditorEndToEnd : public DemoHomeSession {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(home.start());
-        ASSERT_TRUE(service.writeDataFile("homesim-ports.json", QByteArray::fromStdString(home.ports().dump())));
-        ASSERT_TRUE(service.start());
-        panel = std::make_unique<PanelSession>(service.baseUrl().toStdString(),
-                                               PeerProcess::built("test-output/e2e-placement-editor"));
-    }
-    void TearDown() override {
-        panel.reset();
-        service.stop();
-        home.stop();
-    }
+    PlacementEditorEndToEnd() : DemoHomeSession("e2e-placement-editor", 121) {}
+
     std::string stored(const char* file) { return service.readDataFile(QString("1001/") + file).toStdString(); }
     bool placed(const std::string& placement) { return stored("interfaces.xml").find(placement) != std::string::npos; }
     display::Point at(const std::string& pos) { return Gestures::centre(*editor->cellule(pos)->getChildByName("zone")); }
@@ -104,10 +72,6 @@ protected:
         return false;
     }
 
-    json config = demoHome();
-    HomesimProcess home{config};
-    ServiceProcess service;
-    std::unique_ptr<PanelSession> panel;
     std::unique_ptr<Gestures> gestures;
     TelevisionRemote* remote = nullptr;
     mcActionsModif* editor = nullptr;
@@ -188,7 +152,7 @@ TEST_F(PlacementEditorEndToEnd, EditsAndALearnedCodeReachTheService) {
         << "learning " << l->apprentissageEnCours() << ", get_IRL received " << sent("get_IRL\r\n") << ", field "
         << l->texteCommande();
     std::optional<std::string> expected =
-        LearnedCode::uncompressGC_IRCommand(config["devices"]["gc-salon"]["learns"]["code"], false);
+        LearnedCode::uncompressGC_IRCommand(demoHome(121)["devices"]["gc-salon"]["learns"]["code"], false);
     ASSERT_TRUE(expected);
     EXPECT_EQ(l->texteCommande(), *expected);
     p.snapshot("03-learned");

@@ -3,6 +3,8 @@
 #include "engine/EngineOnQt.h"
 #include "support/HomesimProcess.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 namespace pupitre::test {
@@ -15,11 +17,18 @@ using nlohmann::json;
 const char* Learned = "sendir,1:1,1,38000,1,1,343,171,21,21,21,64BBCCBC21,1517,343,86,21,3659";
 const char* Sendable = "1,38000,1,1,343,171,21,21,21,64,21,21,21,21,21,64,21,64,21,21,21,64,21,760,343,86,21,760";
 
+// Tests on this machine run at the same time, in other checkouts too: the process id picks this
+// test's own loopback block.
+std::string host(int last) {
+    unsigned id = unsigned(QCoreApplication::applicationPid());
+    return "127." + std::to_string(1 + (id >> 8) % 254) + "." + std::to_string(id & 0xFF) + "." + std::to_string(last);
+}
+
 std::string units() {
     return R"(<Liste>
-        <IRT><KIRTrans>1</KIRTrans><Type>7</Type><SsType>1</SsType><AdresseIPDirecte>127.0.0.61</AdresseIPDirecte>
+        <IRT><KIRTrans>1</KIRTrans><Type>7</Type><SsType>1</SsType><AdresseIPDirecte>)" + host(61) + R"(</AdresseIPDirecte>
           <AdresseModule>1</AdresseModule><AdresseConnecteur>2</AdresseConnecteur></IRT>
-        <IRT><KIRTrans>2</KIRTrans><Type>7</Type><SsType>2</SsType><AdresseIPDirecte>127.0.0.62</AdresseIPDirecte>
+        <IRT><KIRTrans>2</KIRTrans><Type>7</Type><SsType>2</SsType><AdresseIPDirecte>)" + host(62) + R"(</AdresseIPDirecte>
           <AdresseModule>2</AdresseModule><AdresseConnecteur>1</AdresseConnecteur></IRT></Liste>)";
 }
 
@@ -47,14 +56,13 @@ protected:
     }
 
     HomesimProcess home{json{{"devices",
-                              {{"salon", {{"kind", "globalcache"}, {"host", "127.0.0.61"},
+                              {{"salon", {{"kind", "globalcache"}, {"host", host(61)},
                                           {"learns", {{"code", Learned}, {"afterMs", 200}}}}},
-                               {"gc100", {{"kind", "globalcache"}, {"host", "127.0.0.62"}, {"gc100", true},
+                               {"gc100", {{"kind", "globalcache"}, {"host", host(62)}, {"gc100", true},
                                           {"learns", {{"code", "GC-IRL,40000,100,50,20,900"}, {"afterMs", 200}}}}}}}}};
     EngineOnQt qt;
 };
 
-// Each test of this file has its own loopback addresses (tests run in parallel).
 TEST_F(LearningRoundTrip, ALearnedCodeIsSentBackAsLearned) {
     std::optional<std::string> code = learn("1");
     ASSERT_TRUE(code);
