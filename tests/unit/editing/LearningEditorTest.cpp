@@ -52,13 +52,14 @@ TEST_F(LearningEditor, ShowsTheActionAndItsCleanedCode) {
     EXPECT_TRUE(l.BtnTester->visible());
     EXPECT_TRUE(l.BtnMemoriser->visible());
     EXPECT_FALSE(l.BtnColler->visible()) << "the clipboard is empty";
-    EXPECT_FALSE(l.BtnGCIRDB->visible()) << "no IR database browser in this panel";
+    EXPECT_TRUE(l.BtnGCIRDB->visible());
     EXPECT_FALSE(l.pbApprentissage->visible());
 }
 
 TEST_F(LearningEditor, AnHttpActionTypesAUrlAndStoresItByItsBaseAction) {
     mcApprentissage& l = open(httpAction());
     EXPECT_FALSE(l.BtnApprendre->visible());
+    EXPECT_FALSE(l.BtnGCIRDB->visible());
     EXPECT_FALSE(l.BtnTester->visible());
     app.stage.setFocus(l.TxtCommande);
     app.stage.typeText("http://TV/Power");
@@ -172,4 +173,20 @@ TEST_F(LearningEditor, PasteUpperCasesInfraredCodesOnly) {
     platform.loopImpl.runPending();
     press(learning()->BtnColler);
     EXPECT_EQ(field(), "http://Box/Power");
+}
+
+TEST_F(LearningEditor, TheIrDatabaseBrowserOpensOverTheEditorAndGoesWhenItCloses) {
+    mcApprentissage& l = open(gcAction());
+    press(l.BtnGCIRDB);
+    display::Element* browser = l.getChildByName("mcGCIRDB");
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(l.BtnGCIRDB->alpha(), 0.5);
+    press(l.BtnGCIRDB); // one browser at a time
+    EXPECT_EQ(l.numChildren(), l.childIndex(browser).value() + 1) << "the browser lies over the editor";
+    auto* close = dynamic_cast<SkinnedButton*>(browser->getChildByName("BtnFermer"));
+    ASSERT_TRUE(close);
+    press(close);
+    EXPECT_FALSE(l.getChildByName("mcGCIRDB"));
+    EXPECT_EQ(l.BtnGCIRDB->alpha(), 1);
+    EXPECT_TRUE(l.BtnTester->visible());
 }
