@@ -3,6 +3,7 @@
 #include "support/HomesimProcess.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QRandomGenerator>
 #include <QFile>
 
@@ -63,6 +64,10 @@ TEST(EngineOpenWebNet, HandshakeThenCommandsOnTheOpenChannel) {
     ASSERT_TRUE(panel.send("<A><PltPr>17</PltPr><Cd_IR>*1*1*11##</Cd_IR></A>"));
     ASSERT_TRUE(panel.send("<A><PltPr>17</PltPr><Cd_IR>*1*0*11##</Cd_IR></A>"));
     ASSERT_TRUE(home.waitForReceived("own", 3));
+    // The gateway's last acknowledgement is logged after the reception it answers.
+    ASSERT_TRUE(home.waitUntil([](const std::vector<json>& log) {
+        return std::count_if(log.begin(), log.end(), [](const json& l) { return l["event"] == "send"; }) >= 4;
+    }));
 
     std::vector<std::string> conversation;
     for (const json& l : home.log())
