@@ -9,7 +9,8 @@
 # falling after the close), an activity switch, the module groups and the lighting scenes with a
 # press on each, the individual remote, and the three-remote terminal (another box, another
 # source), then edit mode on its television remote (a drag, a move by taps, a deletion, a placement
-# through the configurator, a code learned from the simulated unit, tested and stored), writing
+# through the configurator, a code learned from the simulated unit, tested and stored, then one found
+# in the simulated IR database by brand, type, model and function, tested and copied into the editor), writing
 # numbered snapshots to out/demo/. Either way it ends with
 # what each simulated device received (also written to out/demo/devices.txt).
 set -euo pipefail
@@ -304,13 +305,38 @@ tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/Bt
 wait 400
 snapshot $out/37-code-memorise.png
 wait 1000
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/BtnGCIRDB
+until mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/mcGCIRDB/mcEtapesGCIRDB/TxtSearchBrand visible 20000
+wait 500
+type mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/mcGCIRDB/mcEtapesGCIRDB/TxtSearchBrand son/
+wait 300
+snapshot $out/38-gcirdb-marque.png
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/mcGCIRDB/mcEtapesGCIRDB/ListBrands/item[0]
+until mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/mcGCIRDB/mcEtapesGCIRDB/ListDeviceTypes visible 15000
+wait 300
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/mcGCIRDB/mcEtapesGCIRDB/ListDeviceTypes/item[0]
+until mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/mcGCIRDB/mcEtapesGCIRDB/ListModels visible 15000
+wait 300
+snapshot $out/39-gcirdb-modele.png
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/mcGCIRDB/mcEtapesGCIRDB/ListModels/item[2]
+until mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/mcGCIRDB/mcEtapesGCIRDB/ListFunctions visible 15000
+wait 300
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/mcGCIRDB/mcEtapesGCIRDB/ListFunctions/item[0]
+until mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/mcGCIRDB/BtnCopier visible 15000
+wait 300
+snapshot $out/40-gcirdb-code.png
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/mcGCIRDB/BtnTester
+wait 500
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/mcGCIRDB/BtnCopier
+wait 500
+snapshot $out/41-code-copie.png
 tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/BtnFermer
 wait 300
 tap mcRacine/clipTelecommandes/clipKCategorie2/BtnConfigurer
 until mcRacine/clipTelecommandes/clipKCategorie2/mcActions/104 visible 15000
 wait 500
-snapshot $out/38-fin-de-l-edition.png
-dump $out/38-fin-de-l-edition.json
+snapshot $out/42-fin-de-l-edition.png
+dump $out/42-fin-de-l-edition.json
 tap mcRacine/clipTelecommandes/clipKCategorie2/mcActions/104
 wait 500
 quit

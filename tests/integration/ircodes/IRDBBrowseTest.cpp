@@ -1,5 +1,7 @@
 #include "FakeCodeEditor.h"
+#include "app/Panel.h"
 #include "automation/Gestures.h"
+#include "editing/mcApprentissage.h"
 #include "engine/Emetteur.h"
 #include "homesim/HttpClient.h"
 #include "ircodes/GCCode.h"
@@ -104,7 +106,7 @@ protected:
     HomesimProcess home{homeConfig()};
     QTemporaryDir storage;
     MemorySecretsPlatform platform{storage.path()};
-    Application app{platform, ApplicationSettings{"http://127.0.0.1:1/app/"}};
+    Panel app{platform, ApplicationSettings{"http://127.0.0.1:1/app/"}};
     Gestures finger{app.stage};
     FakeCodeEditor editor{app, "<Action><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR></Cd_IR></Action>"};
     std::vector<std::string>& copied = editor.written;
@@ -172,6 +174,45 @@ TEST_F(IRDBBrowse, ARefusedSignInIsToldAndTheNextOpeningTriesAgain) {
     open();
     ASSERT_TRUE(reach("Marque", 1));
     EXPECT_EQ(home.received("closed").size(), 1u);
+}
+
+// The learning editor of the panel opens the browser from its GCIRDB button; Copier puts the
+// code, cleaned of its "sendir" prefix, into the editor's command field.
+class StubPlacementEditor : public ParentApprentissage {
+public:
+    void fermerConfigurateur() override {}
+    void gestionActivation() override {}
+};
+
+TEST_F(IRDBBrowse, CopierFillsTheLearningEditorsField) {
+    StubPlacementEditor placement;
+    pugi::xml_document record;
+    record.load_string("<Action><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Lctn>Marche</Lctn><Cd_IR>ancien</Cd_IR></Action>");
+    auto* editor = app.stage.add<mcApprentissage>(app, placement, record.document_element(), "12", 34,
+                                                    [](const std::string&) {});
+    editor->afficher();
+    ASSERT_TRUE(waitUntil([&] { return editor->BtnGCIRDB && editor->BtnGCIRDB->visible() && editor->BtnGCIRDB->zone(1) != nullptr; }));
+    ASSERT_TRUE(finger.tap("mcApprentissage/BtnGCIRDB"));
+    auto opened = [&] { return dynamic_cast<mcGCIRDB*>(editor->getChildByName("mcGCIRDB")); };
+    ASSERT_TRUE(waitUntil([&] { return opened() && opened()->EtapesGCIRDB && opened()->EtapesGCIRDB->etat() == "Marque"; }));
+    mcEtapesGCIRDB& panelSteps = *opened()->EtapesGCIRDB;
+    app.stage.typeText("maison");
+    const std::string list = "mcApprentissage/mcGCIRDB/mcEtapesGCIRDB/";
+    ASSERT_EQ(panelSteps.ListBrands->length(), 1u);
+    ASSERT_TRUE(finger.tap(list + "ListBrands/item[0]"));
+    ASSERT_TRUE(waitUntil([&] { return panelSteps.etat() == "Appareil"; }));
+    ASSERT_TRUE(finger.tap(list + "ListDeviceTypes/item[0]"));
+    ASSERT_TRUE(waitUntil([&] { return panelSteps.etat() == "Modele"; }));
+    ASSERT_TRUE(finger.tap(list + "ListModels/item[0]"));
+    ASSERT_TRUE(waitUntil([&] { return panelSteps.etat() == "Action"; }));
+    ASSERT_TRUE(finger.tap(list + "ListFunctions/item[0]"));
+    ASSERT_TRUE(waitUntil([&] { return panelSteps.etape == IRDB::CODES_STEP && opened()->BtnCopier->zone(1) != nullptr; }));
+    std::string code = panelSteps.getSelectedIRCode();
+    ASSERT_TRUE(finger.tap("mcApprentissage/mcGCIRDB/BtnCopier"));
+    ASSERT_TRUE(waitUntil([&] { return opened() == nullptr; })) << "the editor removes the browser";
+    EXPECT_EQ(editor->texteCommande(), GCCode::sansPrefixe(code));
+    EXPECT_TRUE(editor->BtnTester->visible());
+    EXPECT_TRUE(editor->BtnMemoriser->visible());
 }
 
 } // namespace
