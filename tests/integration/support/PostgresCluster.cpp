@@ -7,6 +7,8 @@
 #include <QProcess>
 
 #include <csignal>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace pupitre::test {
@@ -38,8 +40,16 @@ PostgresCluster::~PostgresCluster() {
     QFile pidFile(folder_->filePath("data/postmaster.pid"));
     if (!pidFile.open(QIODevice::ReadOnly)) return;
     pid_t server = pid_t(pidFile.readLine().trimmed().toLong());
-    if (server <= 0 || ::kill(server, SIGQUIT) != 0) return;
-    for (int waited = 0; waited < 100 && ::kill(server, 0) == 0; ++waited) ::usleep(50'000);
+    if (server <= 0) return;
+    // The server is not our child: its exit is awaited through a process descriptor, at most 5 s.
+    int exited = int(::syscall(SYS_pidfd_open, server, 0));
+    if (::kill(server, SIGQUIT) != 0 || exited < 0) {
+        if (exited >= 0) ::close(exited);
+        return;
+    }
+    pollfd wait{.fd = exited, .events = POLLIN, .revents = 0};
+    ::poll(&wait, 1, 5000);
+    ::close(exited);
 }
 
 QString PostgresCluster::programs() {
