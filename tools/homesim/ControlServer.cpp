@@ -8,14 +8,6 @@ namespace pupitre::homesim {
 
 namespace {
 
-HttpAnswer jsonAnswer(int status, const nlohmann::json& document) {
-    HttpAnswer reply;
-    reply.status = status;
-    reply.contentType = "application/json";
-    reply.body = QByteArray::fromStdString(document.dump());
-    return reply;
-}
-
 QByteArray withoutLineEnd(QByteArray code) {
     while (code.endsWith('\r') || code.endsWith('\n')) code.chop(1);
     return code;
@@ -49,18 +41,18 @@ void ControlServer::serve(const QHttpServerRequest& request, QHttpServerResponde
     HttpAnswer reply;
     Device* device = findDevice_(deviceName);
     if (request.method() != QHttpServerRequest::Method::Post || (path != "/emit" && path != "/drop")) {
-        reply = jsonAnswer(404, {{"error", "POST /emit or /drop with ?device=NAME"}});
+        reply = HttpAnswer::json(404, {{"error", "POST /emit or /drop with ?device=NAME"}});
     } else if (!device) {
-        reply = jsonAnswer(404, {{"error", "no device named \"" + deviceName + "\""}});
+        reply = HttpAnswer::json(404, {{"error", "no device named \"" + deviceName + "\""}});
     } else if (path == "/emit") {
         // A trailing end of line in the body is not part of the code: exactly one CR follows it.
         std::optional<int> clients = device->emitLearned(withoutLineEnd(request.body()));
-        reply = clients ? jsonAnswer(200, {{"clients", *clients}})
-                        : jsonAnswer(409, {{"error", "\"" + deviceName + "\" has no IR learner"}});
+        reply = clients ? HttpAnswer::json(200, {{"clients", *clients}})
+                        : HttpAnswer::json(409, {{"error", "\"" + deviceName + "\" has no IR learner"}});
     } else {
         std::optional<int> closed = device->dropConnections();
-        reply = closed ? jsonAnswer(200, {{"closed", *closed}})
-                       : jsonAnswer(409, {{"error", "\"" + deviceName + "\" keeps no connections"}});
+        reply = closed ? HttpAnswer::json(200, {{"closed", *closed}})
+                       : HttpAnswer::json(409, {{"error", "\"" + deviceName + "\" keeps no connections"}});
     }
     reply.writeTo(responder);
 }

@@ -7,6 +7,14 @@
 
 namespace pupitre::homesim {
 
+HttpAnswer HttpAnswer::json(int status, const nlohmann::json& document, QByteArray contentType) {
+    HttpAnswer reply;
+    reply.status = status;
+    reply.contentType = std::move(contentType);
+    reply.body = QByteArray::fromStdString(document.dump());
+    return reply;
+}
+
 void HttpAnswer::writeTo(QHttpServerResponder& responder) const {
     responder.writeStatusLine(QHttpServerResponder::StatusCode(status));
     responder.writeHeader("Content-Type", contentType);

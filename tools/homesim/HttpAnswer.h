@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QtHttpServer/QHttpServerResponder>
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <utility>
 #include <vector>
@@ -17,6 +19,9 @@ struct HttpAnswer {
     QByteArray contentType = "text/plain";
     std::vector<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
+
+    // A JSON document as the whole answer.
+    static HttpAnswer json(int status, const nlohmann::json& document, QByteArray contentType = "application/json");
 
     // Writes it now, or after delayMs of real time; dropped when the client has gone by then
     // or when the context is destroyed first.

@@ -11,11 +11,7 @@ namespace pupitre::homesim {
 namespace {
 
 HttpAnswer json(int status, const nlohmann::json& body) {
-    HttpAnswer reply;
-    reply.status = status;
-    reply.contentType = "application/json; charset=utf-8";
-    reply.body = QByteArray::fromStdString(body.dump());
-    return reply;
+    return HttpAnswer::json(status, body, "application/json; charset=utf-8");
 }
 
 HttpAnswer message(int status, const std::string& text) { return json(status, {{"Message", text}}); }
