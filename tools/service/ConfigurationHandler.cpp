@@ -3,13 +3,15 @@
 #include "DomoticsHandler.h"
 #include "FileListRule.h"
 #include "HomeHandler.h"
-#include "PageStore.h"
+#include "PageBuilder.h"
 #include "RemoteHandler.h"
 #include "SequenceHandler.h"
 #include "XmlText.h"
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pupitre::service {
@@ -22,7 +24,9 @@ struct LocalDocument {
     std::function<Loaded()> build;
 };
 
-std::vector<LocalDocument> localDocuments(Member& member, const Loaded& rooms, const Loaded& owned) {
+// Every page comes from one builder, so the catalogue and the pages files are read and
+// indexed once for the whole list, however many rooms and equipment the home has.
+std::vector<LocalDocument> localDocuments(Member& member, PageBuilder& pages, const Loaded& rooms, const Loaded& owned) {
     // The handlers hold no state: each builder keeps its own copy.
     HomeHandler home;
     SequenceHandler sequences;
@@ -34,6 +38,8 @@ std::vector<LocalDocument> localDocuments(Member& member, const Loaded& rooms, c
         {"hue.xml", [=, &member]() mutable { return home.devices(member, "26"); }},
         {"monMateriel.xml", [=, &member]() mutable { return home.equipment(member); }},
     };
+    std::unordered_map<std::string_view, pugi::xml_node> equipmentByRoom;
+    for (pugi::xml_node room : owned.root().children("Salle")) equipmentByRoom.emplace(room.attribute("KSll").value(), room);
     for (pugi::xml_node salle : rooms.root().children("Salle")) {
         std::string room = XmlText::child(salle, "KElement");
         auto add = [&](std::string name, std::function<Loaded()> build) {
@@ -48,13 +54,14 @@ std::vector<LocalDocument> localDocuments(Member& member, const Loaded& rooms, c
         for (pugi::xml_node theme : themes.root().children("Thematique")) {
             std::string key = XmlText::child(theme, "KThematique");
             add("interfaceTU_" + room + "_" + key + ".xml",
-                [&member, room, key] { return PageStore::activityPage(member, room, key); });
+                [&pages, room, key] { return pages.activityPage(room, key); });
         }
-        pugi::xml_node equipmentOfRoom = XmlText::withAttribute(owned.root(), "Salle", "KSll", room);
-        for (pugi::xml_node equipment : equipmentOfRoom.children("Mtrl")) {
+        auto equipmentOfRoom = equipmentByRoom.find(room);
+        pugi::xml_node ownedInRoom = equipmentOfRoom == equipmentByRoom.end() ? pugi::xml_node() : equipmentOfRoom->second;
+        for (pugi::xml_node equipment : ownedInRoom.children("Mtrl")) {
             std::string key = equipment.attribute("KMtrl").value();
             add("interface_" + room + "_" + key + ".xml",
-                [&member, key] { return PageStore::equipmentPage(member, key); });
+                [&pages, key] { return pages.equipmentPage(key); });
         }
         add("ExisteMasterSeqAV_" + room + ".xml", [=, &member]() mutable { return sequences.summary(member, room, ""); });
         add("masterSeqAV_" + room + ".xml", [=, &member]() mutable { return sequences.couplings(member, room, "", ""); });
@@ -124,7 +131,8 @@ Answer ConfigurationHandler::fileList(const Call& call, Member& member, bool wit
     };
 
     if (withDocuments) {
-        for (const LocalDocument& document : localDocuments(member, rooms, owned)) {
+        PageBuilder pages(member);
+        for (const LocalDocument& document : localDocuments(member, pages, rooms, owned)) {
             Loaded built = document.build();
             if (!built.ok()) {
                 sessions_.close(token);

@@ -19,9 +19,8 @@ public:
     static constexpr const char* EquipmentPages = "interfaces.xml";
     static std::string activityPages(const std::string& room) { return Member::roomFolder(room) + "interfacesTU.xml"; }
 
-    enum class Grid { Remote, Fine };
-
-    // The remote-page document of one equipment, or of one activity of a room.
+    // The remote-page document of one equipment, or of one activity of a room (PageBuilder
+    // builds many from one reading of the files).
     static Loaded equipmentPage(Member& member, const std::string& equipment);
     static Loaded activityPage(Member& member, const std::string& room, const std::string& theme);
 
@@ -33,9 +32,6 @@ public:
     static pugi::xml_node placementsOf(pugi::xml_node pagesRoot, const std::string& equipment, bool create);
     static pugi::xml_node placement(pugi::xml_node placements, const std::string& action, const std::string& page);
     static pugi::xml_node placementAt(pugi::xml_node placements, const std::string& cell, const std::string& page);
-
-private:
-    static Loaded build(Member& member, pugi::xml_node placements, Grid grid, const std::string& pagesFile);
 };
 
 } // namespace pupitre::service
