@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -36,6 +37,28 @@ QString storageDirectory(const CommandLine& line) {
     QString dir = line.dataDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : line.dataDir;
     QDir().mkpath(dir);
     return QDir(dir).absolutePath();
+}
+
+// Started outside a desktop session (a service account, a container, the demo over ssh) the
+// runtime folder is not set; Qt then makes this same private folder itself, with a warning on
+// every start. A path that is not a folder of ours with mode 0700 is left for Qt to judge.
+void ensureRuntimeDirectory() {
+    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) return;
+    const QByteArray dir = QDir::tempPath().toLocal8Bit() + "/runtime-" + QByteArray::number(getuid());
+    mkdir(dir.constData(), 0700);
+    struct stat info {};
+    if (lstat(dir.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+        (info.st_mode & 0777) != 0700)
+        return;
+    qputenv("XDG_RUNTIME_DIR", dir);
+}
+
+// A host without a sound server has no click sound, which the panel already copes with; the
+// sound library's connection failure says nothing more.
+QtMessageHandler defaultMessageHandler = nullptr;
+void filterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("PulseAudioService:"))) return;
+    if (defaultMessageHandler) defaultMessageHandler(type, context, message);
 }
 
 // One line of standard input, without its end of line; not echoed when typed at a terminal.
@@ -83,6 +106,8 @@ bool storeIrdbSettings(Platform& platform, const CommandLine& line) {
 int main(int argc, char** argv) {
     // The platform plugin is chosen when the application object is made.
     if (wantsOffscreen(argc, argv)) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ensureRuntimeDirectory();
+    defaultMessageHandler = qInstallMessageHandler(filterMessages);
     QGuiApplication qapp(argc, argv);
     QGuiApplication::setApplicationName("pupitre");
     QGuiApplication::setOrganizationName("pupitre");
