@@ -67,36 +67,57 @@ nlohmann::json HueBridge::lightState(const Light& light) const {
             {"name", light.name}};
 }
 
-nlohmann::json HueBridge::applyState(const std::string& id, const QByteArray& body,
-                                     DeviceLog::Fields& logFields) {
-    std::string address = "/lights/" + id + "/state";
+nlohmann::json HueBridge::applyState(const std::string& address, const std::vector<std::string>& ids,
+                                     const QByteArray& body, DeviceLog::Fields& logFields) {
     nlohmann::json changes = nlohmann::json::parse(body.toStdString(), nullptr, false);
     if (changes.is_discarded() || !changes.is_object())
         return nlohmann::json::array({error(invalidJson, address, "body contains invalid json")});
-    Light& light = lights_[id];
     nlohmann::json results = nlohmann::json::array();
     DeviceLog::Fields applied = DeviceLog::Fields::object();
     for (const auto& [key, value] : changes.items()) {
         std::string item = address + "/" + key;
-        if (key == "on" && value.is_boolean()) {
-            light.on = value.get<bool>();
-        } else if (key == "bri" && value.is_number_integer() && value.get<long long>() >= 0 &&
-                   value.get<long long>() <= brightest) {
-            light.bri = value.get<int>();
-        } else if (key == "on" || key == "bri") {
-            results.push_back(error(invalidValue, item,
-                                    "invalid value, " + value.dump() + ", for parameter, " + key));
+        bool valid = (key == "on" && value.is_boolean()) ||
+                     (key == "bri" && value.is_number_integer() && value.get<long long>() >= 0 &&
+                      value.get<long long>() <= brightest);
+        if (!valid) {
+            results.push_back(key == "on" || key == "bri"
+                                  ? error(invalidValue, item, "invalid value, " + value.dump() + ", for parameter, " + key)
+                                  : error(parameterNotAvailable, item, "parameter, " + key + ", not available"));
             continue;
-        } else {
-            results.push_back(error(parameterNotAvailable, item, "parameter, " + key + ", not available"));
-            continue;
+        }
+        for (const std::string& id : ids) {
+            Light& light = lights_[id];
+            if (key == "on") light.on = value.get<bool>();
+            else light.bri = value.get<int>();
         }
         applied[key] = value;
         results.push_back({{"success", {{item, value}}}});
     }
-    logFields["light"] = id;
+    if (ids.size() == 1) logFields["light"] = ids.front();
+    else logFields["group"] = allLightsGroup;
     logFields["applied"] = applied;
     return results;
+}
+
+std::vector<std::string> HueBridge::allLights() const {
+    std::vector<std::string> ids;
+    for (const auto& [id, light] : lights_) ids.push_back(id);
+    return ids;
+}
+
+HttpAnswer HueBridge::groupAnswer(const QStringList& segments, const std::string& method, const QByteArray& body,
+                                  DeviceLog::Fields& logFields) {
+    std::string resource = "/" + segments.mid(2).join('/').toStdString();
+    std::string groupAddress = "/groups/" + segments[3].toStdString();
+    if (segments[3] != QString::fromStdString(allLightsGroup))
+        return jsonAnswer(nlohmann::json::array({error(
+            resourceNotAvailable, groupAddress, "resource, " + groupAddress + ", not available")}));
+    if (segments.size() == 4 && method == "GET")
+        return jsonAnswer({{"name", "Group 0"}, {"type", "LightGroup"}, {"lights", allLights()}});
+    if (segments.size() == 5 && segments[4] == "action" && method == "PUT")
+        return jsonAnswer(applyState(groupAddress + "/action", allLights(), body, logFields));
+    return jsonAnswer(nlohmann::json::array({error(
+        methodNotAvailable, resource, "method, " + method + ", not available for resource, " + resource)}));
 }
 
 HttpAnswer HueBridge::answer(const QHttpServerRequest& request, DeviceLog::Fields& logFields) {
@@ -112,6 +133,8 @@ HttpAnswer HueBridge::answer(const QHttpServerRequest& request, DeviceLog::Field
         for (const auto& [id, light] : lights_) all[id] = lightState(light);
         return jsonAnswer(all);
     }
+    if (segments.size() >= 4 && segments[2] == "groups")
+        return groupAnswer(segments, method, request.body(), logFields);
     if (segments.size() < 4 || segments[2] != "lights")
         return jsonAnswer(nlohmann::json::array({error(resourceNotAvailable, resource,
                                                        "resource, " + resource + ", not available")}));
@@ -122,7 +145,7 @@ HttpAnswer HueBridge::answer(const QHttpServerRequest& request, DeviceLog::Field
             resourceNotAvailable, lightAddress, "resource, " + lightAddress + ", not available")}));
     if (segments.size() == 4 && method == "GET") return jsonAnswer(lightState(lights_[id]));
     if (segments.size() == 5 && segments[4] == "state" && method == "PUT")
-        return jsonAnswer(applyState(id, request.body(), logFields));
+        return jsonAnswer(applyState(lightAddress + "/state", {id}, request.body(), logFields));
     return jsonAnswer(nlohmann::json::array({error(
         methodNotAvailable, resource, "method, " + method + ", not available for resource, " + resource)}));
 }

@@ -122,6 +122,44 @@ TEST_F(HueBridgeTest, GetAnswersTheLightStateAndPutAppliesIt) {
     EXPECT_EQ(lines[1]["applied"], (json{{"bri", 204}, {"on", false}}));
 }
 
+// Group 0 is every light of the bridge, as on a real one.
+TEST_F(HueBridgeTest, GroupZeroActionAppliesToEveryLight) {
+    ASSERT_TRUE(home.start());
+    EXPECT_EQ(get("/api/demo-user/groups/0")["lights"], json::parse(R"(["1","2"])"));
+
+    json results = put("/api/demo-user/groups/0/action", "{\"on\":true,\"bri\":77,\"hue\":5}");
+    EXPECT_EQ(results, json::parse(R"([{"success":{"/groups/0/action/bri":77}},
+                                       {"error":{"type":6,"address":"/groups/0/action/hue",
+                                                 "description":"parameter, hue, not available"}},
+                                       {"success":{"/groups/0/action/on":true}}])"));
+    json lights = get("/api/demo-user/lights");
+    for (const char* id : {"1", "2"}) {
+        EXPECT_EQ(lights[id]["state"]["on"], true) << id;
+        EXPECT_EQ(lights[id]["state"]["bri"], 77) << id;
+    }
+    std::vector<json> lines = home.received("hue");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1]["group"], "0");
+    EXPECT_EQ(lines[1]["applied"], (json{{"bri", 77}, {"on", true}}));
+
+    struct Case {
+        const char* method;
+        const char* path;
+        int errorType;
+    } refused[] = {
+        {"PUT", "/api/demo-user/groups/1/action", 3},
+        {"PUT", "/api/demo-user/groups/0", 4},
+        {"PUT", "/api/someone-else/groups/0/action", 1},
+    };
+    for (const Case& c : refused) {
+        HttpClient::Answer answer = http.send(c.method, url(c.path), "{\"on\":false}", {{"Content-Type", "application/json"}});
+        json body = json::parse(answer.body.toStdString(), nullptr, false);
+        ASSERT_TRUE(body.is_array() && !body.empty()) << c.path;
+        EXPECT_EQ(body[0]["error"]["type"], c.errorType) << c.path;
+    }
+    EXPECT_EQ(get("/api/demo-user/lights/2")["state"]["on"], true);
+}
+
 TEST_F(HueBridgeTest, RefusesWhatABridgeRefusesWithoutChangingTheLight) {
     ASSERT_TRUE(home.start());
     struct Case {
