@@ -3,6 +3,8 @@
 #include <pugixml.hpp>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pupitre::service {
 
@@ -10,6 +12,8 @@ namespace pupitre::service {
 struct Answer {
     int status = 200;
     std::string contentType = "text/xml; charset=utf-8";
+    // What a browser may keep: the configurator's files, revalidated; never a service answer.
+    std::string cacheControl = "no-store";
     std::string body;
     // For the request log: the catalogue key of a Msg answer, and the data file that could not
     // be read when the answer is "MsgErrServeur".
@@ -20,6 +24,8 @@ struct Answer {
     std::string note;
     // With 503: when the client may try again.
     int retryAfterSeconds = 0;
+    // Further header fields, written as given (the JSON API's cookies, revisions and policies).
+    std::vector<std::pair<std::string, std::string>> headers;
 
     static Answer document(const pugi::xml_document& document);
     // A Msg document naming a catalogue message; HTTP 200, as the panel expects.

@@ -32,9 +32,10 @@ std::string wireHead(const Answer& answer, bool keepAlive) {
     std::string head = "HTTP/1.1 " + std::to_string(answer.status) + ' ' + reasonOf(answer.status) + "\r\n";
     head += "Content-Type: " + answer.contentType + "\r\n";
     head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
-    head += "Cache-Control: no-store\r\n";
+    head += "Cache-Control: " + answer.cacheControl + "\r\n";
     if (answer.status == 405) head += "Allow: GET, HEAD\r\n";
     if (answer.retryAfterSeconds > 0) head += "Retry-After: " + std::to_string(answer.retryAfterSeconds) + "\r\n";
+    for (const auto& [name, value] : answer.headers) head += name + ": " + value + "\r\n";
     head += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     return head;
 }

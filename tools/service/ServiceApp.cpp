@@ -18,7 +18,10 @@ ServiceApp::ServiceApp(const Options& options)
       checks_(options.checkWorkers, options.checkQueue, [this](std::function<void()> done) { front_.post(std::move(done)); }),
       members_(data_),
       identity_(members_, checks_),
-      router_(data_, identity_, log_, runner()) {}
+      router_(data_, identity_, log_, runner()),
+      pages_(options.webDir.toStdString()) {
+    router_.servePages(pages_);
+}
 
 ServiceRouter::Runner ServiceApp::runner() {
     if (options_.database.empty()) return {};
@@ -59,7 +62,8 @@ quint16 ServiceApp::start(QString& error) {
     std::string failure;
     quint16 port = front_.listen(options_.host, options_.port, failure);
     if (port == 0) error = QString::fromStdString(failure);
-    else log_.note("listening on port " + std::to_string(port) + ", " + storage_->describe());
+    else log_.note("listening on port " + std::to_string(port) + ", " + storage_->describe() +
+                   (pages_.serving() ? ", configurator pages from " + pages_.root().string() : ", no configurator pages"));
     return port;
 }
 

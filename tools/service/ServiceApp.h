@@ -7,6 +7,7 @@
 #include "MemberStore.h"
 #include "RequestLog.h"
 #include "ServiceRouter.h"
+#include "StaticFiles.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -30,6 +31,8 @@ public:
         QHostAddress host = QHostAddress::LocalHost;
         quint16 port = 0;
         QString logFile;
+        // The configurator's folder, served at "/"; empty serves no pages.
+        QString webDir;
         HttpLimits limits;
         std::size_t checkWorkers = CheckPool::defaultWorkers();
         // Identity checks waiting for a worker; past that a request is answered 503 at once.
@@ -60,6 +63,7 @@ private:
     MemberStore members_;
     IdentityCheck identity_;
     ServiceRouter router_;
+    StaticFiles pages_;
 };
 
 } // namespace pupitre::service

@@ -33,6 +33,13 @@ void ServiceRouter::answer(const std::string& target, Reply reply) {
         refused(bad, "malformed path");
         return reply(std::move(bad));
     }
+    bool api = path->compare(0, std::char_traits<char>::length(ApiBase), ApiBase) == 0;
+    if (pages_ && !api && path->compare(0, std::char_traits<char>::length(Base), Base) != 0) {
+        // The page server decodes the raw path itself: an escaped "/" must stay one segment.
+        Answer page = pages_->serve(rawPath);
+        log_.write({*path, "", {}, &page, ""});
+        return reply(std::move(page));
+    }
     if (path->compare(0, std::char_traits<char>::length(Base), Base) != 0) {
         Answer missing = Answer::plain(404, "not found\n");
         refused(missing, "outside " + std::string(Base));

@@ -10,6 +10,7 @@
 #include "RequestLog.h"
 #include "Routes.h"
 #include "SequenceHandler.h"
+#include "StaticFiles.h"
 
 #include <functional>
 #include <string>
@@ -34,7 +35,13 @@ public:
     // A request the HTTP front refused before it had a target (too large, not a GET…).
     void refused(const Answer& answer, const std::string& reason);
 
+    // Serves the configurator's pages from the folder for every path outside the service's
+    // own prefixes; without it such paths are not found.
+    void servePages(const StaticFiles& pages) { pages_ = &pages; }
+
     static constexpr const char* Base = "/app/";
+    // The JSON API's prefix: never looked up among the pages.
+    static constexpr const char* ApiBase = "/api/";
 
 private:
     void endpoint(const std::string& endpoint, const std::string& rawQuery, Reply reply);
@@ -54,6 +61,7 @@ private:
     MessageHandler messages_;
     ConfigurationHandler configuration_;
     Routes routes_;
+    const StaticFiles* pages_ = nullptr;
 };
 
 } // namespace pupitre::service

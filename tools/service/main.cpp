@@ -1,4 +1,4 @@
-// pupitre-service (--data DIR | --db postgresql://…) [--host 127.0.0.1] [--port N] [--log FILE]
+// pupitre-service (--data DIR | --db postgresql://…) [--host 127.0.0.1] [--port N] [--log FILE] [--web DIR]
 //                 [--max-connections N] [--check-workers N] [--check-queue N]
 //                 [--db-connections N] [--db-statement-timeout MS]
 // pupitre-service --set-password DIR|URL KMEMBRE   (the password is read from standard input)
@@ -12,6 +12,7 @@
 #include "StoreTransfer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStringList>
 
 #include <cstdio>
@@ -26,7 +27,7 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: pupitre-service (--data DIR | --db postgresql://...) [--host ADDRESS] [--port N] [--log FILE]\n"
+                 "usage: pupitre-service (--data DIR | --db postgresql://...) [--host ADDRESS] [--port N] [--log FILE] [--web DIR]\n"
                  "                       [--max-connections N] [--check-workers N] [--check-queue N]\n"
                  "                       [--db-connections N] [--db-statement-timeout MS]\n"
                  "       pupitre-service --set-password DIR|URL KMEMBRE   (password on standard input)\n"
@@ -122,6 +123,9 @@ int main(int argc, char** argv) {
         return transfer(args[0], args[1], args[3]);
     }
     ServiceApp::Options options;
+    // The configurator's pages: the repository's web/ folder this program was built from,
+    // unless told otherwise ("--web ''" serves none).
+    options.webDir = QStringLiteral(PUPITRE_WEB_DIR);
     for (qsizetype i = 0; i < args.size(); ++i) {
         QString name = args[i];
         if (i + 1 >= args.size()) return usage();
@@ -138,6 +142,13 @@ int main(int argc, char** argv) {
             if (!ok || port > 65535) return usage();
             options.port = quint16(port);
         } else if (name == "--log") options.logFile = value;
+        else if (name == "--web") {
+            if (!value.isEmpty() && !QDir(value).exists()) {
+                std::fprintf(stderr, "no configurator folder %s\n", value.toLocal8Bit().constData());
+                return 2;
+            }
+            options.webDir = value;
+        }
         else if (name == "--max-connections") {
             if (!readCount(value, 100'000, options.limits.maxConnections)) return usage();
         } else if (name == "--check-workers") {
@@ -163,6 +174,8 @@ int main(int argc, char** argv) {
     QString host = options.host.protocol() == QAbstractSocket::IPv6Protocol ? "[" + options.host.toString() + "]"
                                                                              : options.host.toString();
     std::printf("listening on http://%s:%u/app/\n", host.toLocal8Bit().constData(), unsigned(port));
+    if (!options.webDir.isEmpty())
+        std::printf("configurator at http://%s:%u/\n", host.toLocal8Bit().constData(), unsigned(port));
     std::fflush(stdout);
     service.run();
     service.log().note("stopped");
