@@ -8,29 +8,41 @@ namespace pupitre::service {
 
 Documents::Documents(Storage& storage) : storage_(storage), ports_(storage, "homesim-ports.json") {}
 
-Loaded Documents::parse(const std::string& path, bool resolvePlaceholders) {
+namespace {
+
+Loaded failed(const std::string& path, std::string error) {
     Loaded loaded;
-    auto fail = [&](std::string error) {
-        loaded.failedFile = path;
-        loaded.error = std::move(error);
-        return std::move(loaded);
-    };
-    std::optional<std::string> bytes = readBytes(path);
-    if (!bytes) return fail("cannot read");
-    std::string text = std::move(*bytes);
-    if (resolvePlaceholders) {
-        DevicePorts::Resolved resolved = ports_.resolve(text);
-        if (!resolved.error.empty()) return fail(resolved.error);
-        text = std::move(resolved.text);
-    }
-    pugi::xml_parse_result result = loaded.document.load_buffer(text.data(), text.size(),
-                                                                pugi::parse_default, pugi::encoding_utf8);
-    if (!result) return fail(std::string("malformed document: ") + result.description());
-    if (!loaded.document.document_element()) return fail("no root element");
+    loaded.failedFile = path;
+    loaded.error = std::move(error);
     return loaded;
 }
 
+} // namespace
+
+Loaded Documents::parseStored(const std::string& path, const std::string& text) {
+    Loaded loaded;
+    pugi::xml_parse_result result = loaded.document.load_buffer(text.data(), text.size(),
+                                                                pugi::parse_default, pugi::encoding_utf8);
+    if (!result) return failed(path, std::string("malformed document: ") + result.description());
+    if (!loaded.document.document_element()) return failed(path, "no root element");
+    return loaded;
+}
+
+Loaded Documents::parse(const std::string& path, bool resolvePlaceholders) {
+    std::optional<std::string> bytes = readBytes(path);
+    if (!bytes) return failed(path, "cannot read");
+    if (!resolvePlaceholders) return parseStored(path, *bytes);
+    DevicePorts::Resolved resolved = ports_.resolve(*bytes);
+    if (!resolved.error.empty()) return failed(path, resolved.error);
+    return parseStored(path, resolved.text);
+}
+
 Loaded Documents::load(const std::string& path) { return parse(path, true); }
+
+Answer Documents::answer(const std::string& path) {
+    Loaded loaded = load(path);
+    return loaded.ok() ? Answer::document(loaded.document) : Answer::serverError(loaded.failedFile, loaded.error);
+}
 
 Loaded Documents::loadStored(const std::string& path) { return parse(path, false); }
 

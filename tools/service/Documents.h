@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Answer.h"
 #include "DevicePorts.h"
 #include "Storage.h"
 
@@ -32,11 +33,17 @@ public:
     Loaded loadOrEmpty(const std::string& path, const char* rootName);
     // As stored, placeholders kept: the form a change request edits and writes back.
     Loaded loadStored(const std::string& path);
+    // Bytes already read, as stored (placeholders kept).
+    static Loaded parseStored(const std::string& path, const std::string& bytes);
     // A reader never sees half a document.
     bool save(const std::string& path, const pugi::xml_document& document, std::string& error);
     bool saveBytes(const std::string& path, const std::string& bytes, std::string& error) {
         return storage_.write(path, bytes, error);
     }
+
+    // The answer that serves a document as it is (placeholders resolved), or the server error
+    // naming it.
+    Answer answer(const std::string& path);
 
     std::optional<std::string> readBytes(const std::string& path) { return storage_.read(path); }
     bool exists(const std::string& path) { return storage_.exists(path); }

@@ -16,8 +16,11 @@ MemberStore::MemberStore(Documents& data) : data_(data) {
 
 MemberStore::Record MemberStore::record(const std::string& member) {
     Record result;
-    if (!FileListRule::isKey(member) || !data_.exists(recordPath(member))) return result;
-    Loaded stored = data_.loadStored(recordPath(member));
+    if (!FileListRule::isKey(member)) return result;
+    // One read: a missing record is an unknown member.
+    std::optional<std::string> bytes = data_.readBytes(recordPath(member));
+    if (!bytes) return result;
+    Loaded stored = Documents::parseStored(recordPath(member), *bytes);
     if (!stored.ok()) {
         result.state = Record::State::Broken;
         result.failedFile = stored.failedFile;

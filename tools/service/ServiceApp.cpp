@@ -5,7 +5,17 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <thread>
+
 namespace pupitre::service {
+
+namespace {
+
+// Folder work is parsing and writing documents: one worker a core, the serving thread beside.
+std::size_t storeWorkers() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 16); }
+
+} // namespace
 
 ServiceApp::ServiceApp(const Options& options)
     : options_(options),
@@ -24,9 +34,11 @@ ServiceApp::ServiceApp(const Options& options)
 }
 
 ServiceRouter::Runner ServiceApp::runner() {
-    if (options_.database.empty()) return {};
-    // One connection stays for the serving thread's own reads (identity records, prepared files).
-    std::size_t workers = std::max<std::size_t>(1, options_.databaseConnections - 1);
+    // The serving thread only accepts, parses and writes: every read and change of the store
+    // runs here. On the database each worker holds a connection while it works, so a request
+    // waiting on the server holds up no other; on the folder the work is the processor's.
+    std::size_t workers = options_.database.empty() ? storeWorkers()
+                                                    : std::max<std::size_t>(1, options_.databaseConnections);
     // As many commands may wait as there are connections to ask them.
     commands_ = std::make_unique<CheckPool>(workers, options_.limits.maxConnections,
                                             [this](std::function<void()> done) { front_.post(std::move(done)); });

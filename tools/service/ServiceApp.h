@@ -18,8 +18,8 @@
 namespace pupitre::service {
 
 // The running service: the store (a data folder or a database), its documents, the member store, the log,
-// the router, the pool of identity checks and the HTTP front that serves every connection on
-// one thread.
+// the router, the pool of identity checks, the pool of store workers and the HTTP front that
+// serves every connection on one thread.
 class ServiceApp {
 public:
     struct Options {
@@ -57,8 +57,8 @@ private:
     HttpFront front_;
     // After the front: stopped and gone before it, so no check hands a result to a gone loop.
     CheckPool checks_;
-    // With the database: the commands run here, each worker on a connection of its own, so a
-    // request waiting on the server holds up no other.
+    // The store's work of every request runs here (with the database, each worker on a
+    // connection of its own).
     std::unique_ptr<CheckPool> commands_;
     MemberStore members_;
     IdentityCheck identity_;

@@ -49,29 +49,26 @@ void ServiceRouter::answer(const std::string& target, Reply reply) {
     bool isEndpoint = relative.size() > 4 && relative.compare(relative.size() - 4, 4, ".php") == 0 &&
                       relative.find('/') == std::string::npos;
     if (isEndpoint) return endpoint(relative, rawQuery, std::move(reply));
-    reply(file(relative));
+    auto logged = std::make_shared<std::string>(relative);
+    runner_([this, relative, logged] { return file(relative, *logged); },
+            [this, logged, reply = std::move(reply)](Answer answer) {
+                log_.write({*logged, "", {}, &answer, ""});
+                reply(std::move(answer));
+            });
 }
 
-Answer ServiceRouter::file(const std::string& path) {
-    std::optional<Answer> answer;
-    try {
-        if (path == "msg.xml") {
-            Loaded catalogue = data_.load("msg.xml");
-            answer = catalogue.ok() ? Answer::document(catalogue.document)
-                                    : Answer::serverError(catalogue.failedFile, catalogue.error);
-        } else if (FileListRule::isSafeRelativePath(path)) {
-            answer = configuration_.serve(data_, path);
-        }
-    } catch (const StorageUnavailable& away) {
-        answer = Answer::unavailable(away.what());
-    }
-    if (!answer) answer = Answer::plain(404, "not found\n");
+Answer ServiceRouter::file(const std::string& path, std::string& logged) {
     // A prepared folder's name lets anyone fetch its files: it stays out of the log.
-    std::string logged = path.compare(0, 4, "cfg/") == 0 && path.find('/', 4) != std::string::npos
-                             ? "cfg/" + std::string(RequestLog::Masked) + path.substr(path.find('/', 4))
-                             : path;
-    log_.write({logged, "", {}, &*answer, ""});
-    return *answer;
+    if (path.compare(0, 4, "cfg/") == 0 && path.find('/', 4) != std::string::npos)
+        logged = "cfg/" + std::string(RequestLog::Masked) + path.substr(path.find('/', 4));
+    try {
+        if (path == "msg.xml") return data_.answer("msg.xml");
+        if (FileListRule::isSafeRelativePath(path))
+            if (std::optional<Answer> prepared = configuration_.serve(data_, path)) return std::move(*prepared);
+    } catch (const StorageUnavailable& away) {
+        return Answer::unavailable(away.what());
+    }
+    return Answer::plain(404, "not found\n");
 }
 
 void ServiceRouter::endpoint(const std::string& endpoint, const std::string& rawQuery, Reply reply) {
@@ -88,18 +85,43 @@ void ServiceRouter::endpoint(const std::string& endpoint, const std::string& raw
         reply(std::move(answer));
     };
     if (!routes_.knowsEndpoint(endpoint)) return finish(Answer::message(Messages::Request));
-    identity_.check(call->value("KMembre"), call->value("Pseudo"), call->value("MDP"),
-                    [this, call, finish](const IdentityCheck::Result& check) {
-                        using Verdict = IdentityCheck::Verdict;
-                        if (check.verdict == Verdict::Busy) return finish(Answer::busy());
-                        if (check.verdict == Verdict::Unavailable) return finish(Answer::unavailable(check.failure));
-                        if (check.verdict == Verdict::Broken)
-                            return finish(Answer::serverError(check.failedFile, "identity record unreadable"));
-                        if (check.verdict != Verdict::Accepted) return finish(Answer::message(Messages::Identification));
-                        const Routes::Command* command = routes_.find(call->endpoint, call->command);
-                        if (!command) return finish(Answer::message(Messages::Request));
-                        runner_([this, command, call] { return run(*command, *call); }, finish);
-                    });
+    // On a worker: the identity record is read once, and an identity that passed against it
+    // lately has its command run there and then. Only a password still to check comes back
+    // to this thread, for the check pool.
+    auto screening = std::make_shared<IdentityCheck::Screening>();
+    runner_(
+        [this, call, screening] {
+            *screening = identity_.screen(call->value("KMembre"), call->value("Pseudo"), call->value("MDP"));
+            if (!screening->verdict || screening->verdict->verdict != IdentityCheck::Verdict::Accepted) return Answer();
+            return runAccepted(*call);
+        },
+        [this, call, screening, finish](Answer answer) {
+            if (!screening->verdict) { // not screened (no worker free), or a password to check
+                if (answer.status == 503) return finish(std::move(answer));
+                return identity_.verify(*screening, call->value("Pseudo"), call->value("MDP"),
+                                        [this, call, finish](const IdentityCheck::Result& check) {
+                                            if (check.verdict != IdentityCheck::Verdict::Accepted)
+                                                return finish(refusal(check));
+                                            runner_([this, call] { return runAccepted(*call); }, finish);
+                                        });
+            }
+            if (screening->verdict->verdict != IdentityCheck::Verdict::Accepted) return finish(refusal(*screening->verdict));
+            finish(std::move(answer));
+        });
+}
+
+Answer ServiceRouter::refusal(const IdentityCheck::Result& check) {
+    using Verdict = IdentityCheck::Verdict;
+    if (check.verdict == Verdict::Busy) return Answer::busy();
+    if (check.verdict == Verdict::Unavailable) return Answer::unavailable(check.failure);
+    if (check.verdict == Verdict::Broken) return Answer::serverError(check.failedFile, "identity record unreadable");
+    return Answer::message(Messages::Identification);
+}
+
+Answer ServiceRouter::runAccepted(const Call& call) {
+    const Routes::Command* command = routes_.find(call.endpoint, call.command);
+    if (!command) return Answer::message(Messages::Request);
+    return run(*command, call);
 }
 
 Answer ServiceRouter::run(const Routes::Command& command, const Call& call) {

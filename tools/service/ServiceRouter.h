@@ -19,13 +19,14 @@ namespace pupitre::service {
 
 // Turns one request target ("/app/Salle.php?Cmde=fgetAll&…") into its answer: the catalogue,
 // a prepared configuration file, or an endpoint command after the identity check. Every
-// request leaves one line in the log. Everything runs on the serving thread; only the slow
-// part of an identity check runs elsewhere, so an endpoint's answer may come later.
+// request leaves one line in the log. The store is never used on the serving thread: files,
+// identity records and commands are read on the runner's workers, the password checks on the
+// check pool, so most answers come later.
 class ServiceRouter {
 public:
     using Reply = std::function<void(Answer)>;
-    // Runs a command's work and hands its answer to `done` on the serving thread: at once, or
-    // from a worker when the store's calls wait on a server.
+    // Runs a piece of store work and hands its answer to `done` on the serving thread, later,
+    // from a worker (or an HTTP 503 when every worker is taken and the queue full).
     using Runner = std::function<void(std::function<Answer()> work, Reply done)>;
 
     ServiceRouter(Documents& data, IdentityCheck& identity, RequestLog& log, Runner runner = {});
@@ -45,7 +46,10 @@ public:
 
 private:
     void endpoint(const std::string& endpoint, const std::string& rawQuery, Reply reply);
-    Answer file(const std::string& path);
+    // `logged` is the path as the log may show it.
+    Answer file(const std::string& path, std::string& logged);
+    Answer runAccepted(const Call& call);
+    static Answer refusal(const IdentityCheck::Result& check);
     // Runs a command after its identity check; a change as one unit of the store.
     Answer run(const Routes::Command& command, const Call& call);
 

@@ -165,7 +165,10 @@ TEST_P(ServiceFewPlaces, ClientsThatNeverTakeTheirAnswersDoNotLockOthersOut) {
     }
     waitForQuietLog(); // every place now waits for a client to take its answer
     expectServed();
-    EXPECT_LE(service.openDescriptors(), 8 + 16);
+    // The places, a margin for the process's own, and the database connections (4 by default)
+    // that the store's workers may all hold at once.
+    int storeConnections = service.backend() == Backend::Postgres ? 4 : 0;
+    EXPECT_LE(service.openDescriptors(), 8 + 16 + storeConnections);
 }
 
 // One worker and one place in the queue: a burst of fresh identities fills it at once.
