@@ -6,11 +6,41 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 namespace pupitre::service {
+
+namespace {
+
+// What marks the temporary file of a save: "<name>~save-XXXXXX". The "~" is outside the
+// file-list rule, so such a name is never served nor listed.
+constexpr const char* SaveMark = "~save-";
+
+std::string failure(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+// Makes a rename or a new entry in `folder` last across a power cut.
+bool syncFolder(const std::string& folder, std::string& error) {
+    int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        error = failure("cannot open the folder to sync it");
+        return false;
+    }
+    bool synced = ::fsync(descriptor) == 0;
+    if (!synced) error = failure("cannot sync the folder");
+    ::close(descriptor);
+    return synced;
+}
+
+} // namespace
 
 DataFolder::DataFolder(QString root) : root_(QDir(root).absolutePath()) {}
 
@@ -18,10 +48,20 @@ QString DataFolder::absolute(const std::string& path) const {
     return QDir(root_).filePath(QString::fromStdString(path));
 }
 
+bool DataFolder::isLeftover(const QString& fileName, const QDir& folder) {
+    if (fileName.contains(QLatin1String(SaveMark))) return true;
+    // The older saves' temporary name: the final name (which has a suffix of its own), a dot
+    // and six random letters or digits, not all small letters as a word would be.
+    static const QRegularExpression older("^(.+\\..+)\\.([A-Za-z0-9]{6})$");
+    QRegularExpressionMatch match = older.match(fileName);
+    if (!match.hasMatch() || !match.captured(2).contains(QRegularExpression("[A-Z0-9]"))) return false;
+    return QFileInfo(folder.filePath(match.captured(1))).isFile();
+}
+
 bool DataFolder::exists(const std::string& path) {
     if (!FileListRule::isSafeRelativePath(path)) return false;
     QFileInfo info(absolute(path));
-    return info.isFile() && !info.isSymLink();
+    return info.isFile() && !info.isSymLink() && !isLeftover(info.fileName(), info.dir());
 }
 
 std::optional<std::string> DataFolder::read(const std::string& path) {
@@ -38,18 +78,55 @@ bool DataFolder::write(const std::string& path, const std::string& bytes, std::s
         return false;
     }
     QString target = absolute(path);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString().toStdString();
+    QFileInfo info(target);
+    QString folder = info.absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        if (!QDir().mkpath(folder)) {
+            error = "cannot create the folder " + folder.toStdString();
+            return false;
+        }
+        if (!syncFolder(QFileInfo(folder).absolutePath().toStdString(), error)) return false;
+    }
+    return replace(target.toStdString(), bytes, error);
+}
+
+long DataFolder::writeSome(int descriptor, const char* bytes, std::size_t size) {
+    return long(::write(descriptor, bytes, size));
+}
+
+int DataFolder::syncFile(int descriptor) { return ::fsync(descriptor); }
+
+bool DataFolder::replace(const std::string& target, const std::string& bytes, std::string& error) {
+    std::string temporary = target + SaveMark + "XXXXXX";
+    int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0) {
+        error = failure("cannot create a temporary file");
         return false;
     }
-    file.write(bytes.data(), qint64(bytes.size()));
-    if (!file.commit()) {
-        error = file.errorString().toStdString();
+    auto fail = [&](std::string why) {
+        if (descriptor >= 0) ::close(descriptor);
+        ::unlink(temporary.c_str());
+        error = std::move(why);
         return false;
+    };
+    // The file keeps the mode it had; a new one is readable as files written by hand are.
+    struct stat previous {};
+    mode_t mode = ::stat(target.c_str(), &previous) == 0 ? (previous.st_mode & 07777) : 0644;
+    if (::fchmod(descriptor, mode) != 0) return fail(failure("cannot set the mode"));
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        long done = writeSome(descriptor, bytes.data() + written, bytes.size() - written);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return fail(done < 0 ? failure("cannot write") : std::string("cannot write: nothing written"));
+        written += std::size_t(done);
     }
-    return true;
+    if (syncFile(descriptor) != 0) return fail(failure("cannot sync"));
+    int closing = ::close(descriptor);
+    descriptor = -1;
+    if (closing != 0) return fail(failure("cannot close"));
+    if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(failure("cannot replace the file"));
+    std::string folder = target.substr(0, target.rfind('/'));
+    return syncFolder(folder, error);
 }
 
 std::vector<std::string> DataFolder::list(const std::string& folder, const std::string& suffix) {
@@ -58,9 +135,23 @@ std::vector<std::string> DataFolder::list(const std::string& folder, const std::
     if (!base.exists()) return files;
     QDirIterator it(base.path(), {"*" + QString::fromStdString(suffix)}, QDir::Files | QDir::NoSymLinks,
                     QDirIterator::Subdirectories);
-    while (it.hasNext()) files.push_back(base.relativeFilePath(it.next()).toStdString());
+    while (it.hasNext()) {
+        QFileInfo file(it.next());
+        if (isLeftover(file.fileName(), file.dir())) continue;
+        files.push_back(base.relativeFilePath(file.filePath()).toStdString());
+    }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+std::size_t DataFolder::removeLeftovers() {
+    std::size_t removed = 0;
+    QDirIterator it(root_, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFileInfo file(it.next());
+        if (isLeftover(file.fileName(), file.dir()) && QFile::remove(file.filePath())) ++removed;
+    }
+    return removed;
 }
 
 void DataFolder::runChange(const std::string&, const std::function<void()>& edit) {

@@ -5,13 +5,18 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <mutex>
+
+class QDir;
 
 namespace pupitre::service {
 
-// The store of a data folder on this machine: one file per document ("<root>/1001/salles.xml"),
-// replaced by temp file and rename. The downloads live in this process. Meant for one service
-// process per folder: the default for a member who serves themself (the demo, a home server).
+// The store of a data folder on this machine: one file per document ("<root>/1001/salles.xml").
+// A file is replaced through a temporary file beside it, every write checked, synced before and
+// after the rename: a full disk or a failing write leaves the previous file as it was. The
+// downloads live in this process. Meant for one service process per folder: the default for a
+// member who serves themself (the demo, a home server).
 class DataFolder : public Storage {
 public:
     explicit DataFolder(QString root);
@@ -27,10 +32,23 @@ public:
     QString absolute(const std::string& path) const;
     const QString& root() const { return root_; }
 
+    // Removes the temporary files of saves that never ended (the process was killed); gives
+    // how many went.
+    std::size_t removeLeftovers();
+    // True for the temporary file of an unfinished save in `folder`: ours ("salles.xml~save-…"),
+    // or an older one beside the file it was to replace ("salles.xml.AbC123").
+    static bool isLeftover(const QString& fileName, const QDir& folder);
+
 protected:
     void runChange(const std::string& member, const std::function<void()>& edit) override;
+    // The system calls a save goes through, apart for tests that make them fail. Each returns
+    // what its POSIX call does, with errno set on failure.
+    virtual long writeSome(int descriptor, const char* bytes, std::size_t size);
+    virtual int syncFile(int descriptor);
 
 private:
+    bool replace(const std::string& target, const std::string& bytes, std::string& error);
+
     QString root_;
     DownloadSessions downloads_;
     // Changes of one process to one folder follow each other.

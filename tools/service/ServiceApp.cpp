@@ -70,6 +70,8 @@ quint16 ServiceApp::start(QString& error) {
     } else if (!QDir(options_.dataDir).exists()) {
         error = "no data folder " + options_.dataDir;
         return 0;
+    } else if (std::size_t removed = static_cast<DataFolder&>(*storage_).removeLeftovers()) {
+        log_.note("removed " + std::to_string(removed) + " temporary files of unfinished saves");
     }
     std::string failure;
     quint16 port = front_.listen(options_.host, options_.port, failure);

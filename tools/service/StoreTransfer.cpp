@@ -21,8 +21,10 @@ StoreTransfer::Outcome StoreTransfer::importFolder(const QString& folder, PgStor
     std::vector<std::string> paths;
     QDirIterator it(root.absolutePath(), QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        std::string path = root.relativeFilePath(it.next()).toStdString();
-        if (FileListRule::isSafeRelativePath(path)) paths.push_back(path);
+        QFileInfo file(it.next());
+        std::string path = root.relativeFilePath(file.filePath()).toStdString();
+        if (DataFolder::isLeftover(file.fileName(), file.dir())) outcome.notes += "left out (an unfinished save): " + path + "\n";
+        else if (FileListRule::isSafeRelativePath(path)) paths.push_back(path);
         else outcome.notes += "left out (not a safe name): " + path + "\n";
     }
     std::sort(paths.begin(), paths.end());
