@@ -14,6 +14,7 @@
 # numbered snapshots to out/demo/. Either way it ends with
 # what each simulated device received (also written to out/demo/devices.txt).
 set -euo pipefail
+self=$(realpath "$0")
 cd "$(dirname "$0")/../.."
 
 build=${PUPITRE_BUILD_DIR:-build}
@@ -25,6 +26,40 @@ tour=0
 for program in pupitre tools/homesim/pupitre-homesim tools/service/pupitre-service tools/demo/pupitre-demo-summary; do
   [ -x "$build/$program" ] || { echo "demo: $build/$program is missing; build first (./run build)" >&2; exit 1; }
 done
+
+# Whether the window can still reach the display from a network namespace of its own: X11 through
+# its socket file in /tmp/.X11-unix and Wayland through its socket in the runtime folder do; an
+# X server on TCP (an ssh-forwarded display) or only on an abstract socket does not.
+display_reachable_when_isolated() {
+  [ -n "${WAYLAND_DISPLAY:-}" ] && return 0
+  local display=${DISPLAY#unix}
+  case "$display" in
+    :*) display=${display#:}; [ -S "/tmp/.X11-unix/X${display%%.*}" ] ;;
+    *) return 1 ;;
+  esac
+}
+
+# The demo's peers and panel run in a network namespace of their own, so that several demos (and
+# test runs) on one machine never share an address (the simulated Global Caché units always
+# listen on port 4998).
+isolator="$build/tests/pupitre-netns-run"
+if [ -z "${PUPITRE_NETNS_ISOLATED:-}" ] && [ -x "$isolator" ]; then
+  if [ "$tour" = 0 ] && ! display_reachable_when_isolated; then
+    echo "demo: the display $DISPLAY is not reachable from a network namespace; the demo shares this machine's loopback" >&2
+  elif "$isolator" --check 2>/dev/null; then
+    exec "$isolator" "$self" "$@"
+  else
+    echo "demo: no network namespace on this machine ($("$isolator" --check 2>&1)); the demo shares its loopback" >&2
+  fi
+fi
+
+# Another demo of this clone may be writing out/demo: this one then writes a folder of its own.
+mkdir -p out
+exec 9>out/.demo.lock
+if ! flock -n 9; then
+  out=out/demo-$$
+  echo "demo: another demo is writing out/demo; this one writes $out"
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pupitre-demo.XXXXXX")
 peers=()

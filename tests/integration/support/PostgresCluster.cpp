@@ -6,6 +6,7 @@
 #include <QLockFile>
 #include <QProcess>
 
+#include <cerrno>
 #include <csignal>
 #include <poll.h>
 #include <sys/syscall.h>
@@ -35,21 +36,33 @@ bool giveAway(const QString& path) {
 PostgresCluster::PostgresCluster(bool durable) : durable_(durable) {}
 
 PostgresCluster::~PostgresCluster() {
-    if (!running_) return;
-    // An immediate shutdown by signal: this may run at the process's exit, past any event loop.
-    QFile pidFile(folder_->filePath("data/postmaster.pid"));
-    if (!pidFile.open(QIODevice::ReadOnly)) return;
+    if (running_ && !attached_) stopServer(nullptr);
+}
+
+// Without a mode, an immediate shutdown by signal: this may run at the process's exit, past
+// any event loop. With one, pg_ctl's.
+bool PostgresCluster::stopServer(const char* mode) {
+    if (mode) {
+        QString output;
+        bool stopped = runAs(programs() + "/pg_ctl", {"-D", folder_ + "/data", "-m", mode, "-w", "stop"}, output) == 0;
+        running_ = !stopped;
+        return stopped;
+    }
+    QFile pidFile(folder_ + "/data/postmaster.pid");
+    if (!pidFile.open(QIODevice::ReadOnly)) return false;
     pid_t server = pid_t(pidFile.readLine().trimmed().toLong());
-    if (server <= 0) return;
+    if (server <= 0) return false;
     // The server is not our child: its exit is awaited through a process descriptor, at most 5 s.
     int exited = int(::syscall(SYS_pidfd_open, server, 0));
     if (::kill(server, SIGQUIT) != 0 || exited < 0) {
         if (exited >= 0) ::close(exited);
-        return;
+        return false;
     }
     pollfd wait{.fd = exited, .events = POLLIN, .revents = 0};
     ::poll(&wait, 1, 5000);
     ::close(exited);
+    running_ = false;
+    return true;
 }
 
 QString PostgresCluster::programs() {
@@ -117,26 +130,35 @@ bool PostgresCluster::prepareTemplate(QString& error) const {
 }
 
 bool PostgresCluster::start(QString& error) {
+    if (!temporary_) {
+        temporary_ = std::make_unique<QTemporaryDir>(QDir::temp().filePath("pupitre-pg-XXXXXX"));
+        if (!temporary_->isValid()) {
+            error = "cannot make a folder for the cluster";
+            return false;
+        }
+    }
+    return startIn(temporary_->path(), error);
+}
+
+bool PostgresCluster::startIn(const QString& folder, QString& error) {
     if (programs().isEmpty()) {
         error = "PostgreSQL is not installed (no initdb and pg_ctl under /usr/lib/postgresql)";
         return false;
     }
     if (!prepareTemplate(error)) return false;
-    if (!folder_) {
-        folder_ = std::make_unique<QTemporaryDir>(QDir::temp().filePath("pupitre-pg-XXXXXX"));
-        QString data = folder_->filePath("data");
-        if (!folder_->isValid() ||
-            QProcess::execute("cp", {"-a", templateFolder() + "/data", data}) != 0 || !giveAway(folder_->path())) {
-            error = "cannot copy the cluster into " + folder_->path();
+    if (folder_.isEmpty()) {
+        folder_ = folder;
+        if (QProcess::execute("cp", {"-a", templateFolder() + "/data", folder_ + "/data"}) != 0 || !giveAway(folder_)) {
+            error = "cannot copy the cluster into " + folder_;
             return false;
         }
     }
     QString output;
-    QString settings = "-k " + folder_->path() + " -c listen_addresses= -c max_connections=100";
+    QString settings = "-k " + folder_ + " -c listen_addresses= -c max_connections=200";
     settings += durable_ ? " -c shared_buffers=128MB"
                          : " -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c shared_buffers=16MB";
-    if (runAs(programs() + "/pg_ctl", {"-D", folder_->filePath("data"), "-l", folder_->filePath("server.log"), "-w",
-                                       "-t", "60", "-o", settings, "start"},
+    if (runAs(programs() + "/pg_ctl", {"-D", folder_ + "/data", "-l", folder_ + "/server.log", "-w", "-t", "60", "-o",
+                                       settings, "start"},
               output) != 0) {
         error = "pg_ctl start failed: " + output;
         return false;
@@ -146,15 +168,12 @@ bool PostgresCluster::start(QString& error) {
 }
 
 bool PostgresCluster::stop() {
-    if (!running_) return true;
-    QString output;
-    bool stopped = runAs(programs() + "/pg_ctl", {"-D", folder_->filePath("data"), "-m", "fast", "-w", "stop"}, output) == 0;
-    running_ = !stopped;
-    return stopped;
+    if (!running_ || attached_) return !running_;
+    return stopServer("fast");
 }
 
 QString PostgresCluster::url(const QString& database) const {
-    return QString("postgresql:///%1?host=%2&user=pupitre").arg(database, folder_->path());
+    return QString("postgresql:///%1?host=%2&user=pupitre").arg(database, folder_);
 }
 
 QString PostgresCluster::createDatabase(QString& error) {
@@ -162,7 +181,7 @@ QString PostgresCluster::createDatabase(QString& error) {
     QString output;
     QProcess createdb;
     createdb.setProcessChannelMode(QProcess::MergedChannels);
-    createdb.start(programs() + "/createdb", {"-h", folder_->path(), "-U", "pupitre", name});
+    createdb.start(programs() + "/createdb", {"-h", folder_, "-U", "pupitre", name});
     if (!createdb.waitForFinished(60000) || createdb.exitStatus() != QProcess::NormalExit || createdb.exitCode() != 0) {
         error = "createdb failed: " + QString::fromLocal8Bit(createdb.readAll());
         return {};
@@ -173,12 +192,70 @@ QString PostgresCluster::createDatabase(QString& error) {
 PostgresCluster* PostgresCluster::shared(QString* why) {
     static std::unique_ptr<PostgresCluster> cluster;
     static QString failure;
+    if (!cluster && failure.isEmpty()) cluster = attach(getppid());
     if (!cluster && failure.isEmpty()) {
         auto starting = std::make_unique<PostgresCluster>();
         if (starting->start(failure)) cluster = std::move(starting);
     }
     if (!cluster && why) *why = failure;
     return cluster.get();
+}
+
+QString PostgresCluster::runFolder(qint64 runner) {
+    return QDir::temp().filePath(QString("pupitre-pg-run-%1-%2").arg(geteuid()).arg(runner));
+}
+
+std::unique_ptr<PostgresCluster> PostgresCluster::attach(qint64 runner) {
+    QString folder = runFolder(runner);
+    if (!QFile::exists(folder + "/ready")) return nullptr;
+    auto cluster = std::make_unique<PostgresCluster>();
+    cluster->folder_ = folder;
+    cluster->running_ = true;
+    cluster->attached_ = true;
+    return cluster;
+}
+
+void PostgresCluster::sweepAbandonedRuns() {
+    QString prefix = QString("pupitre-pg-run-%1-").arg(geteuid());
+    for (const QString& name : QDir::temp().entryList({prefix + "*"}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        qint64 runner = name.mid(prefix.size()).toLongLong();
+        if (runner <= 0 || ::kill(pid_t(runner), 0) == 0 || errno != ESRCH) continue;
+        PostgresCluster abandoned;
+        abandoned.folder_ = QDir::temp().filePath(name);
+        abandoned.running_ = true;
+        abandoned.stopServer(nullptr);
+        QDir(abandoned.folder_).removeRecursively();
+    }
+}
+
+bool PostgresCluster::startForRun(qint64 runner, QString& error) {
+    sweepAbandonedRuns();
+    QString folder = runFolder(runner);
+    if (QFileInfo::exists(folder)) stopForRun(runner, error);
+    if (!QDir().mkpath(folder)) {
+        error = "cannot make " + folder;
+        return false;
+    }
+    PostgresCluster cluster;
+    if (!cluster.startIn(folder, error)) {
+        QDir(folder).removeRecursively();
+        return false;
+    }
+    cluster.attached_ = true; // kept for the run
+    QFile ready(folder + "/ready");
+    return ready.open(QIODevice::WriteOnly) && ready.write(QByteArray::number(getpid()) + "\n") > 0;
+}
+
+bool PostgresCluster::stopForRun(qint64 runner, QString& error) {
+    QString folder = runFolder(runner);
+    QFile::remove(folder + "/ready");
+    PostgresCluster cluster;
+    cluster.folder_ = folder;
+    cluster.running_ = QFile::exists(folder + "/data/postmaster.pid");
+    bool stopped = !cluster.running_ || cluster.stopServer("fast") || cluster.stopServer(nullptr);
+    if (!stopped) error = "the server of " + folder + " did not stop";
+    QDir(folder).removeRecursively();
+    return stopped;
 }
 
 } // namespace pupitre::test

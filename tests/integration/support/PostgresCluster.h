@@ -12,6 +12,10 @@ namespace pupitre::test {
 // through a unix socket in that folder, removed after. The server refuses to run as root, so
 // a test run by root runs it as "nobody". The cluster's first files come from a copy made
 // once per machine and server version (initdb is the slow part).
+//
+// Under CTest one server serves the whole run: the fixture "postgres-run start" starts it in
+// the run's folder (named after the ctest process, the parent of every test), each test gives
+// itself a database of its own there, and "postgres-run stop" ends it.
 class PostgresCluster {
 public:
     // A durable cluster writes as a production server does (for measurements); the tests' own
@@ -21,9 +25,18 @@ public:
     PostgresCluster(const PostgresCluster&) = delete;
     PostgresCluster& operator=(const PostgresCluster&) = delete;
 
-    // The cluster of this test process, started at first use and shared by its tests (each
-    // with its own database); nullptr when it cannot start, with the reason in `why`.
+    // The cluster this test process's tests share (each with its own database): the run's
+    // server when CTest started one, else one started at first use; nullptr when it cannot
+    // start, with the reason in `why`.
     static PostgresCluster* shared(QString* why = nullptr);
+
+    // The run's server, kept in runFolder(): started by the fixture, found by every test of
+    // the run, stopped by the fixture's cleanup (or by the next start, once its run is gone).
+    static QString runFolder(qint64 runner);
+    static bool startForRun(qint64 runner, QString& error);
+    static bool stopForRun(qint64 runner, QString& error);
+    // The run's server of `runner` when it is up, else nullptr.
+    static std::unique_ptr<PostgresCluster> attach(qint64 runner);
     // The folder of the server programs, "" when PostgreSQL is not installed.
     static QString programs();
 
@@ -40,9 +53,17 @@ private:
     int runAs(const QString& program, const QStringList& arguments, QString& output, int timeoutMs = 60000) const;
     bool prepareTemplate(QString& error) const;
 
-    std::unique_ptr<QTemporaryDir> folder_;
+    bool startIn(const QString& folder, QString& error);
+    bool stopServer(const char* mode);
+    // A folder that no process holds any more: its server is stopped, the folder removed.
+    static void sweepAbandonedRuns();
+
+    std::unique_ptr<QTemporaryDir> temporary_;
+    QString folder_;
     bool durable_;
     bool running_ = false;
+    // An attached cluster is the run's: this process neither started nor stops it.
+    bool attached_ = false;
     int databases_ = 0;
 };
 
