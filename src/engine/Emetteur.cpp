@@ -276,19 +276,26 @@ void Emetteur::EffetUp() {
     }
     bActionEnCours_ = false;
     walking_ = false;
-    std::vector<std::function<void()>> waiters;
-    waiters.swap(walkEndWaiters_);
-    for (auto& then : waiters) platform_.loop().post(alive_.wrap(std::move(then)));
+    tellIdle();
 }
 
-void Emetteur::whenWalkEnds(std::function<void()> then) {
-    if (walking_) walkEndWaiters_.push_back(std::move(then));
-    else platform_.loop().post(alive_.wrap(std::move(then)));
+void Emetteur::whenIdle(std::function<void()> then) {
+    if (available()) platform_.loop().post(alive_.wrap(std::move(then)));
+    else idleWaiters_.push_back(std::move(then));
+}
+
+void Emetteur::tellIdle() {
+    if (!available()) return;
+    std::vector<std::function<void()>> waiters;
+    waiters.swap(idleWaiters_);
+    for (auto& then : waiters) platform_.loop().post(alive_.wrap(std::move(then)));
 }
 
 void Emetteur::pageLaidOut() {
     // A walk under way keeps the press: it runs to its end, and ends the press itself.
-    if (!walkRunning()) bActionEnCours_ = false;
+    if (walkRunning()) return;
+    bActionEnCours_ = false;
+    tellIdle();
 }
 
 // Device lists.

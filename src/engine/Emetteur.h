@@ -114,10 +114,15 @@ public:
     void EffetUp();
     // A remote page was laid out: the engine is ready for a press again.
     void pageLaidOut();
-    // Runs `then` on a later loop turn once the walk under way has ended (its EffetUp), or on
-    // the next turn when none is under way. A walk that a press replaces ends with that press.
-    // Lets a caller hand the engine a sequence that must not cut short the one it is sending.
-    void whenWalkEnds(std::function<void()> then);
+    // Tells `then`, on a later loop turn, that the engine has become idle: no walk under way and
+    // no press served (the end of a walk or of a press: EffetUp, or a page layout that frees the
+    // engine). On the next turn when it is idle already. A walk that a press replaces ends with
+    // that press. Lets a caller hand the engine a sequence that must not cut short what it is
+    // doing; waiting costs nothing, and a listener that finds the engine taken again by the time
+    // it runs simply asks again.
+    void whenIdle(std::function<void()> then);
+    // Neither a walk nor a press holds the engine.
+    bool available() const { return !walking_ && !bActionEnCours_; }
     bool walkUnderWay() const { return walking_; }
     static std::string getLibellePilotePar(const std::string& code);
     void writeTrace(const std::string& text);
@@ -203,6 +208,8 @@ private:
     pugi::xml_node findLnEtt(const std::string& KMtrl, const std::string& id) const;
     StepEnd openStep();
     void tellFailure(const std::string& description);
+    // Hands the engine's idleness to whoever waits for it, once it is available.
+    void tellIdle();
     Driver* driverFor(const std::string& code) const;
     void lookUp(const XmlDocument& list, const std::string& key);
     void startSequence(const Sequence& sequence, const char* typeModule, bool last);
@@ -232,7 +239,7 @@ private:
     std::uint64_t stepToken_ = 0;
     bool stepOpen_ = false;
     bool walking_ = false; // from the start of a walk or single command to its EffetUp
-    std::vector<std::function<void()>> walkEndWaiters_;
+    std::vector<std::function<void()>> idleWaiters_;
     std::size_t backgroundWork_ = 0;
     std::list<Timer> laterTimers_;
     std::list<std::unique_ptr<OneLineConnection>> ownLines_;

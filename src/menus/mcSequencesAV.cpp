@@ -111,7 +111,7 @@ void mcSequencesAV::ranSequence(const MasterSequenceRun& run, Origin origin, con
     endSequenceUnderWay_ = handOver.has_value();
     if (endSequenceUnderWay_) {
         unsigned switchId = switchId_;
-        engine.whenWalkEnds(alive_.wrap([this, switchId] {
+        engine.whenIdle(alive_.wrap([this, switchId] {
             if (switchId != switchId_) return;
             endSequenceUnderWay_ = false;
             if (!waitingStart_) return;
@@ -128,8 +128,9 @@ void mcSequencesAV::handPartialStart(const MasterSequenceRun& run, const MasterS
     if (switchId != switchId_ || run.activity != app_.globals.KThematique) return;
     Emetteur& engine = app_.emetteur;
     if (engine.bActionEnCours()) {
-        // A press took the engine meanwhile: the start sequence follows it.
-        engine.whenWalkEnds(alive_.wrap([this, run, handOver, switchId] { handPartialStart(run, handOver, switchId); }));
+        // A press took the engine meanwhile: the start sequence follows it once the engine is
+        // idle again.
+        engine.whenIdle(alive_.wrap([this, run, handOver, switchId] { handPartialStart(run, handOver, switchId); }));
         return;
     }
     hand(handOver);

@@ -40,6 +40,15 @@ void VirtualLoop::runPending() {
     }
 }
 
+bool VirtualLoop::settle(std::size_t maxTasks) {
+    for (std::size_t n = 0; n < maxTasks && !posted_.empty(); ++n) {
+        auto fn = std::move(posted_.front());
+        posted_.pop_front();
+        fn();
+    }
+    return posted_.empty();
+}
+
 bool VirtualLoop::fireNextDue(std::int64_t until) {
     for (auto it = timers_.begin(); it != timers_.end();) {
         if (!*it->second.alive) {

@@ -22,6 +22,9 @@ public:
 
     // Runs posted work until none is left (timers do not move).
     void runPending();
+    // Runs posted work, at most maxTasks of it: true when none is left, false when the loop
+    // keeps posting (something waits by posting itself again instead of waking on an event).
+    bool settle(std::size_t maxTasks = 1000);
     // Moves the clock forward by ms, firing every timer due on the way.
     void advance(std::int64_t ms);
     void setNow(std::int64_t epochMs) { now_ = epochMs; }

@@ -269,5 +269,38 @@ TEST_F(EngineTest, DriverLabelsForTheLearningEditor) {
     for (const auto& [code, label] : labels) EXPECT_EQ(Emetteur::getLibellePilotePar(code), label) << code;
 }
 
+TEST_F(EngineTest, IdleListenersWaitForTheEndOfAPressOrAWalkWithoutWork) {
+    auto& loop = platform.loopImpl;
+    int told = 0;
+    auto listen = [&] { engine.whenIdle([&] { ++told; }); };
+    // A press held with nothing walked yet: the listener waits and the loop has nothing to do.
+    press();
+    listen();
+    EXPECT_TRUE(loop.settle());
+    EXPECT_EQ(told, 0);
+    engine.EffetUp();
+    EXPECT_EQ(told, 0) << "told on a later turn";
+    EXPECT_TRUE(loop.settle());
+    EXPECT_EQ(told, 1);
+    // A walk without a press: told after its last pause.
+    engine.traiteSequence(sequenceOf(sequences({udpStep("a", "500")})), Sequence(), "0");
+    listen();
+    loop.advance(499);
+    EXPECT_EQ(told, 1);
+    loop.advance(1);
+    EXPECT_EQ(told, 2);
+    // A page layout that frees a press.
+    press();
+    listen();
+    EXPECT_TRUE(loop.settle());
+    engine.pageLaidOut();
+    EXPECT_TRUE(loop.settle());
+    EXPECT_EQ(told, 3);
+    // Idle already: the next turn.
+    listen();
+    EXPECT_TRUE(loop.settle());
+    EXPECT_EQ(told, 4);
+}
+
 } // namespace
 } // namespace pupitre::test

@@ -57,6 +57,21 @@ protected:
         app.root->gotoAccueil();
         platform.loopImpl.runPending();
     }
+    // Against the service: the test answers each request when it wants.
+    void online() {
+        app.globals.CfgLocale = "0";
+        app.globals.siteURL = "http://svc/app/";
+    }
+    // Opens an activity online and answers its summary.
+    void openOnline(const std::string& theme, std::initializer_list<std::pair<int, int>> byType) {
+        openActivity(theme);
+        reply("fExisteMasterSeqAV", "<L>" + counts(theme, byType) + "</L>");
+    }
+    bool requested(const std::string& urlPart) const {
+        for (const std::string& url : platform.httpImpl.urls())
+            if (url.find(urlPart) != std::string::npos) return true;
+        return false;
+    }
 };
 
 struct AutomaticCase {
@@ -234,4 +249,25 @@ TEST_F(MasterSequences, AMsgOrFailedSummaryLeavesTheButtonsAndRunsNothing) {
     runEngine();
     EXPECT_TRUE(bar().mcBtnSequence2->visible());
     EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(MasterSequences, AStartSequenceWaitingForAHeldEngineCostsNothing) {
+    online();
+    openOnline("10", {{1, 0}, {3, 0}, {6, 1}});
+    openOnline("20", {{1, 1}, {2, 0}, {5, 1}, {7, 0}});
+    reply("TypeSeq=6", "<L>" + coupling("10", "6", command("P6a")) + "</L>");
+    runEngine();
+    ASSERT_EQ(sent(), (std::vector<std::string>{"P6a"}));
+    // A user sequence's press holds the engine while its request is out; the start sequence
+    // arrives meanwhile and waits for the engine without any work on the loop.
+    press("mcRacine/clipSequencesAV/mcBtnSequence1");
+    ASSERT_TRUE(app.emetteur.bActionEnCours());
+    ASSERT_TRUE(platform.httpImpl.answer("TypeSeq=5", "<L>" + coupling("20", "5", command("Q5a")) + "</L>"));
+    ASSERT_TRUE(platform.loopImpl.settle()) << "the waiting start sequence keeps posting itself";
+    EXPECT_EQ(sent(), (std::vector<std::string>{"P6a"}));
+    // The press finds nothing to send and ends: the engine is idle and the start sequence goes.
+    reply("TypeSeq=1", "<L/>");
+    runEngine();
+    EXPECT_EQ(sent(), (std::vector<std::string>{"P6a", "Q5a"}));
+    EXPECT_FALSE(bar().sequencesPending());
 }
