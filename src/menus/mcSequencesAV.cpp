@@ -42,12 +42,27 @@ void mcSequencesAV::send(const ServiceRequests::Request& request, std::function<
 
 void mcSequencesAV::getExistanceSequences() {
     Globals& g = app_.globals;
+    newSwitch();
+    unsigned switchId = switchId_;
     std::string theme = g.KThematique;
     send({"Sequence.php", "fExisteMasterSeqAV", {{"KThematique", theme}}, "ExisteMasterSeqAV_" + g.KSalle + ".xml"},
-         summary_.latest([this, theme](const ServiceAnswer& answer) {
+         summary_.latest([this, theme, switchId](const ServiceAnswer& answer) {
              // A summary of an activity the user has already left is not drawn.
-             if (theme == app_.globals.KThematique) lectureSequences(answer);
+             if (switchId == switchId_ && theme == app_.globals.KThematique) lectureSequences(answer);
          }));
+}
+
+void mcSequencesAV::newSwitch() {
+    // A new display, or the way home: what the former one still waits for is dropped.
+    ++switchId_;
+    endSequenceUnderWay_ = false;
+    waitingStart_.reset();
+}
+
+bool mcSequencesAV::stillCurrent(const MasterSequenceRun& run, unsigned switchId) const {
+    if (switchId != switchId_) return false;
+    // The end sequences belong to the activity being left; the others to the one shown.
+    return run.type == "4" || run.type == "6" || run.activity == app_.globals.KThematique;
 }
 
 void mcSequencesAV::lectureSequences(const ServiceAnswer& answer) {
@@ -64,10 +79,6 @@ void mcSequencesAV::lectureSequences(const ServiceAnswer& answer) {
     mcBtnSequence7->setVisible(mesSequencesAV->has('7'));
     mcBtnSequence1->setVisible(mesSequencesAV->has('1'));
     mcBtnSequence2->setVisible(mesSequencesAV->has('2'));
-    // A new display supersedes a start sequence still waiting for an end sequence.
-    ++switchId_;
-    endSequenceUnderWay_ = false;
-    waitingStart_.reset();
     if (auto next = MasterSequencePlan::onSummary(app_.emetteur.bActionEnCours(), g.OldKThematique, g.KThematique,
                                                   *mesSequencesAV, mesOldSequencesAV))
         run(*next, Origin::Automatic);
@@ -87,7 +98,12 @@ void mcSequencesAV::run(const MasterSequenceRun& run, Origin origin) {
                         {{"KThematique", run.activity}, {"TypeSeq", run.type}},
                         "masterSeqAV_" + g.KSalle + ".xml"},
                        [this, run, origin, switchId](const ServiceAnswer& answer) {
-                           if (origin == Origin::AfterEndSequence && switchId != switchId_) return;
+                           // An answer that arrives after the user moved on is dropped; the
+                           // press it was to serve ends.
+                           if (!stillCurrent(run, switchId)) {
+                               if (origin == Origin::UserPress) app_.emetteur.EffetUp();
+                               return;
+                           }
                            ranSequence(run, origin, answer);
                        });
 }
@@ -149,10 +165,9 @@ void mcSequencesAV::seqSel(const std::string& type, mcBoutonInterface& button) {
 }
 
 void mcSequencesAV::masqueSequences() {
-    // Leaving the activity drops a start sequence that was still waiting.
-    ++switchId_;
-    waitingStart_.reset();
-    endSequenceUnderWay_ = false;
+    // Leaving the activity drops a start sequence that was still waiting, and the answers of
+    // its master sequences still on their way.
+    newSwitch();
     if (mesSequencesAV && !app_.emetteur.bActionEnCours() && mesSequencesAV->has('4'))
         run({"4", app_.globals.KThematique}, Origin::Automatic);
     for (mcBoutonInterface* b : {mcBtnSequence1, mcBtnSequence2, mcBtnSequence7}) b->setVisible(false);

@@ -56,6 +56,10 @@ private:
     enum class Origin { Automatic, UserPress, AfterEndSequence };
 
     void lectureSequences(const ServiceAnswer& answer);
+    // A new remote display or the way home starts a new switch.
+    void newSwitch();
+    // The answer to a run asked in that switch still concerns what the user sees.
+    bool stillCurrent(const MasterSequenceRun& run, unsigned switchId) const;
     void run(const MasterSequenceRun& run, Origin origin);
     void ranSequence(const MasterSequenceRun& run, Origin origin, const ServiceAnswer& answer);
     void hand(const MasterSequenceHandOver& handOver);
@@ -70,7 +74,8 @@ private:
 
     LatestRequest summary_;
     int requestsInFlight_ = 0;
-    // The switch whose end sequence is still being sent: its partial start waits for it.
+    // Each remote display and each way home is a new switch; the answers of an older one are
+    // dropped. The partial start of a switch waits for its end sequence to be sent whole.
     unsigned switchId_ = 0;
     bool endSequenceUnderWay_ = false;
     std::optional<std::pair<MasterSequenceRun, MasterSequenceHandOver>> waitingStart_;

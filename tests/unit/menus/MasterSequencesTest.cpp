@@ -271,3 +271,27 @@ TEST_F(MasterSequences, AStartSequenceWaitingForAHeldEngineCostsNothing) {
     EXPECT_EQ(sent(), (std::vector<std::string>{"P6a", "Q5a"}));
     EXPECT_FALSE(bar().sequencesPending());
 }
+
+TEST_F(MasterSequences, ALateEndSequenceAnswerNeverCutsTheWayHome) {
+    online();
+    for (bool endSequenceFirst : {false, true}) {
+        SCOPED_TRACE(endSequenceFirst ? "the old end sequence answers first" : "the way home answers first");
+        platform.httpImpl.clear();
+        platform.udpImpl.sent.clear();
+        openOnline("10", {{3, 0}, {6, 1}});
+        openOnline("20", {{4, 1}, {5, 1}});
+        ASSERT_TRUE(open("TypeSeq=6"));
+        // Home while P's end sequence is still asked for: Q's end sequence is asked for too.
+        goHome();
+        ASSERT_TRUE(open("KThematique=20&TypeSeq=4"));
+        const std::string end = "<L>" + coupling("10", "6", command("P6a")) + "</L>";
+        if (endSequenceFirst) reply("TypeSeq=6", end);
+        reply("TypeSeq=4", "<L>" + coupling("20", "4", command("Q4a", 500) + command("Q4b")) + "</L>");
+        platform.loopImpl.advance(100);
+        if (!endSequenceFirst) reply("TypeSeq=6", end);
+        runEngine();
+        EXPECT_EQ(sent(), (std::vector<std::string>{"Q4a", "Q4b"}));
+        EXPECT_FALSE(requested("TypeSeq=5"));
+        EXPECT_FALSE(bar().sequencesPending());
+    }
+}
