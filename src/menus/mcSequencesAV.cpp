@@ -26,6 +26,12 @@ mcSequencesAV::mcSequencesAV(Application& app) : Element("clipSequencesAV"), app
         button->on(EventType::Press, [this, button, type = std::string(type)](Event&) { seqSel(type, *button); });
 }
 
+mcSequencesAV::~mcSequencesAV() {
+    // Whatever removes the bar ends the press it started: the answer it waits for will not
+    // come back here.
+    endUserPress();
+}
+
 void mcSequencesAV::showMessage(const std::string& key) {
     app_.root->MessageUtilisateur->afficherMessage(app_.globals.getMsg(key), false, "");
 }
@@ -101,7 +107,7 @@ void mcSequencesAV::run(const MasterSequenceRun& run, Origin origin) {
                            // An answer that arrives after the user moved on is dropped; the
                            // press it was to serve ends.
                            if (!stillCurrent(run, switchId)) {
-                               if (origin == Origin::UserPress) app_.emetteur.EffetUp();
+                               if (origin == Origin::UserPress) endUserPress();
                                return;
                            }
                            ranSequence(run, origin, answer);
@@ -120,8 +126,12 @@ void mcSequencesAV::ranSequence(const MasterSequenceRun& run, Origin origin, con
         else handPartialStart(run, *handOver, switchId_);
         return;
     }
+    if (origin == Origin::UserPress) {
+        // From here the walk ends the press, or nothing is sent and it ends now.
+        if (handOver) userPress_ = ElementRef();
+        else endUserPress();
+    }
     if (handOver) hand(*handOver);
-    else if (origin == Origin::UserPress) engine.EffetUp();
     if (run.type != "6") return;
     mesOldSequencesAV.reset();
     endSequenceUnderWay_ = handOver.has_value();
@@ -161,7 +171,15 @@ void mcSequencesAV::seqSel(const std::string& type, mcBoutonInterface& button) {
     if (!mesSequencesAV || engine.bActionEnCours()) return;
     app_.globals.mcCurAction = ElementRef(&button);
     engine.EffetDown();
+    userPress_ = ElementRef(&button);
     run({type, app_.globals.KThematique}, Origin::UserPress);
+}
+
+void mcSequencesAV::endUserPress() {
+    Element* pressed = userPress_.get();
+    userPress_ = ElementRef();
+    // Only the press this bar started, while it is still the one served.
+    if (pressed && app_.emetteur.bActionEnCours() && app_.globals.mcCurAction.get() == pressed) app_.emetteur.EffetUp();
 }
 
 void mcSequencesAV::masqueSequences() {

@@ -21,6 +21,7 @@ class mcBoutonInterface;
 class mcSequencesAV : public display::Element, public AvMenuView, public AvRoomChangeView {
 public:
     explicit mcSequencesAV(Application& app);
+    ~mcSequencesAV() override;
 
     // Loads the summary of the current activity's master sequences (at each remote display).
     void getExistanceSequences() override;
@@ -60,6 +61,8 @@ private:
     void newSwitch();
     // The answer to a run asked in that switch still concerns what the user sees.
     bool stillCurrent(const MasterSequenceRun& run, unsigned switchId) const;
+    // Ends the user press this bar started, when it is still the one served.
+    void endUserPress();
     void run(const MasterSequenceRun& run, Origin origin);
     void ranSequence(const MasterSequenceRun& run, Origin origin, const ServiceAnswer& answer);
     void hand(const MasterSequenceHandOver& handOver);
@@ -79,6 +82,8 @@ private:
     unsigned switchId_ = 0;
     bool endSequenceUnderWay_ = false;
     std::optional<std::pair<MasterSequenceRun, MasterSequenceHandOver>> waitingStart_;
+    // The user sequence button whose press waits for its master sequence's answer.
+    display::ElementRef userPress_;
     Alive alive_;
 };
 

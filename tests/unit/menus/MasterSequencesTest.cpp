@@ -295,3 +295,31 @@ TEST_F(MasterSequences, ALateEndSequenceAnswerNeverCutsTheWayHome) {
         EXPECT_FALSE(bar().sequencesPending());
     }
 }
+
+TEST_F(MasterSequences, AUserPressEndsWhenTheUserMovesOnBeforeItsAnswer) {
+    struct Case {
+        const char* name;
+        std::function<void()> moveOn;
+    } cases[] = {
+        {"home", [this] { goHome(); }},
+        {"the bar removed", [this] {
+             app.root->gotoEtat("Connexion");
+             platform.loopImpl.runPending();
+             ASSERT_EQ(app.root->clipSequencesAV.get(), nullptr);
+         }},
+    };
+    online();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showHome();
+        openOnline("20", {{1, 1}, {2, 0}, {3, 0}, {4, 0}, {7, 0}});
+        press("mcRacine/clipSequencesAV/mcBtnSequence1");
+        releaseAt("mcRacine/clipSequencesAV/mcBtnSequence1");
+        ASSERT_TRUE(app.emetteur.bActionEnCours());
+        c.moveOn();
+        if (open("TypeSeq=1")) reply("TypeSeq=1", "<L>" + coupling("20", "1", command("U1")) + "</L>");
+        runEngine();
+        EXPECT_FALSE(app.emetteur.bActionEnCours());
+        EXPECT_TRUE(sent().empty());
+    }
+}
