@@ -132,7 +132,8 @@ void mcSequencesAV::ranSequence(const MasterSequenceRun& run, Origin origin, con
         else endUserPress();
     }
     if (handOver) hand(*handOver);
-    if (run.type != "6") return;
+    // The start sequence follows the end sequence's answer; a failed request sends nothing.
+    if (run.type != "6" || !answer.ok) return;
     mesOldSequencesAV.reset();
     endSequenceUnderWay_ = handOver.has_value();
     if (endSequenceUnderWay_) {

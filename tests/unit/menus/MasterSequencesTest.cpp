@@ -323,3 +323,32 @@ TEST_F(MasterSequences, AUserPressEndsWhenTheUserMovesOnBeforeItsAnswer) {
         EXPECT_TRUE(sent().empty());
     }
 }
+
+TEST_F(MasterSequences, TheStartSequenceFollowsOnlyAnAnsweredEndSequenceRequest) {
+    struct Case {
+        const char* name;
+        bool fails;
+        std::vector<std::string> sent;
+    } cases[] = {
+        // The user opened the new activity, but nothing is sent on a failed request: the start
+        // sequence would run on devices the end sequence has not been able to set.
+        {"a failed request", true, {}},
+        {"an answer without that coupling", false, {"Q5a"}},
+    };
+    online();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.httpImpl.clear();
+        platform.udpImpl.sent.clear();
+        goHome();
+        openOnline("10", {{3, 0}, {4, 0}, {6, 1}});
+        openOnline("20", {{4, 0}, {5, 1}});
+        if (c.fails) ASSERT_TRUE(platform.httpImpl.fail("TypeSeq=6"));
+        else reply("TypeSeq=6", "<L/>");
+        platform.loopImpl.runPending();
+        if (open("TypeSeq=5")) reply("TypeSeq=5", "<L>" + coupling("20", "5", command("Q5a")) + "</L>");
+        runEngine();
+        EXPECT_EQ(requested("TypeSeq=5"), !c.fails);
+        EXPECT_EQ(sent(), c.sent);
+    }
+}
