@@ -307,8 +307,7 @@ void mcTelcoUnique::afficheActivites() {
     ColumnLayout layout(14, 14, sd::iPosYMenuBas - list->y());
     for (pugi::xml_node activite : activites.children("Activite")) {
         auto* b = list->add<ActivityButton>(app_, activite);
-        bool current = home && b->KCategorie1 == home->KCategorie1Sel && b->KCategorie2 == home->KCategorie2Sel;
-        b->load(g.bDemarrage && b->startsByItself(), current, this);
+        b->load(g.bDemarrage && b->startsByItself(), isCurrentActivity(*b), this);
         b->on(EventType::Release, [this, b](Event&) { activiteSelect(*b); });
         if (automatic) layout.place(*b);
         else b->setPosition(RemotePages::number(activite.child_value("PosX")), RemotePages::number(activite.child_value("PosY")));
@@ -317,19 +316,29 @@ void mcTelcoUnique::afficheActivites() {
     gestionActivation();
 }
 
+bool mcTelcoUnique::isCurrentActivity(const ActivityButton& button) const {
+    mcAccueil* home = homeScreen();
+    return home && button.KCategorie1 == home->KCategorie1Sel && button.KCategorie2 == home->KCategorie2Sel;
+}
+
 void mcTelcoUnique::activiteSelect(ActivityButton& button) {
     mcAccueil* home = homeScreen();
-    if (home) {
-        home->KCategorie1Sel = button.KCategorie1;
-        home->KCategorie2Sel = button.KCategorie2;
+    // The activity already running is chosen: the list closes and nothing is asked or sent (its
+    // end and start sequences would turn its devices off and on again).
+    bool same = isCurrentActivity(button);
+    if (!same) {
+        if (home) {
+            home->KCategorie1Sel = button.KCategorie1;
+            home->KCategorie2Sel = button.KCategorie2;
+        }
+        app_.globals.FondPersoActivite = button.activityRecord().child_value("FndPrs");
     }
-    app_.globals.FondPersoActivite = button.activityRecord().child_value("FndPrs");
     // The button goes with its list; the old page shows until the new activity's arrives.
     mcActivites->removeFromParent();
     mcActivites = ElementRef();
     gestionActivation();
     if (Element* layer = mcActionsRef.get()) layer->setVisible(true);
-    if (home) home->chargeMaThematique();
+    if (home && !same) home->chargeMaThematique();
 }
 
 } // namespace pupitre

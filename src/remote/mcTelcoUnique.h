@@ -79,6 +79,8 @@ private:
     mcBoutonInterface* bottomButton(const char* name, const char* skin, const char* caption, double x,
                                    void (mcTelcoUnique::*action)());
     bool activityListShown() const;
+    // The button names the activity the view shows (it is highlighted in the list).
+    bool isCurrentActivity(const ActivityButton& button) const;
     bool inFront() const; // the front screen (`ModuleCourant`)
     mcAccueil* homeScreen() const;
 

@@ -506,6 +506,20 @@ TEST_F(SingleRemoteActivities, TheActivityButtonOpensTheListWithTheCurrentActivi
     EXPECT_NE(openUrl("fgetSourceDestination").find("&KCategorie1=21&KCategorie2=30&var="), std::string::npos);
 }
 
+TEST_F(SingleRemoteActivities, ChoosingTheRunningActivityClosesTheListAndSendsNothing) {
+    showActivityPages(pageDocument({0}));
+    std::size_t requests = platform.httpImpl.count();
+    std::string rootState = state();
+    tap(in("BtnActivite"));
+    tap(in("mcActivites/Activite_7"));
+    EXPECT_FALSE(at(in("mcActivites")));
+    EXPECT_TRUE(view().actionsLayer()->visible());
+    EXPECT_TRUE(at(in("BtnActivite"))->visible());
+    EXPECT_EQ(platform.httpImpl.count(), requests);
+    EXPECT_EQ(home().KCategorie1Sel, "20");
+    EXPECT_EQ(state(), rootState);
+}
+
 // A page dot tapped while the activity list is open: the list closes before the page is drawn,
 // so no page button lies beside the list.
 TEST_F(SingleRemoteActivities, ADotTappedOverTheListClosesItFirst) {
@@ -526,8 +540,8 @@ TEST_F(SingleRemoteActivities, QorActivitiesAndVerticalSwipesOpenTheList) {
     tap(in("mcActions/150"));
     EXPECT_TRUE(at(in("mcActivites")));
     EXPECT_FALSE(app.emetteur.bActionEnCours());
-    tap(in("mcActivites/Activite_7"));
-    reply("fgetSourceDestination", "<L><Thematique KCtgr1=\"20\" KCtgr2=\"30\"><KThematique>7</KThematique></Thematique></L>");
+    tap(in("mcActivites/Activite_8"));
+    reply("fgetSourceDestination", "<L><Thematique KCtgr1=\"21\" KCtgr2=\"30\"><KThematique>8</KThematique></Thematique></L>");
     reply("Membre_Thematique.php?Cmde=getAll", activities());
     reply("InterfaceTU.php", pageDocument({0}));
     swipe(in("mcFondTelco"), 0, 150);
