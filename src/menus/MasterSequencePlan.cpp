@@ -14,6 +14,8 @@ std::optional<MasterSequenceRun> MasterSequencePlan::onSummary(bool engineBusy, 
         if (current.has('3')) return MasterSequenceRun{"3", theme};
         return std::nullopt;
     }
+    // The activity shown chosen again is no switch: its devices are not turned off and on.
+    if (oldTheme == theme) return std::nullopt;
     if (previous && previous->has('6')) return MasterSequenceRun{"6", oldTheme};
     if (current.has('5')) return MasterSequenceRun{"5", theme};
     return std::nullopt;

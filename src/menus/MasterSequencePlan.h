@@ -42,7 +42,8 @@ class MasterSequencePlan {
 public:
     // The automatic sequence a new summary starts: the start sequence "3" of an activity
     // opened from home (oldTheme ""), else the end sequence "6" of the activity left, else the
-    // partial start "5" of the new one; nothing while the engine is busy.
+    // partial start "5" of the new one; nothing while the engine is busy, nor when the activity
+    // shown is opened again.
     static std::optional<MasterSequenceRun> onSummary(bool engineBusy, const std::string& oldTheme,
                                                       const std::string& theme, const SummaryEntry& current,
                                                       const std::optional<SummaryEntry>& previous);

@@ -105,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"10", "20"},
                       {"P3a", "P3b", "P6a", "P6b", "P6c", "Q5a", "Q5b"}},
         AutomaticCase{"SwitchFromAnActivityWithoutEndSequence", {"20", "10"}, {"Q3a", "P5a"}},
+        AutomaticCase{"TheActivityShownOpenedAgainIsNoSwitch", {"10", "10"}, {"P3a", "P3b"}},
         AutomaticCase{"NothingWhileTheEngineIsBusy", {"busy", "10", "home"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
