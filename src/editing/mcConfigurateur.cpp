@@ -47,7 +47,7 @@ void mcConfigurateur::afficher() {
 
 void mcConfigurateur::finChargement(mcBoutonInterface& element) {
     if (&element == mcClipSkinFond && !construit_) construit();
-    else if (&element == BtnCategorie && etape == 0 && !ListeCourante) chargeCategorie();
+    else if (&element == BtnCategorie && etape == 0 && !ListeCourante) chargeCategorie(true);
 }
 
 void mcConfigurateur::echecChargement(mcBoutonInterface& element) { finChargement(element); }
@@ -133,17 +133,18 @@ void mcConfigurateur::videListe() {
     if (ListeGen) ListeGen->removeAll();
 }
 
-void mcConfigurateur::chargeCategorie() {
+void mcConfigurateur::chargeCategorie(bool ouverture) {
     etape = 0;
     videListe();
     razApercu();
     gestionActivation();
     ListeCourante = nullptr;
-    app_.requests.send(EditRequests::categories(), liste_.latest(alive_.wrap([this](const ServiceAnswer& answer) {
+    app_.requests.send(EditRequests::categories(), liste_.latest(alive_.wrap([this, ouverture](const ServiceAnswer& answer) {
         listeRecue(answer, "Categorie", "LElement");
-        // The remote's own category is chosen at once, as the user would.
+        // At the opening the remote's own category is chosen at once, as the user would; the
+        // category button leads back to every category.
         std::string own = Parent.categorieTelco();
-        if (!ListeGen || own.empty() || !ListeCourante) return;
+        if (!ouverture || !ListeGen || own.empty() || !ListeCourante) return;
         std::size_t index = 0;
         for (pugi::xml_node c : ListeCourante->document_element().children("Categorie")) {
             if (own == c.child_value("KElement")) {

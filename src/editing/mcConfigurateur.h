@@ -47,7 +47,8 @@ public:
     void finChargement(mcBoutonInterface& element) override;
     void echecChargement(mcBoutonInterface& element) override;
 
-    void chargeCategorie();
+    // Step 0; at the opening of the dialog the remote's own category is then chosen at once.
+    void chargeCategorie(bool ouverture = false);
     void chargeMateriel();
     // Step 2 with the radio choice: standard or advanced actions.
     void selectTypeAction();

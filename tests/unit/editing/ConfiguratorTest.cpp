@@ -76,6 +76,21 @@ TEST_F(Configurator, OpensOnTheRemotesOwnCategory) {
     EXPECT_EQ(listed(), (std::vector<std::string>{"Bravia", "OLED"})) << "the room's equipment of the category";
 }
 
+TEST_F(Configurator, TheCategoryButtonLeadsBackToEveryCategory) {
+    reply("getMembreCategorie", Categories);
+    ASSERT_EQ(c().etape, 1);
+    finger.tap(*c().BtnCategorie);
+    platform.loopImpl.runPending();
+    reply("getMembreCategorie", Categories);
+    EXPECT_EQ(c().etape, 0);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Ampli", "Téléviseur"}));
+    choose(0);
+    EXPECT_EQ(c().etape, 1);
+    EXPECT_EQ(c().KCategorie, "2");
+    EXPECT_EQ(c().BtnCategorie->getTexte(1), "< Ampli");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Denon"}));
+}
+
 TEST_F(Configurator, ARemoteOfAnotherCategoryStaysAtTheList) {
     remote->KCategorie = "9";
     editor->fermerConfigurateur();
