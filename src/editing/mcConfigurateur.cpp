@@ -198,6 +198,7 @@ void mcConfigurateur::selectTypeAction() {
 
 void mcConfigurateur::chargeActions(bool avancees) {
     etape = 2;
+    listeAvancee_ = avancees;
     gestionActivation();
     ListeCourante = nullptr;
     app_.requests.send(EditRequests::actionsNonPlacees(KCategorie, KMateriel, Parent.pageCourante(), avancees),
@@ -248,9 +249,10 @@ void mcConfigurateur::afficheApercuAction() {
     clipApercuAction = ApercuAction->add<Element>("clipApercuAction");
     clipApercuAction->setPosition(0, TxtLAction->fieldHeight() + 8);
     const Globals& g = app_.globals;
-    std::string path = std::string(monAction.child_value("Vnc")) == "1"
-                           ? g.getBtnActionRep() + monAction.child_value("Kctn") + ".png"
-                           : g.getSkinRep() + monAction.child_value("KBtn") + ".png";
+    // The kind of action is the one the user chose for the list: its answer names actions by
+    // key, label and button picture only.
+    std::string path = listeAvancee_ ? g.getBtnActionRep() + monAction.child_value("Kctn") + ".png"
+                     : g.getSkinRep() + monAction.child_value("KBtn") + ".png";
     auto* picture = clipApercuAction->add<PictureElement>("image");
     picture->setSource(path);
     ElementRef alive(picture);

@@ -90,6 +90,8 @@ private:
     // another step is dropped.
     LatestRequest liste_;
     double ligneRetourY_ = 0;
+    // The action list asked for is of advanced actions (the radio choice when it was asked).
+    bool listeAvancee_ = false;
     bool construit_ = false;
     Alive alive_;
 };

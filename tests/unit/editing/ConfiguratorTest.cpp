@@ -136,6 +136,32 @@ TEST_F(Configurator, StepTwoListsByTheRadioChoiceForThePageShown) {
     EXPECT_EQ(c().BtnCategorie->y(), c().BtnAction->y());
 }
 
+TEST_F(Configurator, ThePreviewPictureFollowsTheRadioChoice) {
+    // The list answers name their actions by key, label and button picture only.
+    struct Case {
+        bool advanced;
+        const char* picture;
+    } cases[] = {
+        {false, "img/skins/btn.png"}, // a standard action: its button picture in the skin folder
+        {true, "img/150.png"},        // an advanced action: its own picture, named after its key
+    };
+    toStep2();
+    for (const Case& c : cases) {
+        if (c.advanced) {
+            finger.tap(*this->c().RadioBtnAvancee);
+            platform.loopImpl.runPending();
+        }
+        // Only the answer to the last list asked for is listed.
+        while (open("fgetActionNotPlaced"))
+            reply("fgetActionNotPlaced", "<Actions><Action><Kctn>150</Kctn><Lctn>Cinéma</Lctn><KBtn>btn</KBtn></Action></Actions>");
+        choose(0);
+        ASSERT_EQ(this->c().etape, 3);
+        EXPECT_EQ(platform.picturesImpl.loads.back(), c.picture);
+        finger.tap(*this->c().BtnAction);
+        platform.loopImpl.runPending();
+    }
+}
+
 TEST_F(Configurator, AnAnswerForAStepLeftBehindIsDropped) {
     toStep2();
     // Back to the equipment before the action list has come.
