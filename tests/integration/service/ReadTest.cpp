@@ -127,8 +127,8 @@ TEST_P(ServiceReads, RemotePagesJoinThePlacementsAndTheActions) {
     EXPECT_EQ(pages, (std::set<std::string>{"0", "1"}));
     pugi::xml_node volume = single.find_child_by_attribute("Action", "Page", "0");
     EXPECT_STREQ(volume.child("Kctn").text().get(), "203");
-    EXPECT_STREQ(volume.child("PsMtrc").text().get(), "mcE7");
-    EXPECT_STREQ(volume.child("PosX").text().get(), "142");
+    EXPECT_STREQ(volume.child("PsMtrc").text().get(), "mcE57");
+    EXPECT_STREQ(volume.child("PosX").text().get(), "992");
     EXPECT_STREQ(volume.child("PtRptr").text().get(), "1");
 
     pugi::xml_node equipment = read("Interface.php", "fgetSome", {{"KMateriel", "1"}});
