@@ -4,6 +4,7 @@
 #include "platform/display/RectElement.h"
 #include "shell/AnswerTriage.h"
 #include "shell/Application.h"
+#include "shell/mcRacine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,10 +88,17 @@ void mcListeEnteteMessage::afficheCorpsMessage(mcEnteteMessage& line) {
     marqueMessageLu();
 }
 
-// Sent at every opening, read before or not; the answer is not read.
+// Sent at every opening, read before or not; its completion brings the status bar's count up
+// to date, so it is not stale once the centre closes.
 void mcListeEnteteMessage::marqueMessageLu() {
     if (mcEnteteMessage* line = curMessage())
-        app_.requests.send(messageRequest("marquer", line->KMessage), [](const ServiceAnswer&) {});
+        app_.requests.send(messageRequest("marquer", line->KMessage),
+                           alive_.wrap([this](const ServiceAnswer& answer) { messagesChanged(answer); }));
+}
+
+void mcListeEnteteMessage::messagesChanged(const ServiceAnswer& answer) {
+    if (!answer.ok || answer.hasMsg()) return;
+    if (StatusBarView* bar = app_.root->statusBar.get()) bar->messagesChanged();
 }
 
 void mcListeEnteteMessage::supprCurMessage() {
@@ -102,6 +110,7 @@ void mcListeEnteteMessage::supprCurMessage() {
     app_.requests.send(messageRequest("supprimerDiffuse", line->KMessage),
                        alive_.wrap([this, ref](const ServiceAnswer& answer) {
                            std::erase(deleting_, ref);
+                           messagesChanged(answer);
                            if (auto* deleted = static_cast<mcEnteteMessage*>(ref.get())) curMessageSupprime(*deleted, answer);
                        }));
 }

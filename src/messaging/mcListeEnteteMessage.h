@@ -53,6 +53,7 @@ public:
 private:
     void afficheEnteteMessage(const ServiceAnswer& answer);
     void curMessageSupprime(mcEnteteMessage& line, const ServiceAnswer& answer);
+    void messagesChanged(const ServiceAnswer& answer);
     void select(mcEnteteMessage* line);
 
     Application& app_;

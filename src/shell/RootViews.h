@@ -36,6 +36,8 @@ public:
     virtual ~StatusBarView() = default;
     virtual void setTxtSalle(const std::string& text) = 0;
     virtual void removeTimer() = 0;
+    // A message was read or deleted: the unread count is brought up to date at once.
+    virtual void messagesChanged() = 0;
 };
 
 class AvMenuView {

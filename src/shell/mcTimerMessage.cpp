@@ -5,7 +5,9 @@
 #include "platform/display/TextField.h"
 #include "shell/AnswerTriage.h"
 #include "shell/Application.h"
+#include "shell/SkinEntry.h"
 #include "shell/StatusBarTexts.h"
+#include "shell/mcBoutonInterface.h"
 #include "shell/mcMessage.h"
 #include "shell/mcRacine.h"
 
@@ -18,6 +20,7 @@ namespace {
 constexpr double RowHeight = 26;
 constexpr double RightInset = 10;
 constexpr double CounterX = 170, CounterY = 34, CounterWidth = 138, CounterHeight = 30;
+constexpr std::uint32_t DefaultAccent = 0x35C2F0;
 
 TextField* textField(Element& bar, const char* name, double x, double y, double width, Align align, std::uint32_t colour) {
     auto* field = bar.add<TextField>(name);
@@ -52,6 +55,13 @@ mcTimerMessage::mcTimerMessage(Application& app) : Element("clipTimerMessages"),
     });
 
     iCompteurAccueil = int(app.globals.CompteurAccueil());
+    // What is known is drawn as soon as the bar shows, not at its first tick.
+    on(EventType::Added, [this](Event& e) {
+        if (e.target != this) return;
+        applySkinColours();
+        showDateHeure();
+        showRoom();
+    });
     // Leaving the screen ends the bar's work, and the centre it opened goes with it.
     on(EventType::Removed, [this](Event& e) {
         if (e.target != this) return;
@@ -70,7 +80,26 @@ void mcTimerMessage::setIntervalTimer(int ms) {
 
 void mcTimerMessage::removeTimer() { tick_.stop(); }
 
-void mcTimerMessage::setTxtSalle(const std::string& text) { txtSalle->setTextContent(text); }
+// The root writes the room before it changes the front screen: the visibility, which depends
+// on that screen, follows once the change is done.
+void mcTimerMessage::setTxtSalle(const std::string& text) {
+    txtSalle->setTextContent(text);
+    app_.platform.loop().post(alive_.wrap([this] { showRoom(); }));
+}
+
+// A message was read or deleted: the count is asked again now rather than at the next poll.
+void mcTimerMessage::messagesChanged() { poll(); }
+
+// The skin's accent (the home button's selected caption colour) for the pill and the room.
+void mcTimerMessage::applySkinColours() {
+    pugi::xml_node entry = SkinEntry::of(app_.globals.skinXML, "mcBtnAccueil").child("texte1");
+    std::string accentText = entry.attribute("colorON").value();
+    std::uint32_t accent = accentText.empty() ? DefaultAccent : mcBoutonInterface::parseColour(accentText);
+    compteurFond_->setStroke(Color{accent, 1}, 1.5);
+    TextFormat format = txtSalle->format();
+    format.color = accent;
+    txtSalle->setFormat(format);
+}
 
 void mcTimerMessage::tick() {
     if (bPremierAppel || iCptAppel == iAppelSuivant) poll();

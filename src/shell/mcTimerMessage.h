@@ -36,6 +36,7 @@ public:
     void setIntervalTimer(int ms);
     void removeTimer() override;
     void setTxtSalle(const std::string& text) override;
+    void messagesChanged() override;
     // The counter's release: opens the message centre when the counter shows a count.
     void ouvrirMessagerie();
 
@@ -60,6 +61,7 @@ private:
     void poll();
     void pollAnswer(const ServiceAnswer& answer);
     void pollFailed();
+    void applySkinColours();
     void showDateHeure();
     void showRoom();
     void idleReturn();

@@ -31,6 +31,7 @@ struct RecordingScreen : FrontScreen, SignInView, DownloadView, SingleRemoteView
     void masqueSequences() override { log.push_back(name() + ".masqueSequences"); }
     void setTxtSalle(const std::string& t) override { log.push_back(name() + ".setTxtSalle " + t); }
     void removeTimer() override {}
+    void messagesChanged() override {}
     void deSelTitre() override { log.push_back(name() + ".deSelTitre"); }
     void surChangementDeSalle() override {}
     void chargeSequenceDom() override {}

@@ -83,6 +83,61 @@ TEST_F(StatusBar, FiveSecondTicksWhileTheCentreIsOpenAndAPollAtTheFirstTickAfter
     EXPECT_EQ(bar().txtCompteurMessage->textContent(), "0 message");
 }
 
+// What the bar knows is drawn as soon as it shows, not at its first tick; the poll keeps its pace.
+TEST_F(StatusBar, TheClockAndTheRoomShowAtOnceAndTheCountFollowsEachReadOrDeletion) {
+    terminal("<AffDate>1</AffDate><AffHeure>1</AffHeure><AffSalle>1</AffSalle>");
+    app.globals.LSalle = "Salon";
+    app.globals.bRoomLocked = true;
+    auto fresh = std::make_unique<mcTimerMessage>(app);
+    mcTimerMessage* shown = fresh.get();
+    app.root->addChild(std::move(fresh));
+    EXPECT_EQ(shown->txtDateHeure->textContent(), "07/03/2025 09:04:53");
+    EXPECT_TRUE(shown->txtSalle->visible());
+    EXPECT_EQ(shown->txtSalle->textContent(), "Salon");
+    shown->removeFromParent();
+
+    app.globals.bRoomLocked = false;
+    bar().setTxtSalle("Cuisine");
+    platform.loopImpl.runPending();
+    EXPECT_FALSE(bar().txtSalle->visible()) << "hidden at once in front of the home screen";
+    EXPECT_FALSE(polling()) << "the first poll still comes after ten seconds";
+
+    answerFirstPoll({"0", "0", "1"});
+    openCentre({{"1", "Un"}, {"2", "Deux"}, {"3", "Trois", "1"}});
+    tap(Lines + std::string("1"));
+    EXPECT_FALSE(polling()) << "not before the service has the message read";
+    reply("Cmde=marquer&", "<Resultat>OK</Resultat>");
+    ASSERT_TRUE(polling());
+    reply(Poll, summary({"1", "0", "1"}));
+    EXPECT_EQ(bar().txtCompteurMessage->textContent(), "1 message");
+
+    tap(Lines + std::string("2"));
+    ASSERT_TRUE(platform.httpImpl.fail("Cmde=marquer&"));
+    platform.loopImpl.runPending();
+    EXPECT_FALSE(polling()) << "a failed read changes nothing";
+}
+
+// The pill's border and the room take the skin's accent, the home button's selected colour.
+TEST_F(StatusBar, TheCounterAndTheRoomTakeTheSkinsAccent) {
+    pugi::xml_node skins = app.globals.skinXML->document_element().child("PlateForme");
+    pugi::xml_node home = skins.find_child_by_attribute("Skin", "ref", "mcBtnAccueil");
+    if (!home) {
+        home = skins.append_child("Skin");
+        home.append_attribute("ref").set_value("mcBtnAccueil");
+    }
+    home.remove_child("texte1");
+    pugi::xml_node zone = home.append_child("texte1");
+    zone.append_attribute("colorON").set_value("0xF0A830");
+    auto fresh = std::make_unique<mcTimerMessage>(app);
+    mcTimerMessage* shown = fresh.get();
+    app.root->addChild(std::move(fresh));
+    auto* pill = dynamic_cast<display::RectElement*>(shown->clipCompteurMessage->getChildByName("fond"));
+    ASSERT_TRUE(pill && pill->stroke());
+    EXPECT_EQ(pill->stroke()->rgb, 0xF0A830u);
+    EXPECT_EQ(shown->txtSalle->format().color, 0xF0A830u);
+    shown->removeFromParent();
+}
+
 TEST_F(StatusBar, CounterTexts) {
     struct Case {
         std::vector<std::string> vus;
