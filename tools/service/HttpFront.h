@@ -19,7 +19,8 @@ class HttpFront {
 public:
     // Takes the answer to one request; may be called later, on the serving thread.
     using Reply = std::function<void(Answer)>;
-    using Handler = std::function<void(const std::string& target, Reply reply)>;
+    // `peer` is the client's address as text ("127.0.0.1", "::1"), "" when unknown.
+    using Handler = std::function<void(const std::string& target, const std::string& peer, Reply reply)>;
     // A request refused before it had a target (too large, malformed, not a GET…).
     using Refusal = std::function<void(const Answer& answer, const std::string& reason)>;
 

@@ -46,6 +46,8 @@ HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpContext& context)
     : context_(context), stream_(std::move(socket)), buffer_(2 * context.limits.maxRequestBytes + ReadChunk) {
     beast::error_code ignored;
     stream_.socket().set_option(asio::ip::tcp::no_delay(true), ignored);
+    asio::ip::tcp::endpoint remote = stream_.socket().remote_endpoint(ignored);
+    if (!ignored) peer_ = remote.address().to_string();
     context_.open.insert(this);
 }
 
@@ -140,7 +142,7 @@ void HttpSession::onRequest() {
     headOnly_ = method == "HEAD";
     ++served_;
     stream_.expires_never(); // the handler may wait for an identity check
-    context_.handler(target, [self = shared_from_this()](Answer answer) { self->reply(std::move(answer)); });
+    context_.handler(target, peer_, [self = shared_from_this()](Answer answer) { self->reply(std::move(answer)); });
 }
 
 void HttpSession::reply(Answer answer) {

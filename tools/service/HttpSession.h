@@ -66,6 +66,8 @@ private:
     std::string body_;
     bool headOnly_ = false;
     bool keepAlive_ = false;
+    // The client's address, for the sign-in throttle.
+    std::string peer_;
     bool closed_ = false;
     bool waitingForClient_ = true;
     std::chrono::steady_clock::time_point waitingSince_;

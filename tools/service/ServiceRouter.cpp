@@ -23,7 +23,7 @@ void ServiceRouter::refused(const Answer& answer, const std::string& reason) {
     log_.write({"", "", {}, &answer, reason});
 }
 
-void ServiceRouter::answer(const std::string& target, Reply reply) {
+void ServiceRouter::answer(const std::string& target, const std::string& peer, Reply reply) {
     std::size_t question = target.find('?');
     std::string rawPath = target.substr(0, question);
     std::string rawQuery = question == std::string::npos ? std::string() : target.substr(question + 1);
@@ -48,7 +48,7 @@ void ServiceRouter::answer(const std::string& target, Reply reply) {
     std::string relative = path->substr(std::char_traits<char>::length(Base));
     bool isEndpoint = relative.size() > 4 && relative.compare(relative.size() - 4, 4, ".php") == 0 &&
                       relative.find('/') == std::string::npos;
-    if (isEndpoint) return endpoint(relative, rawQuery, std::move(reply));
+    if (isEndpoint) return endpoint(relative, rawQuery, peer, std::move(reply));
     auto logged = std::make_shared<std::string>(relative);
     runner_([this, relative, logged] { return file(relative, *logged); },
             [this, logged, reply = std::move(reply)](Answer answer) {
@@ -71,7 +71,8 @@ Answer ServiceRouter::file(const std::string& path, std::string& logged) {
     return Answer::plain(404, "not found\n");
 }
 
-void ServiceRouter::endpoint(const std::string& endpoint, const std::string& rawQuery, Reply reply) {
+void ServiceRouter::endpoint(const std::string& endpoint, const std::string& rawQuery, const std::string& peer,
+                             Reply reply) {
     std::optional<QueryText::Keys> keys = QueryText::parse(rawQuery);
     if (!keys) {
         Answer bad = Answer::plain(400, "malformed query\n");

@@ -32,7 +32,9 @@ public:
     ServiceRouter(Documents& data, IdentityCheck& identity, RequestLog& log, Runner runner = {});
 
     // Gives the answer to `reply`, at once or after the identity check.
-    void answer(const std::string& target, Reply reply);
+    void answer(const std::string& target, Reply reply) { answer(target, "", std::move(reply)); }
+    // The same for a client at `peer` (its address as text), whose sign-ins are held back on their own.
+    void answer(const std::string& target, const std::string& peer, Reply reply);
     // A request the HTTP front refused before it had a target (too large, not a GET…).
     void refused(const Answer& answer, const std::string& reason);
 
@@ -45,7 +47,7 @@ public:
     static constexpr const char* ApiBase = "/api/";
 
 private:
-    void endpoint(const std::string& endpoint, const std::string& rawQuery, Reply reply);
+    void endpoint(const std::string& endpoint, const std::string& rawQuery, const std::string& peer, Reply reply);
     // `logged` is the path as the log may show it.
     Answer file(const std::string& path, std::string& logged);
     Answer runAccepted(const Call& call);
