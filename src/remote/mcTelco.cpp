@@ -142,9 +142,10 @@ void mcTelco::hidePage() {
 }
 
 // Shows a list over the page: the one made before again, or a new one to fill (returned).
-// One list at a time; a remote whose page could not be drawn still offers its lists.
+// One list at a time; a remote whose page could not be drawn still offers its lists. In edit
+// mode the lists stay closed: they would hide the placement editor and its open dialog.
 Element* mcTelco::openList(ElementRef& field, const char* name) {
-    if (listOpen()) return nullptr;
+    if (listOpen() || bConfiguration) return nullptr;
     hidePage();
     if (Element* list = field.get()) {
         list->setVisible(true);

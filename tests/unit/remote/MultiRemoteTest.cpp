@@ -393,6 +393,21 @@ TEST_F(MultiRemote, EditModeMovesTheEditedRemoteToTheRightSlot) {
     for (int n : {1, 2, 3}) EXPECT_TRUE(remote(n)->visible()) << n;
 }
 
+TEST_F(MultiRemote, InEditModeTheListsStayClosed) {
+    showAll();
+    tap(path(1, "BtnConfigurer"));
+    tap(path(1, "mcActionsModif/mcB2"));
+    ASSERT_TRUE(shown(path(1, "mcActionsModif/mcConfigurateur")));
+    swipe(path(1, "mcFondTelco"), 0, -Gestures::SwipeLength);
+    tap(path(1, "mcBtnMateriel"));
+    for (const char* list : {"mcSourceDest", "mcMateriels"}) EXPECT_FALSE(shown(path(1, list))) << list;
+    EXPECT_TRUE(shown(path(1, "mcActionsModif/mcConfigurateur")));
+    // Out of edit mode both open again.
+    tap(path(1, "BtnConfigurer"));
+    tap(path(1, "mcBtnMateriel"));
+    EXPECT_TRUE(shown(path(1, "mcMateriels")));
+}
+
 TEST_F(MultiRemote, DeleteAndLearnHandOverToThePlacementEditor) {
     showAll();
     tap(path(2, "BtnConfigurer"));
