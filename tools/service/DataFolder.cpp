@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace pupitre::service {
 
@@ -64,12 +66,73 @@ bool DataFolder::exists(const std::string& path) {
     return info.isFile() && !info.isSymLink() && !isLeftover(info.fileName(), info.dir());
 }
 
+namespace {
+
+// A file changed this recently may change again within the same tick of its clock, with the
+// same size: its tag is not trusted until it has aged.
+constexpr std::int64_t SettleNanoseconds = 2'000'000'000;
+
+std::int64_t nanoseconds(const timespec& time) { return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec; }
+
+// Size, modification and change times, and the file's identity (a rename over it gives a new one).
+std::string tagOf(const struct stat& info) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::int64_t latest = std::max(nanoseconds(info.st_mtim), nanoseconds(info.st_ctim));
+    if (nanoseconds(now) - latest < SettleNanoseconds) return {};
+    return std::to_string(info.st_size) + ':' + std::to_string(nanoseconds(info.st_mtim)) + ':' +
+           std::to_string(nanoseconds(info.st_ctim)) + ':' + std::to_string(info.st_ino) + ':' +
+           std::to_string(info.st_dev);
+}
+
+// The bytes of a plain file (never through a symbolic link), read from its open descriptor.
+std::optional<std::string> readOpen(int descriptor, std::size_t size) {
+    std::string bytes;
+    bytes.resize(size);
+    std::size_t done = 0;
+    for (;;) {
+        if (done == bytes.size()) bytes.resize(bytes.size() + 4096); // it grew since
+        ssize_t n = ::read(descriptor, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        done += std::size_t(n);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+} // namespace
+
+std::optional<Storage::Version> DataFolder::readVersion(const std::string& path, const std::string& known) {
+    if (!FileListRule::isSafeRelativePath(path)) return std::nullopt;
+    // Only a name ending in six letters after a dot may be an older save's leftover.
+    std::size_t dot = path.rfind('.');
+    if (dot != std::string::npos && path.size() - dot == 7 && path.find('/', dot) == std::string::npos) {
+        QFileInfo info(absolute(path));
+        if (isLeftover(info.fileName(), info.dir())) return std::nullopt;
+    }
+    QByteArray name = QFile::encodeName(absolute(path));
+    int descriptor = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) return std::nullopt;
+    struct stat info {};
+    std::optional<Version> version;
+    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
+        version.emplace();
+        version->tag = tagOf(info);
+        if (version->tag.empty() || version->tag != known) {
+            version->bytes = readOpen(descriptor, std::size_t(info.st_size));
+            if (!version->bytes) version.reset();
+        }
+    }
+    ::close(descriptor);
+    return version;
+}
+
 std::optional<std::string> DataFolder::read(const std::string& path) {
-    if (!exists(path)) return std::nullopt;
-    QFile file(absolute(path));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = file.readAll();
-    return std::string(bytes.constData(), std::size_t(bytes.size()));
+    std::optional<Version> version = readVersion(path, {});
+    if (!version) return std::nullopt;
+    return std::move(version->bytes);
 }
 
 bool DataFolder::write(const std::string& path, const std::string& bytes, std::string& error) {

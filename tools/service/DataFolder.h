@@ -23,6 +23,7 @@ public:
 
     std::optional<std::string> read(const std::string& path) override;
     bool exists(const std::string& path) override;
+    std::optional<Version> readVersion(const std::string& path, const std::string& known) override;
     bool write(const std::string& path, const std::string& bytes, std::string& error) override;
     std::vector<std::string> list(const std::string& folder, const std::string& suffix) override;
     Downloads& downloads() override { return downloads_; }

@@ -6,7 +6,7 @@
 
 namespace pupitre::service {
 
-Documents::Documents(Storage& storage) : storage_(storage), ports_(storage, "homesim-ports.json") {}
+Documents::Documents(Storage& storage) : storage_(storage), ports_(storage, PortsFile) {}
 
 namespace {
 
@@ -39,12 +39,59 @@ Loaded Documents::parse(const std::string& path, bool resolvePlaceholders) {
 
 Loaded Documents::load(const std::string& path) { return parse(path, true); }
 
-Answer Documents::answer(const std::string& path) {
-    Loaded loaded = load(path);
-    return loaded.ok() ? Answer::document(loaded.document) : Answer::serverError(loaded.failedFile, loaded.error);
+Loaded Documents::loadStored(const std::string& path) { return parse(path, false); }
+
+std::string Documents::portsTag() {
+    std::optional<Storage::Version> ports = storage_.readVersion(PortsFile, {});
+    return ports ? ports->tag : std::string();
 }
 
-Loaded Documents::loadStored(const std::string& path) { return parse(path, false); }
+Answer Documents::answer(const std::string& path) {
+    std::optional<Formed> known;
+    {
+        std::lock_guard lock(formedMutex_);
+        auto found = formed_.find(path);
+        if (found != formed_.end()) known = found->second;
+    }
+    std::optional<Storage::Version> version = storage_.readVersion(path, known ? known->tag : std::string());
+    if (!version) return Answer::serverError(path, "cannot read");
+    if (!version->bytes && known && (!known->placeholders || portsTag() == known->portsTag))
+        return Answer::bytes("text/xml; charset=utf-8", *known->body);
+    if (!version->bytes) version = storage_.readVersion(path, {}); // the ports file changed
+    if (!version || !version->bytes) return Answer::serverError(path, "cannot read");
+
+    Formed formed;
+    formed.tag = version->tag;
+    formed.placeholders = version->bytes->find("{{") != std::string::npos;
+    if (formed.placeholders) formed.portsTag = portsTag(); // before resolving: a later change shows
+    DevicePorts::Resolved resolved = ports_.resolve(*version->bytes);
+    if (!resolved.error.empty()) return Answer::serverError(path, resolved.error);
+    Loaded loaded = parseStored(path, resolved.text);
+    if (!loaded.ok()) return Answer::serverError(loaded.failedFile, loaded.error);
+    Answer answer = Answer::document(loaded.document);
+    bool cacheable = !formed.tag.empty() && (!formed.placeholders || !formed.portsTag.empty()) &&
+                     answer.body.size() <= MaxCachedBytes / 8;
+    if (cacheable) {
+        formed.body = std::make_shared<const std::string>(answer.body);
+        remember(path, std::move(formed));
+    }
+    return answer;
+}
+
+void Documents::remember(const std::string& path, Formed formed) {
+    std::lock_guard lock(formedMutex_);
+    auto found = formed_.find(path);
+    if (found != formed_.end()) {
+        formedBytes_ -= found->second.body->size();
+        formed_.erase(found);
+    }
+    if (formedBytes_ + formed.body->size() > MaxCachedBytes) {
+        formed_.clear();
+        formedBytes_ = 0;
+    }
+    formedBytes_ += formed.body->size();
+    formed_.emplace(path, std::move(formed));
+}
 
 Loaded Documents::loadOrEmpty(const std::string& path, const char* rootName) {
     if (!FileListRule::isSafeRelativePath(path) || !exists(path)) {

@@ -6,7 +6,10 @@
 
 #include <pugixml.hpp>
 
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <string>
 
 namespace pupitre::service {
@@ -22,7 +25,8 @@ struct Loaded {
 
 // The service's documents over its store: the catalogue, the ports file and each member's.
 // Every path handed to it is relative and follows the file-list rule. Documents are read
-// afresh at each request (so a fixed file is picked up without a restart) and written whole.
+// afresh at each request, or answered from a cache keyed by the store's tag of the file, so a
+// fixed file is picked up at the next request without a restart; they are written whole.
 class Documents {
 public:
     explicit Documents(Storage& storage);
@@ -42,7 +46,8 @@ public:
     }
 
     // The answer that serves a document as it is (placeholders resolved), or the server error
-    // naming it.
+    // naming it. An unchanged document (same tag, and the same ports file when it names
+    // devices) is answered from the bytes formed the last time, without parsing it again.
     Answer answer(const std::string& path);
 
     std::optional<std::string> readBytes(const std::string& path) { return storage_.read(path); }
@@ -52,11 +57,26 @@ public:
     // The text a document is stored as: declaration, then two-space indents.
     static std::string storedText(const pugi::xml_document& document);
 
+    static constexpr const char* PortsFile = "homesim-ports.json";
+    // Past this, the formed answers are all dropped and the cache fills anew.
+    static constexpr std::size_t MaxCachedBytes = 64 << 20;
+
 private:
+    struct Formed {
+        std::string tag;
+        std::string portsTag; // with placeholders: the ports file's tag they were resolved with
+        bool placeholders = false;
+        std::shared_ptr<const std::string> body;
+    };
     Loaded parse(const std::string& path, bool resolvePlaceholders);
+    void remember(const std::string& path, Formed formed);
+    std::string portsTag();
 
     Storage& storage_;
     DevicePorts ports_;
+    std::mutex formedMutex_;
+    std::unordered_map<std::string, Formed> formed_;
+    std::size_t formedBytes_ = 0;
 };
 
 } // namespace pupitre::service

@@ -20,7 +20,7 @@ Answer answerForRoom(const Call& call, Member& member, const std::function<Loade
 
 void HomeHandler::addRoutes(Routes& routes) {
     routes.add("Membre.php", "getInfo", [this](const Call&, Member& m) { return answerFor(profile(m)); });
-    routes.add("Membre.php", "fgetMonMateriel", [this](const Call&, Member& m) { return answerFor(equipment(m)); });
+    routes.add("Membre.php", "fgetMonMateriel", [](const Call&, Member& m) { return m.answer("materiel.xml"); });
     routes.add("Membre.php", "fgetMesSources", [this](const Call& c, Member& m) {
         return answerForRoom(c, m, [&](const std::string& room) { return sources(m, room); });
     });
@@ -39,10 +39,10 @@ void HomeHandler::addRoutes(Routes& routes) {
     routes.add("Membre.php", "fgetAllMasterSeqDom", [this](const Call& c, Member& m) {
         return answerForRoom(c, m, [&](const std::string& room) { return homeAutomationSequences(m, room); });
     });
-    routes.add("Salle.php", "fgetAll", [this](const Call&, Member& m) { return answerFor(rooms(m)); });
+    routes.add("Salle.php", "fgetAll", [](const Call&, Member& m) { return m.answer("salles.xml"); });
     routes.add("Terminal.php", "fgetAll", [this](const Call& c, Member& m) { return terminals(c, m); });
     routes.add("Categorie.php", "getMembreCategorie",
-               [](const Call&, Member& m) { return answerFor(m.load("categories.xml")); });
+               [](const Call&, Member& m) { return m.answer("categories.xml"); });
     routes.add("IRTrans.php", "getSome", [this](const Call& c, Member& m) { return answerFor(devices(m, c.value("Type"))); });
     routes.add("Skin.php", "getXMLSkin", [this](const Call& c, Member& m) { return skin(c, m); });
     routes.add("Membre_Thematique.php", "getAll", [this](const Call& c, Member& m) {

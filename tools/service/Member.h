@@ -23,6 +23,8 @@ public:
         return data_.loadOrEmpty(path(relative), rootName);
     }
     Loaded loadStored(const std::string& relative) { return data_.loadStored(path(relative)); }
+    // A document served as it is (see Documents::answer).
+    Answer answer(const std::string& relative) { return data_.answer(path(relative)); }
     bool save(const std::string& relative, const pugi::xml_document& document, std::string& error) {
         return data_.save(path(relative), document, error);
     }

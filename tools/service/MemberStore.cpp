@@ -17,18 +17,33 @@ MemberStore::MemberStore(Documents& data) : data_(data) {
 MemberStore::Record MemberStore::record(const std::string& member) {
     Record result;
     if (!FileListRule::isKey(member)) return result;
-    // One read: a missing record is an unknown member.
-    std::optional<std::string> bytes = data_.readBytes(recordPath(member));
-    if (!bytes) return result;
-    Loaded stored = Documents::parseStored(recordPath(member), *bytes);
+    std::optional<Read> known;
+    {
+        std::lock_guard lock(readMutex_);
+        auto found = read_.find(member);
+        if (found != read_.end()) known = found->second;
+    }
+    // One read, skipped while the store's tag of the record is unchanged; a missing record is
+    // an unknown member.
+    std::optional<Storage::Version> version =
+        data_.storage().readVersion(recordPath(member), known ? known->tag : std::string());
+    if (!version) return result;
+    if (!version->bytes && known) return known->record;
+    if (!version->bytes) return result;
+    Loaded stored = Documents::parseStored(recordPath(member), *version->bytes);
     if (!stored.ok()) {
         result.state = Record::State::Broken;
-        result.failedFile = stored.failedFile;
+        result.failedFile = recordPath(member);
         return result;
     }
     result.state = Record::State::Found;
     result.pseudo = XmlText::child(stored.root(), "Pseudo");
     result.hash = XmlText::child(stored.root(), "Empreinte");
+    if (!version->tag.empty()) {
+        std::lock_guard lock(readMutex_);
+        if (read_.size() >= MaxRead) read_.clear();
+        read_[member] = Read{version->tag, result};
+    }
     return result;
 }
 

@@ -2,6 +2,8 @@
 
 #include "Documents.h"
 
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace pupitre::service {
@@ -19,6 +21,7 @@ public:
         std::string failedFile; // with Broken: the record that could not be read
     };
     // The record of a member key; Unknown for a key that is not a safe key or has no record.
+    // Any thread.
     Record record(const std::string& member);
     // A hash of a random password, checked in place of an unknown member's so that a refusal
     // takes about the same time whether the member exists or not.
@@ -30,8 +33,17 @@ public:
     static std::string recordPath(const std::string& member) { return member + "/identite.xml"; }
 
 private:
+    // A record as last read, by the store's tag of its file.
+    struct Read {
+        std::string tag;
+        Record record;
+    };
+    static constexpr std::size_t MaxRead = 4096;
+
     Documents& data_;
     std::string decoyHash_;
+    std::mutex readMutex_;
+    std::map<std::string, Read> read_;
 };
 
 } // namespace pupitre::service

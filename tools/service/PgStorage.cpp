@@ -132,6 +132,24 @@ std::optional<std::string> PgStorage::read(const std::string& path) {
     return rows.at(0, 0);
 }
 
+std::optional<Storage::Version> PgStorage::readVersion(const std::string& path, const std::string& known) {
+    std::optional<Place> place = placeOf(path);
+    if (!place) return std::nullopt;
+    if (place->kind == Place::Kind::Identity) return Storage::readVersion(path, known);
+    // The bytes travel only when they changed.
+    PgConnection::Rows rows =
+        place->kind == Place::Kind::MemberDocument
+            ? run("SELECT t.tag, CASE WHEN t.tag = $3 THEN NULL ELSE d.content END FROM member_documents d, "
+                  "LATERAL (SELECT d.revision::text || ':' || d.changed_at::text AS tag) t "
+                  "WHERE d.member_key = $1 AND d.path = $2",
+                  {place->member, place->path, known})
+            : run("SELECT t.tag, CASE WHEN t.tag = $2 THEN NULL ELSE f.content END FROM service_files f, "
+                  "LATERAL (SELECT f.revision::text || ':' || f.changed_at::text AS tag) t WHERE f.path = $1",
+                  {place->path, known});
+    if (rows.empty()) return std::nullopt;
+    return Version{rows.at(0, 0).value_or(""), rows.at(0, 1)};
+}
+
 bool PgStorage::exists(const std::string& path) { return read(path).has_value(); }
 
 bool PgStorage::write(const std::string& path, const std::string& bytes, std::string& error) {

@@ -28,6 +28,20 @@ public:
     // The bytes of a file, nothing when there is none.
     virtual std::optional<std::string> read(const std::string& path) = 0;
     virtual bool exists(const std::string& path) = 0;
+
+    // A file's bytes and a tag that changes whenever they do ("" when the store cannot tell).
+    struct Version {
+        std::string tag;
+        std::optional<std::string> bytes; // left out when the tag is still the one known
+    };
+    // The file's version, its bytes left out when its tag is `known` (never for ""); nothing
+    // when there is no file. Lets a cache skip reading what it already holds.
+    virtual std::optional<Version> readVersion(const std::string& path, const std::string& known) {
+        (void)known;
+        std::optional<std::string> bytes = read(path);
+        if (!bytes) return std::nullopt;
+        return Version{"", std::move(bytes)};
+    }
     // Replaces a file whole: a reader sees the old bytes or the new, never a mix.
     virtual bool write(const std::string& path, const std::string& bytes, std::string& error) = 0;
     // The files under `folder` ("1001/img/") whose names end with `suffix`, relative to it, sorted.

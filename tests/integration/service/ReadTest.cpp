@@ -1,6 +1,8 @@
 // Reads of every endpoint family, with the keys the panel sends.
 #include "service/ServiceFixture.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QJsonObject>
 
 #include <set>
@@ -192,6 +194,47 @@ TEST_P(ServiceReads, MessagesAndTheActionCatalogue) {
                   {{"KCategorie", "2"}, {"KMateriel", "1"}, {"Page", "0"}, {"Avancee", "0"}}))),
               "MsgErrRequete")
         << "the equipment is not of that category";
+}
+
+// Answers are formed again only when their document changed; a change made behind the
+// service's back (an editor, another instance) is served at the next request. On the folder the
+// edit keeps the size and the modification time it had, so only the rest of the file's tag shows it.
+TEST_P(ServiceReads, AnEditedDocumentIsServedAtTheNextRequest) {
+    struct Case {
+        QString file;
+        QString request;
+        QByteArray before, after; // of the same length
+    };
+    const Case cases[] = {
+        {"msg.xml", "msg.xml", "The service met an error.", "The service hit an error."},
+        {"1001/salles.xml", ServiceClient::call("Salle.php", "fgetAll"), "<LElement>Salon<", "<LElement>Foyer<"},
+    };
+    const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    auto settle = [&](const QString& file) {
+        if (GetParam() != Backend::Folder) return;
+        QFile stored(service.dataFile(file));
+        ASSERT_TRUE(stored.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(stored.setFileTime(settled, QFileDevice::FileModificationTime));
+    };
+    for (const Case& edit : cases) {
+        SCOPED_TRACE(edit.file.toStdString());
+        settle(edit.file);
+        for (int i = 0; i < 2; ++i) {
+            ServiceClient::Reply reply = get(edit.request);
+            ASSERT_EQ(reply.status, 200);
+            EXPECT_TRUE(reply.body.contains(edit.before));
+        }
+        QByteArray bytes = service.readDataFile(edit.file);
+        ASSERT_TRUE(bytes.contains(edit.before));
+        ASSERT_TRUE(service.writeDataFile(edit.file, bytes.replace(edit.before, edit.after)));
+        settle(edit.file);
+        for (int i = 0; i < 2; ++i) {
+            ServiceClient::Reply reply = get(edit.request);
+            ASSERT_EQ(reply.status, 200);
+            EXPECT_TRUE(reply.body.contains(edit.after));
+            EXPECT_FALSE(reply.body.contains(edit.before));
+        }
+    }
 }
 
 PUPITRE_FOR_EACH_STORE(ServiceReads);
