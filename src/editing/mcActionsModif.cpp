@@ -153,6 +153,7 @@ void mcActionsModif::mcActionPress(CelluleEdition& cell) {
     if (!selection()) {
         selectionne(&cell, Etat::PersoSel);
         DragActive = true;
+        dragOrigin_ = ElementRef(&cell);
         texteInformation(ligneInformation(equipement(cell.KMateriel).child_value("LCtgr"), cell.ActionElement));
     } else {
         relacheSelection();
@@ -160,11 +161,21 @@ void mcActionsModif::mcActionPress(CelluleEdition& cell) {
     gestionActivation();
 }
 
-void mcActionsModif::mcActionRollOver(CelluleEdition& cell) {
+bool mcActionsModif::dragEnCours() {
     Stage* s = stage();
-    // A drag ends with the finger, wherever it was lifted.
-    if (DragActive && (!s || !s->pointerIsDown())) DragActive = false;
-    if (!DragActive || !cell.estVide()) return;
+    Element* pressed = s ? s->pressedElement() : nullptr;
+    Element* origin = dragOrigin_.get();
+    if (DragActive && origin && pressed && (pressed == origin || origin->contains(pressed))) return true;
+    // A drag ends with its press, wherever the finger was lifted: the cell it last passed over
+    // is no target for a later gesture.
+    DragActive = false;
+    dragOrigin_ = ElementRef();
+    CurrentOver = ElementRef();
+    return false;
+}
+
+void mcActionsModif::mcActionRollOver(CelluleEdition& cell) {
+    if (!dragEnCours() || !cell.estVide()) return;
     CurrentOver = ElementRef(&cell);
     cell.setEtat(Etat::PersoOver);
 }
@@ -176,9 +187,11 @@ void mcActionsModif::mcActionRollOut(CelluleEdition& cell) {
 }
 
 void mcActionsModif::mcActionRelease(CelluleEdition& released) {
+    bool drag = dragEnCours();
     DragActive = false;
+    dragOrigin_ = ElementRef();
     CelluleEdition* target = &released;
-    if (auto* over = dynamic_cast<CelluleEdition*>(CurrentOver.get())) target = over;
+    if (auto* over = drag ? dynamic_cast<CelluleEdition*>(CurrentOver.get()) : nullptr) target = over;
     CurrentOver = ElementRef();
     if (!target->estVide()) return;
     CelluleEdition* selected = selection();

@@ -84,6 +84,9 @@ private:
     pugi::xml_node actionDuDocument(const std::string& pos) const;
     pugi::xml_node equipement(const std::string& KMateriel) const;
     void texteInformation(const std::string& text);
+    // The drag of the selected action is under way: the press that began on it has not ended
+    // (or its release is being handled). Otherwise the drag and its target are cleared.
+    bool dragEnCours();
     // What the service said to an edit: a refusal or a failure shows its message and reloads the
     // page document, so the screen never shows what the service does not hold.
     bool editionAcceptee(const ServiceAnswer& answer);
@@ -91,6 +94,8 @@ private:
 
     Application& app_;
     std::map<std::string, CelluleEdition*> cells_;
+    // The action cell whose touch-down started the drag.
+    display::ElementRef dragOrigin_;
     Alive alive_;
 };
 

@@ -93,6 +93,37 @@ TEST_F(Placement, DragOverTwoEmptyCellsAndLiftOnTheActionMovesToTheSecond) {
     EXPECT_EQ(stateOf("mcB2"), "PersoSel");
 }
 
+TEST_F(Placement, ADragLiftedOffEveryCellLeavesNoTargetBehind) {
+    finger.press(at("mcA1"));
+    finger.move(at("mcB2"));
+    ASSERT_EQ(stateOf("mcB2"), "PersoOver");
+    // Lifted on the remote's background, below the grid.
+    display::Point off{remote->fond->globalBounds().x + 200, remote->fond->globalBounds().y + 580};
+    ASSERT_FALSE(editor->contains(app.stage.elementAt(off)));
+    finger.move(off);
+    finger.release(off);
+    platform.loopImpl.runPending();
+    EXPECT_EQ(cellOf("101"), "mcA1");
+    EXPECT_EQ(selected(), cell("mcA1"));
+    // A later gesture that ends on an action moves nothing; one that ends on an empty cell
+    // moves the action there, not to the cell the earlier drag passed over; passing over cells
+    // marks none.
+    finger.press(off);
+    finger.move(at("mcC1"));
+    finger.release(at("mcC1"));
+    platform.loopImpl.runPending();
+    EXPECT_EQ(cellOf("101"), "mcA1");
+    EXPECT_EQ(platform.httpImpl.count(), 0u);
+    finger.press(off);
+    finger.move(at("mcB3"));
+    EXPECT_EQ(stateOf("mcB3"), "PersoOn");
+    EXPECT_FALSE(editor->CurrentOver);
+    finger.move(at("mcD4"));
+    finger.release(at("mcD4"));
+    platform.loopImpl.runPending();
+    EXPECT_EQ(cellOf("101"), "mcD4");
+}
+
 TEST_F(Placement, TapThenTapMovesAndTapsOnTwoActionsOnlyDeselect) {
     struct Step {
         const char* cell;
