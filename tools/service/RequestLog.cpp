@@ -15,13 +15,41 @@ RequestLog::RequestLog(const QString& file) {
         std::fprintf(stderr, "cannot open the log %s\n", file.toLocal8Bit().constData());
 }
 
-void RequestLog::writeLine(const QByteArray& line) {
+RequestLog::~RequestLog() { flush(); }
+
+void RequestLog::writeOut(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return;
     if (file_.isOpen()) {
-        file_.write(line + '\n');
+        file_.write(bytes);
         file_.flush();
     } else {
-        std::fprintf(stderr, "%s\n", line.constData());
+        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+        std::fflush(stderr);
     }
+}
+
+void RequestLog::flush() {
+    std::lock_guard lock(mutex_);
+    flushAsked_ = false;
+    writeOut(gathered_);
+    gathered_.clear();
+}
+
+void RequestLog::writeLine(const QByteArray& line, bool now) {
+    bool ask = false;
+    {
+        std::lock_guard lock(mutex_);
+        gathered_ += line;
+        gathered_ += '\n';
+        if (now || !later_ || gathered_.size() >= MaxGathered) {
+            writeOut(gathered_);
+            gathered_.clear();
+            return;
+        }
+        ask = !flushAsked_;
+        flushAsked_ = true;
+    }
+    if (ask) later_([this] { flush(); });
 }
 
 void RequestLog::write(const Entry& entry) {
@@ -43,14 +71,14 @@ void RequestLog::write(const Entry& entry) {
         if (!entry.answer->note.empty()) line.insert("note", QString::fromStdString(entry.answer->note));
     }
     if (!entry.remark.empty()) line.insert("remark", QString::fromStdString(entry.remark));
-    writeLine(QJsonDocument(line).toJson(QJsonDocument::Compact));
+    writeLine(QJsonDocument(line).toJson(QJsonDocument::Compact), false);
 }
 
 void RequestLog::note(const std::string& text) {
     QJsonObject line;
     line.insert("time", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
     line.insert("service", QString::fromStdString(text));
-    writeLine(QJsonDocument(line).toJson(QJsonDocument::Compact));
+    writeLine(QJsonDocument(line).toJson(QJsonDocument::Compact), true);
 }
 
 } // namespace pupitre::service

@@ -32,6 +32,7 @@ ServiceApp::ServiceApp(const Options& options)
       router_(data_, identity_, log_, runner()),
       pages_(options.webDir.toStdString()) {
     router_.servePages(pages_);
+    log_.writeLater([this](std::function<void()> work) { front_.post(std::move(work)); });
 }
 
 ServiceRouter::Runner ServiceApp::runner() {
@@ -84,6 +85,7 @@ quint16 ServiceApp::start(QString& error) {
 
 void ServiceApp::run() {
     front_.run();
+    log_.flush(); // the lines of the last requests, whose writing the stop overtook
     checks_.stop();
     if (commands_) commands_->stop();
 }

@@ -1,6 +1,8 @@
 // Bad input and broken data: clear answers, a log that says why, and a service that keeps
 // running. The request log never holds the password.
+#include "service/RawConnection.h"
 #include "service/ServiceFixture.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -62,7 +64,8 @@ TEST_P(ServiceBadInput, AMalformedDocumentAnswersAServerErrorAndTheLogNamesIt) {
     ServiceClient::Reply reply = get(ServiceClient::call("Membre.php", "fgetMesSources"));
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(ServiceClient::messageOf(reply), "MsgErrServeur");
-    EXPECT_TRUE(service.logText().contains("1001/salles/1/sources.xml"));
+    // The log writes its lines once the service has answered what was ready.
+    EXPECT_TRUE(waitUntil([&] { return service.logText().contains("1001/salles/1/sources.xml"); }));
     // The rest of the member's data is still served, and so is the same file once fixed.
     pugi::xml_document rooms;
     read(ServiceClient::call("Salle.php", "fgetAll"), rooms);
@@ -75,7 +78,8 @@ TEST_P(ServiceBadInput, AnUnknownDevicePlaceholderIsABrokenDocument) {
     QByteArray devices = service.readDataFile("1001/emetteurs.xml");
     ASSERT_TRUE(service.writeDataFile("1001/emetteurs.xml", devices.replace("{{addr:hue}}", "{{addr:nowhere}}")));
     EXPECT_EQ(ServiceClient::messageOf(get(ServiceClient::call("IRTrans.php", "getSome", {{"Type", "26"}}))), "MsgErrServeur");
-    EXPECT_TRUE(service.logText().contains("1001/emetteurs.xml"));
+    // The log writes its lines once the service has answered what was ready.
+    EXPECT_TRUE(waitUntil([&] { return service.logText().contains("1001/emetteurs.xml"); }));
 }
 
 TEST_P(ServiceBadInput, TheLogHasOneJsonLinePerRequestAndNeverThePassword) {
@@ -105,6 +109,20 @@ TEST_P(ServiceBadInput, TheLogHasOneJsonLinePerRequestAndNeverThePassword) {
     EXPECT_GE(requests, 4);
     EXPECT_TRUE(log.contains("\"command\":\"fgetAll\""));
     EXPECT_TRUE(log.contains("MsgErrIdentification"));
+}
+
+// The log gathers its lines: a SIGTERM right after a burst of answers still finds every line written.
+TEST_P(ServiceBadInput, SigtermRightAfterABurstLosesNoLogLine) {
+    constexpr int Burst = 300;
+    QByteArray pipeline;
+    for (int i = 0; i < Burst; ++i)
+        pipeline += "GET /app/" + ServiceClient::call("Salle.php", "fgetAll", {{"burst", QString::number(i)}}).toUtf8() +
+                    " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    RawConnection connection(service.baseUrl());
+    connection.send(pipeline);
+    for (int i = 0; i < Burst; ++i) ASSERT_EQ(connection.next().status, 200) << i;
+    ASSERT_EQ(service.stop(), 0);
+    EXPECT_EQ(service.logText().count("\"burst\""), Burst);
 }
 
 TEST_P(ServiceBadInput, ConcurrentRequestsAreAllAnswered) {
