@@ -48,7 +48,13 @@ void CheckPool::workLoop() {
             job = std::move(queue_.front());
             queue_.pop_front();
         }
-        bool result = job.work();
+        // No failure of one job ends the worker: it counts as a job that did not pass.
+        bool result = false;
+        try {
+            result = job.work();
+        } catch (...) {
+            result = false;
+        }
         deliver_([done = std::move(job.done), result] { done(result); });
     }
 }

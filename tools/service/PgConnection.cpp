@@ -27,16 +27,27 @@ PgConnection::PgConnection(const Settings& settings)
     // The service's defaults first: what the URL names wins.
     const char* keys[] = {"connect_timeout", "options", "application_name", "dbname", nullptr};
     const char* values[] = {timeout.c_str(), options.c_str(), "pupitre-service", settings.url.c_str(), nullptr};
-    connection_ = PQconnectdbParams(keys, values, 1);
-    if (!connection_ || PQstatus(connection_) != CONNECTION_OK)
-        fail(std::string("cannot connect to the database: ") + (connection_ ? PQerrorMessage(connection_) : "out of memory"));
-    if (PQsetnonblocking(connection_, 1) != 0) fail("cannot use the connection");
+    connection_.reset(PQconnectdbParams(keys, values, 1));
+    if (!connection_ || PQstatus(connection_.get()) != CONNECTION_OK)
+        fail(std::string("cannot connect to the database: ") +
+             (connection_ ? PQerrorMessage(connection_.get()) : "out of memory"));
+    if (PQsetnonblocking(connection_.get(), 1) != 0) fail("cannot use the connection");
     // The server's notices ("already exists, skipping") are not the service's output.
-    PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(connection_.get(), [](void*, const char*) {}, nullptr);
 }
 
-PgConnection::~PgConnection() {
-    if (connection_) PQfinish(connection_);
+void PgConnection::Finish::operator()(pg_conn* connection) const { PQfinish(connection); }
+
+PgConnection::Refusal PgConnection::classify(const std::string& sqlState) {
+    auto is = [&](const char* prefix) { return sqlState.rfind(prefix, 0) == 0; };
+    // The server or the connection is away, or the statement waited past its time (a lock
+    // held by another change): the same request may work in a moment.
+    if (is("08") || is("53") || is("57P") || is("40") || sqlState == "57014" || sqlState == "55P03" ||
+        sqlState == "25P03")
+        return Refusal::Unavailable;
+    // A value the schema does not take (a constraint, a value out of range or malformed).
+    if (is("23") || is("22")) return Refusal::Value;
+    return Refusal::Fault;
 }
 
 void PgConnection::fail(const std::string& what) {
@@ -47,19 +58,19 @@ void PgConnection::fail(const std::string& what) {
 }
 
 PGresult* PgConnection::wait(std::chrono::steady_clock::time_point deadline) {
-    while (PQflush(connection_) == 1) {
-        pollfd ready{PQsocket(connection_), POLLIN | POLLOUT, 0};
+    while (PQflush(connection_.get()) == 1) {
+        pollfd ready{PQsocket(connection_.get()), POLLIN | POLLOUT, 0};
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || poll(&ready, 1, int(left.count())) <= 0) fail("the database does not answer");
-        if ((ready.revents & POLLIN) && !PQconsumeInput(connection_)) fail(PQerrorMessage(connection_));
+        if ((ready.revents & POLLIN) && !PQconsumeInput(connection_.get())) fail(PQerrorMessage(connection_.get()));
     }
-    while (PQisBusy(connection_)) {
-        pollfd ready{PQsocket(connection_), POLLIN, 0};
+    while (PQisBusy(connection_.get())) {
+        pollfd ready{PQsocket(connection_.get()), POLLIN, 0};
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || poll(&ready, 1, int(left.count())) <= 0) fail("the database does not answer");
-        if (!PQconsumeInput(connection_)) fail(PQerrorMessage(connection_));
+        if (!PQconsumeInput(connection_.get())) fail(PQerrorMessage(connection_.get()));
     }
-    return PQgetResult(connection_);
+    return PQgetResult(connection_.get());
 }
 
 PgConnection::Rows PgConnection::run(const std::string& sql, const std::vector<std::optional<std::string>>& parameters) {
@@ -72,9 +83,9 @@ PgConnection::Rows PgConnection::run(const std::string& sql, const std::vector<s
         lengths.push_back(parameter ? int(parameter->size()) : 0);
     }
     // Values go and come in the binary form: for text and bytes, the bytes as they are.
-    if (!PQsendQueryParams(connection_, sql.c_str(), int(parameters.size()), nullptr, values.data(), lengths.data(),
+    if (!PQsendQueryParams(connection_.get(), sql.c_str(), int(parameters.size()), nullptr, values.data(), lengths.data(),
                            formats.data(), 1))
-        fail(PQerrorMessage(connection_));
+        fail(PQerrorMessage(connection_.get()));
     return collect();
 }
 
@@ -82,21 +93,21 @@ void PgConnection::rollBack() noexcept {
     if (broken_) return;
     try {
         run("ROLLBACK");
-    } catch (const StorageUnavailable&) {
+    } catch (const StorageError&) {
         broken_ = true;
     }
 }
 
 void PgConnection::script(const std::string& sql) {
     if (broken_) fail("the database connection was lost");
-    if (!PQsendQuery(connection_, sql.c_str())) fail(PQerrorMessage(connection_));
+    if (!PQsendQuery(connection_.get(), sql.c_str())) fail(PQerrorMessage(connection_.get()));
     collect();
 }
 
 PgConnection::Rows PgConnection::collect() {
     auto deadline = std::chrono::steady_clock::now() + statementTimeout_ + deadlineMargin_;
     Rows rows;
-    std::string error;
+    std::string error, sqlState;
     while (PGresult* raw = wait(deadline)) {
         Result result(raw);
         ExecStatusType status = PQresultStatus(raw);
@@ -115,13 +126,21 @@ PgConnection::Rows PgConnection::collect() {
             rows.affected = count && *count ? std::stoul(count) : 0;
         } else if (error.empty()) {
             error = PQresultErrorMessage(raw);
+            const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
+            sqlState = state ? state : "";
+            if (error.empty()) error = "the statement failed";
         }
     }
-    if (PQstatus(connection_) != CONNECTION_OK) fail(error.empty() ? PQerrorMessage(connection_) : error);
+    if (PQstatus(connection_.get()) != CONNECTION_OK) fail(error.empty() ? PQerrorMessage(connection_.get()) : error);
     if (!error.empty()) {
         while (!error.empty() && error.back() == '\n') error.pop_back();
+        if (!sqlState.empty()) error += " (SQL state " + sqlState + ")";
         // The connection stays usable after a refused statement: the caller rolls back.
-        throw StorageUnavailable(error);
+        switch (classify(sqlState)) {
+        case Refusal::Unavailable: throw StorageUnavailable(error);
+        case Refusal::Value: throw StorageRefused(error);
+        case Refusal::Fault: throw StorageFault(error);
+        }
     }
     return rows;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,8 @@ namespace pupitre::service {
 
 // One connection to the PostgreSQL database. Every statement waits at most its deadline (the
 // server's statement timeout and a margin for the network): past it, or when the server is
-// gone, the call throws StorageUnavailable and the connection counts as broken.
+// gone, the call throws StorageUnavailable and the connection counts as broken. A statement
+// the server refuses throws by its SQL state (see `classify`), the connection still usable.
 class PgConnection {
 public:
     struct Settings {
@@ -28,9 +30,13 @@ public:
         const std::optional<std::string>& at(std::size_t row, std::size_t column) const { return rows[row][column]; }
     };
 
+    // What a refused statement means for the request, by its SQL state.
+    enum class Refusal { Unavailable, Value, Fault };
+    static Refusal classify(const std::string& sqlState);
+
     // Connects; throws StorageUnavailable when the server cannot be reached.
     explicit PgConnection(const Settings& settings);
-    ~PgConnection();
+    ~PgConnection() = default;
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
 
@@ -48,7 +54,11 @@ private:
     [[noreturn]] void fail(const std::string& what);
     Rows collect();
 
-    pg_conn* connection_ = nullptr;
+    struct Finish {
+        void operator()(pg_conn* connection) const;
+    };
+    // Owned from the moment libpq makes it, so a failed attempt frees it too.
+    std::unique_ptr<pg_conn, Finish> connection_;
     std::chrono::milliseconds deadlineMargin_;
     std::chrono::milliseconds statementTimeout_;
     bool broken_ = false;

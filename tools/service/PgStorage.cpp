@@ -35,7 +35,7 @@ bool PgStorage::prepare(std::string& error) {
         PgPool::Lease connection = pool_.take();
         PgSchema::migrate(*connection);
         return true;
-    } catch (const StorageUnavailable& failure) {
+    } catch (const StorageError& failure) {
         error = failure.what();
         return false;
     }

@@ -68,6 +68,8 @@ void RequestLog::write(const Entry& entry) {
             line.insert("error", "cannot read the data file " + QString::fromStdString(entry.answer->failedFile) +
                                      (entry.answer->failure.empty() ? QString()
                                                                     : ": " + QString::fromStdString(entry.answer->failure)));
+        else if (!entry.answer->failure.empty())
+            line.insert("error", QString::fromStdString(entry.answer->failure));
         if (!entry.answer->note.empty()) line.insert("note", QString::fromStdString(entry.answer->note));
     }
     if (!entry.remark.empty()) line.insert("remark", QString::fromStdString(entry.remark));

@@ -48,7 +48,14 @@ ServiceRouter::Runner ServiceApp::runner() {
         auto answer = std::make_shared<Answer>();
         bool queued = commands_->submit(
             [work = std::move(work), answer] {
-                *answer = work();
+                // Whatever goes wrong fails this request only; the worker and the service go on.
+                try {
+                    *answer = work();
+                } catch (const std::exception& failure) {
+                    *answer = Answer::serverError("", std::string("unexpected failure: ") + failure.what());
+                } catch (...) {
+                    *answer = Answer::serverError("", "unexpected failure");
+                }
                 return true;
             },
             [answer, done](bool) { done(std::move(*answer)); });

@@ -67,6 +67,8 @@ Answer ServiceRouter::file(const std::string& path, std::string& logged) {
             if (std::optional<Answer> prepared = configuration_.serve(data_, path)) return std::move(*prepared);
     } catch (const StorageUnavailable& away) {
         return Answer::unavailable(away.what());
+    } catch (const StorageError& failure) {
+        return Answer::serverError(path, failure.what());
     }
     return Answer::plain(404, "not found\n");
 }
@@ -132,6 +134,15 @@ Answer ServiceRouter::run(const Routes::Command& command, const Call& call) {
         return data_.storage().change(member.key(), [&] { return command(call, member); });
     } catch (const StorageUnavailable& away) {
         return Answer::unavailable(away.what());
+    } catch (const StorageRefused& refused) {
+        Answer answer = Answer::message(Messages::Refused);
+        answer.failure = refused.what();
+        return answer;
+    } catch (const std::exception& failure) {
+        // A fault of the store or of the service itself: this request fails, the service goes on.
+        return Answer::serverError("", failure.what());
+    } catch (...) {
+        return Answer::serverError("", "unexpected failure");
     }
 }
 

@@ -10,17 +10,37 @@
 
 namespace pupitre::service {
 
-// The store is out of reach (the database restarting, a statement past its time): nothing was
-// done, and the request is answered 503 so the panel tries again.
-class StorageUnavailable : public std::runtime_error {
+// A failure of the store: nothing of the request was kept.
+class StorageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
+// The store is out of reach (the database restarting, a statement or a lock wait past its
+// time): the request is answered 503 so the panel tries again.
+class StorageUnavailable : public StorageError {
+public:
+    using StorageError::StorageError;
+};
+
+// The store refused a value (a constraint of the database): the request is refused as any
+// change the service does not take.
+class StorageRefused : public StorageError {
+public:
+    using StorageError::StorageError;
+};
+
+// Any other failure of the store (a statement the server does not take): trying again would
+// not help, so the request gets the server error.
+class StorageFault : public StorageError {
+public:
+    using StorageError::StorageError;
+};
+
 // Where the service keeps its files: the service's own ("msg.xml", "homesim-ports.json") and
 // each member's ("<KMembre>/…": identity record, documents, skins, pictures). Paths are
-// relative and follow the file-list rule; the store refuses any other. Every call may throw
-// StorageUnavailable.
+// relative and follow the file-list rule; the store refuses any other. Every call may throw a
+// StorageError.
 class Storage {
 public:
     virtual ~Storage() = default;

@@ -37,7 +37,7 @@ StoreTransfer::Outcome StoreTransfer::importFolder(const QString& folder, PgStor
                 if (!database.write(path, *bytes, error)) throw StorageUnavailable(path + ": " + error);
             }
         });
-    } catch (const StorageUnavailable& failure) {
+    } catch (const StorageError& failure) {
         outcome.error = failure.what();
         return outcome;
     }
@@ -60,7 +60,7 @@ StoreTransfer::Outcome StoreTransfer::exportFolder(PgStorage& database, const QS
             if (!target.write(path, bytes, error)) throw StorageUnavailable(target.nameOf(path) + ": " + error);
             ++outcome.files;
         });
-    } catch (const StorageUnavailable& failure) {
+    } catch (const StorageError& failure) {
         outcome.error = failure.what();
         return outcome;
     }

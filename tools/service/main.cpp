@@ -72,7 +72,7 @@ int setPassword(const QString& target, const QString& member) {
             std::fprintf(stderr, "cannot set the password: %s\n", error.c_str());
             return 1;
         }
-    } catch (const service::StorageUnavailable& away) {
+    } catch (const service::StorageError& away) {
         std::fprintf(stderr, "cannot set the password: %s\n", away.what());
         return 1;
     }
