@@ -3,6 +3,7 @@
 #include "app/EditingScreens.h"
 #include "app/IRCodeScreens.h"
 #include "app/RemoteScreens.h"
+#include "app/SodiumPinHasher.h"
 #include "domotics/DomoticsScreens.h"
 #include "menus/MenuScreens.h"
 #include "messaging/MessagingScreens.h"
@@ -29,6 +30,7 @@ Application::ScreenMaker maker() {
 
 Panel::Panel(Platform& platform, ApplicationSettings settings) : Application(platform, std::move(settings)) {
     registerPanelScreens(*this);
+    pinHasher = std::make_unique<SodiumPinHasher>();
 }
 
 void Panel::hostCommand(const std::string& command, const std::string& argument) {

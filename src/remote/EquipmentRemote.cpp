@@ -178,7 +178,7 @@ void EquipmentRemote::afficherMenu() {
     if (app_.globals.CfgLocale == "1" || BtnConfigurer) return;
     double x = sd::iPosXMenuBas;
     const char* caption = bConfiguration ? "fTxtTerminer" : "fTxtConfigurer";
-    auto* configure = editButton("BtnConfigurer", "mcBtnConfigurer", caption, x, &EquipmentRemote::configurer);
+    auto* configure = editButton("BtnConfigurer", "mcBtnConfigurer", caption, x, &EquipmentRemote::askToConfigure);
     BtnConfigurer = ElementRef(configure);
     x += configure->getWidth() + 2;
     // Delete and Add page share a place: they never show together.
@@ -191,6 +191,18 @@ void EquipmentRemote::afficherMenu() {
 }
 
 void EquipmentRemote::configurer() { toggleEditMode(); }
+
+// Entering edit mode asks for the terminal's PIN when one is set; leaving it never does.
+void EquipmentRemote::askToConfigure() {
+    if (bConfiguration) {
+        configurer();
+        return;
+    }
+    ElementRef self(this);
+    app_.editingLock.require([this, self] {
+        if (self && !bConfiguration) configurer();
+    });
+}
 
 void EquipmentRemote::toggleEditMode() {
     bool entering = !bConfiguration;

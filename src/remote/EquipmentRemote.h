@@ -44,6 +44,8 @@ public:
     void afficherMenu();
     // Enters or leaves edit mode (BtnConfigurer).
     virtual void configurer();
+    // BtnConfigurer's tap: edit mode behind the editing lock.
+    void askToConfigure();
     void ajoutePage();
     void supprAction();
     void Apprentissage();

@@ -86,9 +86,11 @@ void mcAccueil::afficherBtnConnexion() {
         b->setPosition(x, sd::iPosYMenuBas);
         return b;
     };
-    auto* connexion = makeButton("BtnConnexion", "fTxtConnexion", sd::iPosXMenuBas, [this] { gotoConnexion(); });
+    // Signing out and quitting are behind the editing lock.
+    auto* connexion = makeButton("BtnConnexion", "fTxtConnexion", sd::iPosXMenuBas,
+                                 [this] { app_.editingLock.require(alive_.wrap([this] { gotoConnexion(); })); });
     auto* exit = makeButton("BtnExit", "fTxtQuitter", sd::iPosXMenuBas + connexion->getWidth() + 8,
-                            [this] { exitApplication(); });
+                            [this] { app_.editingLock.require(alive_.wrap([this] { exitApplication(); })); });
     BtnConnexion = ElementRef(connexion);
     BtnExit = ElementRef(exit);
 }

@@ -14,6 +14,10 @@ Application::Application(Platform& platform, ApplicationSettings settings)
       emetteur(*emetteurHolder),
       requests(platform, [this] { return globals.requestIdentity(); }) {
     globals.siteURL = "";
+    stage.setInputObserver([this] {
+        editingLock.noteInput();
+        screenSaver.noteInput();
+    });
 }
 
 Application::~Application() {
@@ -30,6 +34,7 @@ std::unique_ptr<display::Element> Application::makeScreen(const std::string& fie
 void Application::start() {
     root = stage.add<mcRacine>(*this);
     root->gotoEtat("Demarrage");
+    screenSaver.restart();
 }
 
 void Application::applyProfileAddresses(const ProfileAddresses& addresses) { emetteur.applyProfileAddresses(addresses); }

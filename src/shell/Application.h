@@ -3,8 +3,11 @@
 #include "platform/Platform.h"
 #include "platform/display/Stage.h"
 #include "service/ServiceRequests.h"
+#include "shell/EditingLock.h"
 #include "shell/Globals.h"
+#include "shell/PinHasher.h"
 #include "shell/PressedElementFeedback.h"
+#include "shell/ScreenSaver.h"
 
 #include <functional>
 #include <map>
@@ -48,6 +51,12 @@ public:
     // "clipConnexion", …). A screen without a maker is a placeholder.
     std::map<std::string, ScreenMaker> screenMakers;
     std::unique_ptr<display::Element> makeScreen(const std::string& field);
+
+    // How the terminal's PIN is checked (set by the composition root); without it no PIN is
+    // ever right.
+    std::unique_ptr<PinHasher> pinHasher;
+    EditingLock editingLock{*this};
+    ScreenSaver screenSaver{*this};
 
     // Hands the device addresses of a profile and the device lists to the engine.
     void applyProfileAddresses(const ProfileAddresses& addresses);

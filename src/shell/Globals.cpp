@@ -59,6 +59,15 @@ bool Globals::VibreAvancee() const { return flag("VbrAvance", false, false); }
 bool Globals::AfficherSalle() const { return flag("AffSalle", true, false); }
 bool Globals::MasquerLogo() const { return flag("MasqLogo", false, false); }
 bool Globals::Gestuelle() const { return flag("Gestuelle", true, false); }
+std::string Globals::PINVerrou() const { return setting("PINVerrou", ""); }
+int Globals::DureeDeverrou() const {
+    double minutes = NumberText::decimalOr(setting("DureeDeverrou", ""), 0);
+    return minutes >= 1 ? int(minutes) : DureeDeverrouDefaut;
+}
+int Globals::DelaiVeille() const {
+    double minutes = NumberText::decimalOr(setting("DelaiVeille", ""), 0);
+    return minutes >= 1 ? int(minutes) : 0;
+}
 
 // Local store.
 

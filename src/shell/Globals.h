@@ -103,6 +103,13 @@ public:
     bool AfficherSalle() const;
     bool MasquerLogo() const;
     bool Gestuelle() const;
+    // The editing lock and the screen saver: the hash of the terminal's PIN ("" when none is
+    // set), the minutes without a touch after which a right PIN stops holding the lock open, and
+    // the idle minutes before the screen dims (0: never).
+    std::string PINVerrou() const;
+    int DureeDeverrou() const;
+    int DelaiVeille() const;
+    static constexpr int DureeDeverrouDefaut = 5;
 
     // Local store.
     bool existeFichier(const std::string& name) const;

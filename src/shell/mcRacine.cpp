@@ -277,6 +277,8 @@ void mcRacine::chargementEmetteur() {
 // Step 10, then 11.
 void mcRacine::affichageAccueil() {
     Globals& g = app_.globals;
+    // The terminal chosen since start-up may dim after a delay of its own.
+    app_.screenSaver.restart();
     g.TypeEcran = "";
     g.KThematique = "";
     if (!clipFondBandeauH) createTopLevel(clipFondBandeauH, "clipFondBandeauH", 0, 0, false, banner);
@@ -344,6 +346,8 @@ void mcRacine::afficheTelco() {
 
 void mcRacine::gotoAccueil() {
     Globals& g = app_.globals;
+    // Going home closes the editing lock again.
+    app_.editingLock.lock();
     if (AvMenuView* bar = avMenu.get()) {
         bar->selTitre();
         bar->masqueSequences();

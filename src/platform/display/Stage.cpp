@@ -43,6 +43,7 @@ void Stage::followDrag(Point p) {
 }
 
 void Stage::pointerDown(Point p) {
+    noteInput();
     pointer_ = pressPoint_ = p;
     down_ = true;
     updateOver(p);
@@ -61,6 +62,7 @@ void Stage::pointerMove(Point p) {
 }
 
 void Stage::pointerUp(Point p) {
+    noteInput();
     pointer_ = p;
     down_ = false;
     // The dragged element ends where the finger is lifted, even without a move event there.
@@ -131,10 +133,12 @@ TextField* Stage::keyTarget() const {
 }
 
 void Stage::typeText(const std::string& text) {
+    noteInput();
     if (TextField* f = keyTarget()) f->insertText(text);
 }
 
 void Stage::keyBackspace() {
+    noteInput();
     if (TextField* f = keyTarget()) f->backspace();
 }
 
@@ -153,6 +157,7 @@ void Stage::focusNext(bool backward) {
 }
 
 bool Stage::keyPress(Key key) {
+    noteInput();
     TextField* f = keyTarget();
     if (!f) return false;
     switch (key) {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <functional>
 #include <string>
 
 namespace pupitre::display {
@@ -37,6 +38,10 @@ public:
     bool releaseEndsSwipe() const { return swiped_; }
     Element* elementAt(Point p) { return hitTest(p); }
 
+    // Told of every touch and key before it is dispatched: the idle clocks of the screen saver
+    // and of the editing lock. It only takes note; it must not change the tree.
+    void setInputObserver(std::function<void()> observer) { inputObserver_ = std::move(observer); }
+
     // The element that follows the finger until the release.
     void startDrag(Element* element);
     void stopDrag();
@@ -69,6 +74,9 @@ private:
     void updateOver(Point p);
     void followDrag(Point p);
     TextField* keyTarget() const;
+    void noteInput() const {
+        if (inputObserver_) inputObserver_();
+    }
 
     Point pointer_;
     Point pressPoint_;
@@ -80,6 +88,7 @@ private:
     ElementRef dragged_;
     Point dragLast_;
     ElementRef focus_;
+    std::function<void()> inputObserver_;
 };
 
 } // namespace pupitre::display

@@ -1,0 +1,176 @@
+#include "shell/PinDialog.h"
+
+#include "platform/display/RectElement.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
+#include "shell/Application.h"
+#include "shell/EditingLock.h"
+#include "shell/SkinnedButton.h"
+
+#include <algorithm>
+
+namespace pupitre {
+
+using namespace display;
+
+namespace {
+
+constexpr Color Backdrop{0x000000, 0.6};
+constexpr double Gap = 10;
+constexpr double DimmedKeys = 0.35;
+// The keys are the skin's room buttons, a little smaller so that the keypad fits the dialog.
+constexpr const char* KeySkin = "mcBtnSalle";
+constexpr const char* DigitOrder = "123456789";
+
+std::string replaced(std::string text, const std::string& value) {
+    if (auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, value);
+    return text;
+}
+
+} // namespace
+
+PinDialog::PinDialog(Application& app, EditingLock& lock) : Element("mcCodeVerrou"), app_(app), lock_(lock) {
+    // Nothing under the dialog takes a touch while it is open.
+    add<RectElement>("mcFond", Rect{0, 0, Stage::Width, Stage::Height}, Backdrop);
+    fond_ = add<mcBoutonInterface>(app_);
+    fond_->setName("mcClipSkinFond");
+    fond_->chargeSkin("mcFondDialog", false, false, this, {app_.globals.getMsg("fTxtCodeVerrou")});
+}
+
+PinDialog::~PinDialog() = default;
+
+void PinDialog::finChargement(mcBoutonInterface& element) {
+    if (&element != fond_ || laidOut_) return;
+    laidOut_ = true;
+    layout();
+}
+
+SkinnedButton* PinDialog::key(const std::string& name, const std::string& caption, std::function<void()> tap) {
+    auto* b = add<SkinnedButton>(app_, std::move(tap));
+    b->chargeSkin(KeySkin, false, false, nullptr, {caption});
+    b->setName(name);
+    keys_.push_back(b);
+    return b;
+}
+
+void PinDialog::layout() {
+    double w = std::max(fond_->getWidth(), 460.0), h = std::max(fond_->getHeight(), 460.0);
+    fond_->setPosition((Stage::Width - w) / 2, (Stage::Height - h) / 2);
+    double left = fond_->x() + fond_->getPadG(), top = fond_->y() + std::max(fond_->getPadH(), 40.0) + 4;
+    double inner = w - fond_->getPadG() - fond_->getPadD();
+
+    dots_ = add<TextField>("TxtCode");
+    TextFormat dots;
+    dots.size = 34;
+    dots.color = 0xFFFFFF;
+    dots.align = Align::Center;
+    dots_->setFormat(dots);
+    dots_->setSize(inner, 44);
+    dots_->setPosition(left, top);
+
+    message_ = add<TextField>("TxtMessage");
+    TextFormat message;
+    message.size = 16;
+    message.color = 0xFFD27A;
+    message.align = Align::Center;
+    message_->setFormat(message);
+    message_->setSize(inner, 24);
+    message_->setPosition(left, top + 48);
+
+    for (char d : std::string(DigitOrder) + "0") {
+        std::string digit(1, d);
+        key("BtnChiffre" + digit, digit, [this, d] { typeDigit(d); });
+    }
+    key("BtnEffacer", app_.globals.getMsg("fTxtEffacer"), [this] { clearDigits(); });
+    key("BtnValider", app_.globals.getMsg("fTxtValider"), [this] { confirm(); });
+
+    // Three columns: 1–9, then Clear, 0, OK; the keys shrink to fit what is left of the dialog.
+    double cancelHeight = 44;
+    double room = fond_->y() + h - fond_->getPadB() - cancelHeight - (top + 80);
+    double kw = keys_[0]->getWidth(), kh = keys_[0]->getHeight();
+    double scale = std::min({1.0, (inner - 2 * Gap) / (3 * kw), (room - 3 * Gap) / (4 * kh)});
+    double x0 = left + (inner - (3 * kw * scale + 2 * Gap)) / 2, y0 = top + 80;
+    const int order[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9, 11};
+    for (int i = 0; i < 12; ++i) {
+        SkinnedButton* b = keys_[std::size_t(order[i])];
+        b->setScale(scale, scale);
+        b->setPosition(x0 + (i % 3) * (kw * scale + Gap), y0 + (i / 3) * (kh * scale + Gap));
+    }
+
+    auto* cancel = add<SkinnedButton>(app_, [this] { lock_.cancelled(); });
+    cancel->chargeSkin("mcBtnConfigurer", false, false, nullptr, {app_.globals.getMsg("fTxtAnnuler")});
+    cancel->setName("BtnAnnuler");
+    cancel->setPosition(fond_->x() + 16, fond_->y() + h - 18 - cancel->getHeight());
+
+    showDots();
+    if (lock_.lockoutSecondsLeft() > 0) showLockout();
+}
+
+void PinDialog::typeDigit(char digit) {
+    if (keysWaiting() || digits_.size() >= EditingLock::MaxDigits) return;
+    digits_ += digit;
+    say("");
+    showDots();
+}
+
+void PinDialog::clearDigits() {
+    if (keysWaiting()) return;
+    digits_.clear();
+    showDots();
+}
+
+void PinDialog::confirm() {
+    if (keysWaiting() || digits_.empty()) return;
+    std::string pin = std::move(digits_);
+    digits_.clear();
+    EditingLock::Outcome outcome = lock_.tryPin(pin);
+    std::fill(pin.begin(), pin.end(), '\0');
+    if (outcome == EditingLock::Outcome::Right) {
+        lock_.granted(); // removes this dialog: nothing may follow
+        return;
+    }
+    showDots();
+    if (outcome == EditingLock::Outcome::LockedOut) showLockout();
+    else say(app_.globals.getMsg("fTxtCodeFaux"));
+}
+
+void PinDialog::showDots() {
+    if (!dots_) return;
+    std::string text;
+    for (std::size_t i = 0; i < digits_.size(); ++i) text += i ? " \u25CF" : "\u25CF";
+    dots_->setTextContent(text);
+}
+
+void PinDialog::say(const std::string& text) {
+    if (message_) message_->setTextContent(text);
+}
+
+// The keys dim and the message counts down the seconds until they take PINs again.
+void PinDialog::showLockout() {
+    auto update = [this] {
+        int left = lock_.lockoutSecondsLeft();
+        if (left > 0) {
+            say(replaced(app_.globals.getMsg("fTxtVerrouAttente"), std::to_string(left)));
+            return;
+        }
+        countdown_.stop();
+        setKeysActive(true);
+        say("");
+    };
+    setKeysActive(false);
+    countdown_ = app_.platform.loop().repeating(1000, update);
+    update();
+}
+
+// A key tapped during the countdown stays dimmed (its release undimmed it) and does nothing.
+bool PinDialog::keysWaiting() {
+    if (!countdown_.active()) return false;
+    setKeysActive(false);
+    return true;
+}
+
+void PinDialog::setKeysActive(bool active) {
+    for (SkinnedButton* b : keys_) b->setAlpha(active ? 1 : DimmedKeys);
+}
+
+} // namespace pupitre
