@@ -24,6 +24,7 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
             if (line.error.isEmpty()) value(line.irdbUser);
         }
         else if (a == "--memory-secrets") line.memorySecrets = true;
+        else if (a == "--set-pin") line.setPin = true;
         else line.error = "unknown argument " + a;
         if (!line.error.isEmpty()) break;
     }
@@ -33,7 +34,7 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
 
 QString CommandLine::usage() {
     return "usage: pupitre [--data-dir DIR] [--service URL] [--script FILE] [--snapshot FILE] [--offscreen] "
-           "[--memory-secrets] [--set-irdb URL USER]";
+           "[--memory-secrets] [--set-irdb URL USER] [--set-pin]";
 }
 
 } // namespace pupitre

@@ -7,7 +7,7 @@ namespace pupitre {
 
 // The panel's command line:
 //   pupitre [--data-dir DIR] [--service URL] [--script FILE] [--snapshot FILE] [--offscreen]
-//           [--memory-secrets] [--set-irdb URL USER]
+//           [--memory-secrets] [--set-irdb URL USER] [--set-pin]
 struct CommandLine {
     QString dataDir;  // the private storage; empty: the platform's per-application data folder
     QString service;  // the configuration service's base URL; empty: the build setting
@@ -19,6 +19,9 @@ struct CommandLine {
     // account password is read from standard input.
     QString irdbUrl, irdbUser;
     bool setIrdb = false;
+    // Sets the editing PIN of the terminal kept in the local copy, read from standard input (an
+    // empty line clears it), then exits.
+    bool setPin = false;
     QString error;    // set when the arguments are not understood
 
     static CommandLine parse(const QStringList& arguments);

@@ -4,6 +4,8 @@
 #include "platform/qt/QtRenderer.h"
 #include "platform/qt/QtWindow.h"
 #include "app/Panel.h"
+#include "app/PinSetting.h"
+#include "app/SodiumPinHasher.h"
 #include "ircodes/IRDBSettings.h"
 #include "shell/Application.h"
 
@@ -17,6 +19,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -29,7 +32,8 @@ namespace {
 
 bool wantsOffscreen(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--offscreen") == 0) return true;
+        // Setting the PIN draws nothing: it needs no display.
+        if (std::strcmp(argv[i], "--offscreen") == 0 || std::strcmp(argv[i], "--set-pin") == 0) return true;
     return false;
 }
 
@@ -62,14 +66,14 @@ void filterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
 }
 
 // One line of standard input, without its end of line; not echoed when typed at a terminal.
-std::string readPasswordLine() {
+std::string readPasswordLine(const char* prompt) {
     bool terminal = isatty(STDIN_FILENO);
     termios saved{};
     if (terminal && tcgetattr(STDIN_FILENO, &saved) == 0) {
         termios quiet = saved;
         quiet.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-        std::fprintf(stderr, "IR database account password: ");
+        std::fprintf(stderr, "%s", prompt);
     }
     std::string line;
     std::getline(std::cin, line);
@@ -83,7 +87,7 @@ std::string readPasswordLine() {
 
 // Keeps the IR database settings of --set-irdb; false (with a message) when they were not kept.
 bool storeIrdbSettings(Platform& platform, const CommandLine& line) {
-    std::string password = readPasswordLine();
+    std::string password = readPasswordLine("IR database account password: ");
     bool done = false, kept = false;
     std::string error;
     IRDBSettings::store(platform, {line.irdbUrl.toStdString(), line.irdbUser.toStdString()}, password,
@@ -99,6 +103,20 @@ bool storeIrdbSettings(Platform& platform, const CommandLine& line) {
     if (!done) error = "the protected store did not answer";
     if (!kept) std::fprintf(stderr, "pupitre: %s\n", error.c_str());
     return kept;
+}
+
+// --set-pin: the PIN never shows on the terminal and only its hash reaches the local copy.
+int setEditingPin(Platform& platform) {
+    std::string pin = readPasswordLine("Editing PIN, 4 to 8 digits (empty clears it): ");
+    std::string error = PinSetting::apply(platform.storage(), SodiumPinHasher(), pin);
+    bool cleared = pin.empty();
+    std::fill(pin.begin(), pin.end(), '\0');
+    if (!error.empty()) {
+        std::fprintf(stderr, "pupitre: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf(cleared ? "editing PIN cleared\n" : "editing PIN stored\n");
+    return 0;
 }
 
 } // namespace
@@ -120,6 +138,7 @@ int main(int argc, char** argv) {
 
     QtPlatform platform(storageDirectory(line), QStringLiteral("pupitre"),
                         line.memorySecrets ? QtPlatform::Secrets::Memory : QtPlatform::Secrets::Keychain);
+    if (line.setPin) return setEditingPin(platform);
     if (line.setIrdb) {
         if (!storeIrdbSettings(platform, line)) return 1;
         // Kept in memory, the password serves only this run: the panel goes on.

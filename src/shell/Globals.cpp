@@ -64,9 +64,9 @@ int Globals::DureeDeverrou() const {
     double minutes = NumberText::decimalOr(setting("DureeDeverrou", ""), 0);
     return minutes >= 1 ? int(minutes) : DureeDeverrouDefaut;
 }
-int Globals::DelaiVeille() const {
+double Globals::DelaiVeille() const {
     double minutes = NumberText::decimalOr(setting("DelaiVeille", ""), 0);
-    return minutes >= 1 ? int(minutes) : 0;
+    return minutes > 0 ? minutes : 0;
 }
 
 // Local store.

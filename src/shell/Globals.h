@@ -105,10 +105,10 @@ public:
     bool Gestuelle() const;
     // The editing lock and the screen saver: the hash of the terminal's PIN ("" when none is
     // set), the minutes without a touch after which a right PIN stops holding the lock open, and
-    // the idle minutes before the screen dims (0: never).
+    // the idle minutes before the screen dims (0: never; a fraction of a minute is allowed).
     std::string PINVerrou() const;
     int DureeDeverrou() const;
-    int DelaiVeille() const;
+    double DelaiVeille() const;
     static constexpr int DureeDeverrouDefaut = 5;
 
     // Local store.

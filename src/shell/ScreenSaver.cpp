@@ -15,12 +15,12 @@ void ScreenSaver::noteInput() {
 }
 
 void ScreenSaver::restart() {
-    int minutes = app_.globals.DelaiVeille();
+    double minutes = app_.globals.DelaiVeille();
     if (minutes <= 0) {
         idle_.stop();
         return;
     }
-    idle_ = app_.platform.loop().singleShot(minutes * 60000, alive_.wrap([this] { idleReached(); }));
+    idle_ = app_.platform.loop().singleShot(int(minutes * 60000), alive_.wrap([this] { idleReached(); }));
 }
 
 void ScreenSaver::idleReached() {
