@@ -30,13 +30,10 @@ void ScreenSaver::idleReached() {
         restart();
         return;
     }
-    // A walk that runs keeps the screen lit; the idle time counts again from its end.
-    if (app_.emetteur.walkUnderWay()) {
-        app_.emetteur.whenWalkEnds(alive_.wrap([this] { restart(); }));
-        return;
-    }
-    if (!app_.emetteur.idle()) {
-        restart();
+    // A walk or a press that the engine serves keeps the screen lit; the idle time counts again
+    // from its end.
+    if (!app_.emetteur.available() || !app_.emetteur.idle()) {
+        app_.emetteur.whenIdle(alive_.wrap([this] { restart(); }));
         return;
     }
     dim();
