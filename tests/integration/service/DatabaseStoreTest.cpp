@@ -127,6 +127,26 @@ TEST_F(ServiceOnPostgres, TwoInstancesServeOnePanelAlternately) {
     EXPECT_EQ(one.get(paths.front()).status, 404) << "closed for every instance";
 }
 
+// Each instance keeps the sign-ins it checked, against the identity record as it read it: a new
+// password written through one is seen by the next request on the other.
+TEST_F(ServiceOnPostgres, APasswordChangedThroughOneInstanceIsRefusedAtOnceByTheOther) {
+    ServiceProcess first(Backend::Postgres), second(Backend::Postgres);
+    ASSERT_TRUE(start(first));
+    ASSERT_TRUE(second.startBeside(first)) << second.failure().toStdString();
+    ServiceClient one(first.baseUrl()), other(second.baseUrl());
+    const QString rooms = ServiceClient::call("Salle.php", "fgetAll");
+    for (int i = 0; i < 2; ++i) { // the second time from each instance's check cache
+        EXPECT_EQ(ServiceClient::messageOf(one.get(rooms)), "");
+        EXPECT_EQ(ServiceClient::messageOf(other.get(rooms)), "");
+    }
+    ASSERT_EQ(first.setPassword("1001", "a-new-password-7"), 0);
+    EXPECT_EQ(ServiceClient::messageOf(other.get(rooms)), "MsgErrIdentification");
+    EXPECT_EQ(ServiceClient::messageOf(one.get(rooms)), "MsgErrIdentification");
+    ServiceClient::Identity renewed;
+    renewed.password = "a-new-password-7";
+    EXPECT_EQ(ServiceClient::messageOf(other.get(ServiceClient::call("Salle.php", "fgetAll", {}, renewed))), "");
+}
+
 TEST_F(ServiceOnPostgres, ChangesOfOneMemberThroughTwoInstancesAtOnceAreAllKept) {
     ServiceProcess first(Backend::Postgres), second(Backend::Postgres);
     ASSERT_TRUE(start(first));
