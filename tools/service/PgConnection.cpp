@@ -82,10 +82,22 @@ PgConnection::Rows PgConnection::run(const std::string& sql, const std::vector<s
         values.push_back(parameter ? parameter->data() : nullptr);
         lengths.push_back(parameter ? int(parameter->size()) : 0);
     }
+    // Each statement text is parsed and planned once per connection, then only executed.
+    auto prepared = prepared_.find(sql);
+    if (prepared == prepared_.end() && prepared_.size() < MaxPrepared) {
+        std::string name = "pupitre_" + std::to_string(prepared_.size());
+        if (!PQsendPrepare(connection_.get(), name.c_str(), sql.c_str(), int(parameters.size()), nullptr))
+            fail(PQerrorMessage(connection_.get()));
+        collect();
+        prepared = prepared_.emplace(sql, std::move(name)).first;
+    }
     // Values go and come in the binary form: for text and bytes, the bytes as they are.
-    if (!PQsendQueryParams(connection_.get(), sql.c_str(), int(parameters.size()), nullptr, values.data(), lengths.data(),
-                           formats.data(), 1))
-        fail(PQerrorMessage(connection_.get()));
+    bool sent = prepared != prepared_.end()
+                    ? PQsendQueryPrepared(connection_.get(), prepared->second.c_str(), int(parameters.size()),
+                                          values.data(), lengths.data(), formats.data(), 1)
+                    : PQsendQueryParams(connection_.get(), sql.c_str(), int(parameters.size()), nullptr, values.data(),
+                                        lengths.data(), formats.data(), 1);
+    if (!sent) fail(PQerrorMessage(connection_.get()));
     return collect();
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct pg_conn;
@@ -58,6 +59,9 @@ private:
         void operator()(pg_conn* connection) const;
     };
     // Owned from the moment libpq makes it, so a failed attempt frees it too.
+    // The statements prepared on this connection, by their text (a bounded few: the service's own).
+    static constexpr std::size_t MaxPrepared = 256;
+    std::unordered_map<std::string, std::string> prepared_;
     std::unique_ptr<pg_conn, Finish> connection_;
     std::chrono::milliseconds deadlineMargin_;
     std::chrono::milliseconds statementTimeout_;
