@@ -116,7 +116,9 @@ void mcListeEnteteMessage::supprCurMessage() {
 }
 
 // The line that was asked for goes (not whichever is selected when the answer comes); a
-// refusal keeps it and says why; a failed request changes nothing.
+// refusal keeps it and says why; a failed request changes nothing. The selection and the reader
+// are cleared only when they showed that line: a message the user opened meanwhile stays open,
+// as the user has moved on to it.
 void mcListeEnteteMessage::curMessageSupprime(mcEnteteMessage& line, const ServiceAnswer& answer) {
     if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = ""})) return;
     const int id = line.ID;

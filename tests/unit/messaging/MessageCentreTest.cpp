@@ -145,6 +145,7 @@ TEST_F(MessageCentre, TheLineAskedForGoesEvenWhenAnotherIsSelectedMeanwhile) {
     EXPECT_TRUE(line(3));
     EXPECT_EQ(line(3)->y(), Step);
     EXPECT_EQ(list().curMessage(), line(3));
+    EXPECT_TRUE(list().CorpsMessage->estOn()) << "the message opened meanwhile is still shown";
     EXPECT_TRUE(deleteVisible());
 }
 
