@@ -188,6 +188,8 @@ TEST_F(MasterSequences, AUserSequencePressHoldsTheEngineUntilItsEnd) {
     platform.loopImpl.advance(100);
     EXPECT_EQ(sent(), (std::vector<std::string>{"U1"}));
     EXPECT_TRUE(app.emetteur.bActionEnCours());
+    // A press while the engine is busy is ignored: the walk under way is neither cut nor begun again.
+    tap("mcRacine/clipSequencesAV/mcBtnSequence1");
     runEngine();
     EXPECT_EQ(sent(), (std::vector<std::string>{"U1", "U2"}));
     EXPECT_FALSE(app.emetteur.bActionEnCours());

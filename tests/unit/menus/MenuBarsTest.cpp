@@ -197,3 +197,106 @@ TEST_F(MenuBars, TheRoomsHomeAutomationSequences) {
     EXPECT_FALSE(dom().mcBtnSequence[0]->visible());
     EXPECT_FALSE(dom().mcBtnSequence[1]->visible());
 }
+
+TEST_F(MenuBars, TheAVTitleLeadsBackToTheRemoteViewOfTheActivity) {
+    struct Case {
+        const char* menuAV;
+        display::ElementRef mcRacine::*remote;
+    } cases[] = {
+        {"1", &mcRacine::clipTelecommandes},
+        {"3", &mcRacine::clipTelcoUnique},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("MenuAV ") + c.menuAV);
+        show(c.menuAV, "1");
+        app.globals.KThematique = "7";
+        app.root->gotoEtat("PrepareTelco");
+        platform.loopImpl.runPending();
+        display::Element* remote = (app.root->*c.remote).get();
+        ASSERT_TRUE(remote);
+        ASSERT_EQ(app.globals.ModuleCourant.get(), remote);
+        // With the remote view in front the title does nothing.
+        app.globals.ModuleOrigine = {};
+        tap(std::string(AV) + "mcBtnAudioVideo");
+        EXPECT_FALSE(app.globals.ModuleOrigine);
+        EXPECT_TRUE(remote->visible());
+
+        tap(std::string(DOM) + "mcBtnDomotique");
+        ASSERT_EQ(app.globals.ModuleCourant.get(), app.root->clipDomotique.get());
+        EXPECT_EQ(captionColour(std::string(AV) + "mcBtnAudioVideo"), Normal);
+        tap(std::string(AV) + "mcBtnAudioVideo");
+        EXPECT_EQ(app.globals.ModuleCourant.get(), remote) << "the activity's remote view, not the home screen";
+        EXPECT_EQ(app.globals.ModuleOrigine.get(), app.root->clipDomotique.get());
+        EXPECT_TRUE(remote->visible());
+        EXPECT_FALSE(app.root->clipDomotique->visible());
+        EXPECT_EQ(app.globals.TypeEcran, "AV");
+        EXPECT_EQ(captionColour(std::string(AV) + "mcBtnAudioVideo"), Selected);
+        EXPECT_EQ(captionColour(std::string(DOM) + "mcBtnDomotique"), Normal);
+        app.root->gotoAccueil();
+        platform.loopImpl.runPending();
+    }
+}
+
+TEST_F(MenuBars, TheHomeAutomationTitleDeselectsTheIndividualRemoteButtonOnlyWithMenuAVThree) {
+    struct Case {
+        const char* menuAV;
+        std::uint32_t individualAfter;
+    } cases[] = {{"3", Normal}, {"4", Selected}};
+    app.globals.monMateriel = parse("<M><Salle KSll=\"1\"><Mtrl KMtrl=\"4\"/></Salle></M>");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("MenuAV ") + c.menuAV);
+        show(c.menuAV, "1");
+        tap(std::string(AV) + "mcBtnTI");
+        ASSERT_EQ(captionColour(std::string(AV) + "mcBtnTI"), Selected);
+        tap(std::string(DOM) + "mcBtnDomotique");
+        EXPECT_EQ(captionColour(std::string(AV) + "mcBtnTI"), c.individualAfter);
+        EXPECT_EQ(captionColour(std::string(AV) + "mcBtnAudioVideo"), Normal);
+        app.root->gotoAccueil();
+        platform.loopImpl.runPending();
+    }
+}
+
+TEST_F(MenuBars, TheHomeAutomationSequencesOfALocalRoomARefusalAndAFailure) {
+    show("3", "3");
+    reply("fgetAllMasterSeqDom", "<L><SeqDom Tp=\"2\">" + command("D2") + "</SeqDom></L>");
+    ASSERT_TRUE(dom().mcBtnSequence[1]->visible());
+    // A refusal is said and a failure is silent; both leave the buttons as they were.
+    struct Case {
+        const char* name;
+        const char* answer; // nullptr: the request fails
+        const char* message;
+    } cases[] = {{"refused", "<L><Msg>MsgErrListe</Msg></L>", "Liste refusée"}, {"failed", nullptr, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.root->MessageUtilisateur->masquerMessage();
+        dom().chargeSequenceDom();
+        if (c.answer) reply("fgetAllMasterSeqDom", c.answer);
+        else ASSERT_TRUE(platform.httpImpl.fail("fgetAllMasterSeqDom"));
+        platform.loopImpl.runPending();
+        EXPECT_EQ(app.root->MessageUtilisateur->Message(), c.message);
+        EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), "");
+        EXPECT_FALSE(dom().mcBtnSequence[0]->visible());
+        EXPECT_TRUE(dom().mcBtnSequence[1]->visible());
+    }
+    // The refusal is what the bar holds: a button still shown sends nothing and frees the engine.
+    dom().chargeSequenceDom();
+    reply("fgetAllMasterSeqDom", "<L><Msg>MsgErrListe</Msg></L>");
+    app.root->MessageUtilisateur->masquerMessage();
+    press(std::string(DOM) + "mcBtnSequence2");
+    EXPECT_EQ(dom().mcBtnSequence[1]->alpha(), 0.5);
+    releaseAt(std::string(DOM) + "mcBtnSequence2");
+    EXPECT_FALSE(app.emetteur.bActionEnCours());
+    EXPECT_EQ(dom().mcBtnSequence[1]->alpha(), 1);
+    EXPECT_TRUE(sent().empty());
+    // In local mode the room's own file.
+    localMode();
+    localFile("masterSeqDom_2.xml", "<L><SeqDom Tp=\"3\">" + command("L3") + "</SeqDom></L>");
+    app.globals.KSalle = "2";
+    dom().chargeSequenceDom();
+    platform.loopImpl.runPending();
+    EXPECT_FALSE(dom().mcBtnSequence[1]->visible());
+    EXPECT_TRUE(dom().mcBtnSequence[2]->visible());
+    tap(std::string(DOM) + "mcBtnSequence3");
+    runEngine();
+    EXPECT_EQ(sent(), (std::vector<std::string>{"L3"}));
+}
