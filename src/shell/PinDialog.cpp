@@ -15,7 +15,7 @@ using namespace display;
 
 namespace {
 
-constexpr Color Backdrop{0x000000, 0.6};
+constexpr Color Backdrop{0x000000, 0.75};
 constexpr double Gap = 10;
 constexpr double DimmedKeys = 0.35;
 // The keys are the skin's room buttons, a little smaller so that the keypad fits the dialog.
@@ -104,12 +104,13 @@ void PinDialog::layout() {
 
     showDots();
     if (lock_.lockoutSecondsLeft() > 0) showLockout();
+    else say(app_.globals.getMsg("fTxtCodeDemande"));
 }
 
 void PinDialog::typeDigit(char digit) {
     if (keysWaiting() || digits_.size() >= EditingLock::MaxDigits) return;
     digits_ += digit;
-    say("");
+    say(app_.globals.getMsg("fTxtCodeDemande"));
     showDots();
 }
 
@@ -136,8 +137,13 @@ void PinDialog::confirm() {
 
 void PinDialog::showDots() {
     if (!dots_) return;
+    // A filled dot for each digit typed, hollow ones for the least a PIN has left to type.
     std::string text;
-    for (std::size_t i = 0; i < digits_.size(); ++i) text += i ? " \u25CF" : "\u25CF";
+    std::size_t shown = std::max(digits_.size(), EditingLock::MinDigits);
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i) text += "  ";
+        text += i < digits_.size() ? "\u25CF" : "\u25CB";
+    }
     dots_->setTextContent(text);
 }
 
@@ -155,7 +161,7 @@ void PinDialog::showLockout() {
         }
         countdown_.stop();
         setKeysActive(true);
-        say("");
+        say(app_.globals.getMsg("fTxtCodeDemande"));
     };
     setKeysActive(false);
     countdown_ = app_.platform.loop().repeating(1000, update);

@@ -29,6 +29,8 @@ public:
     ~PanelSession();
 
     Application& app() { return *app_; }
+    // The panel's private storage.
+    QString storagePath() const { return storage_.path(); }
 
     // Processes events until the condition holds; false when the timeout passes first.
     bool waitFor(const std::function<bool()>& holds, std::chrono::milliseconds timeout = std::chrono::seconds(20));

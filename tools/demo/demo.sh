@@ -7,7 +7,8 @@
 # --tour) it plays a scripted tour offscreen: set-up, the home screen, an activity, two pages, a
 # repeat press and a sequence, then the message centre (a message read, one deleted, the count
 # falling after the close), an activity switch, the module groups and the lighting scenes with a
-# press on each, the individual remote, and the three-remote terminal (another box, another
+# press on each, the individual remote, the living-room tablet dimmed to its clock and its editing PIN asked before
+# signing out, and the three-remote terminal (another box, another
 # source), then edit mode on its television remote (a drag, a move by taps, a deletion, a placement
 # through the configurator, a code learned from the simulated unit, tested and stored, then one found
 # in the simulated IR database by brand, type, model and function, tested and copied into the editor), writing
@@ -244,7 +245,21 @@ wait 300
 # The three-remote terminal, signed in again from the home screen (the AV bar's title).
 tap mcRacine/clipSequencesAV/mcBtnAudioVideo
 until mcRacine/clipAccueil/BtnConnexion visible 15000
+# Left alone for a minute, the living-room tablet dims to its clock; the touch that wakes it
+# presses nothing. Signing out asks for the tablet's editing PIN (2468).
+wait 61000
+snapshot $out/21a-veille.png
+tap mcVeille
+wait 300
 tap mcRacine/clipAccueil/BtnConnexion
+until mcRacine/mcCodeVerrou/BtnValider visible 5000
+tap mcRacine/mcCodeVerrou/BtnChiffre2
+tap mcRacine/mcCodeVerrou/BtnChiffre4
+tap mcRacine/mcCodeVerrou/BtnChiffre6
+wait 300
+snapshot $out/21b-code-de-verrouillage.png
+tap mcRacine/mcCodeVerrou/BtnChiffre8
+tap mcRacine/mcCodeVerrou/BtnValider
 until mcRacine/clipConnexion/mcConnexion visible 15000
 type mcRacine/clipConnexion/TxtKMembre 1001
 type mcRacine/clipConnexion/TxtPseudo demo

@@ -87,10 +87,11 @@ TEST_F(EditingLockTest, ClearEmptiesTheDotsAndTheKeypadTakesAtMostEightDigits) {
     for (int i = 0; i < 10; ++i) tap(Dialog + std::string("BtnChiffre7"));
     EXPECT_EQ(pinDialog->digits(), "77777777");
     auto* dots = dynamic_cast<display::TextField*>(at(Dialog + std::string("TxtCode")));
-    EXPECT_EQ(dots->textContent().find('7'), std::string::npos); // never the digits themselves
+    // Dots, never the digits themselves.
+    EXPECT_EQ(dots->textContent(), "\u25CF  \u25CF  \u25CF  \u25CF  \u25CF  \u25CF  \u25CF  \u25CF");
     tap(Dialog + std::string("BtnEffacer"));
     EXPECT_EQ(pinDialog->digits(), "");
-    EXPECT_EQ(dots->textContent(), "");
+    EXPECT_EQ(dots->textContent(), "\u25CB  \u25CB  \u25CB  \u25CB");
 }
 
 TEST_F(EditingLockTest, FiveWrongPinsCloseTheKeypadForAMinuteWithACountdown) {
