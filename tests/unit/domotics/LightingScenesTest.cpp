@@ -62,6 +62,7 @@ TEST_F(LightingScenes, ScenesCaptionsAndTheDimmerRow) {
     EXPECT_EQ(first->getTexte(2), "lampes");
     EXPECT_EQ(first->zone(1)->format().size, 20);
     EXPECT_EQ(first->zone(1)->format().align, display::Align::Left);
+    EXPECT_EQ(first->zone(1)->y(), (80 - 20 * 1.3) / 2 + 6) << "centred as the skin says, then 6 points lower";
     // One row of places: the dimmers stand below it; On is missing and keeps the skin's 70 points.
     EXPECT_EQ(screen().iPosY, 1 * (80 + 2) + 20);
     EXPECT_EQ(at(std::string(Scenes) + "clipVariateurPlus")->x(), 0);
@@ -123,4 +124,38 @@ TEST_F(LightingScenes, LocalModeReadsTheRoomsFiles) {
     open();
     EXPECT_TRUE(screen().visible());
     EXPECT_TRUE(at(std::string(Scenes) + "Scene_5"));
+}
+
+TEST_F(LightingScenes, ARefusedOrFailedDocumentKeepsTheScenesDrawnBefore) {
+    struct Case {
+        const char* name;
+        const char* settings; // nullptr: the request fails
+        const char* scenes;   // nullptr: the request fails, or is never made after the settings
+        const char* message;
+    } cases[] = {
+        {"the scenes refused", "<Gen/>", "<R><Msg>MsgErrGroupes</Msg></R>", "MsgErrGroupes"},
+        {"the settings failed", nullptr, nullptr, ""},
+        {"the scenes failed", "<Gen/>", nullptr, ""},
+    };
+    open();
+    answerRoom("1", settings(), scene(1, true));
+    ASSERT_TRUE(screen().visible());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.root->MessageUtilisateur->masquerMessage();
+        tap("mcRacine/clipFUTRONIX/mcSalles/Salle_2");
+        if (c.settings) {
+            reply(settingsOf("2"), c.settings);
+        } else {
+            ASSERT_TRUE(platform.httpImpl.fail(settingsOf("2")));
+        }
+        if (c.scenes) {
+            reply(scenesOf("2"), c.scenes);
+        } else if (c.settings) {
+            ASSERT_TRUE(platform.httpImpl.fail(scenesOf("2")));
+        }
+        EXPECT_EQ(platform.httpImpl.openCount("FUTRONIX_"), 0u);
+        EXPECT_TRUE(at(std::string(Scenes) + "Scene_1"));
+        EXPECT_EQ(app.root->MessageUtilisateur->Message(), c.message);
+    }
 }

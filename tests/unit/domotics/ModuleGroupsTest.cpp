@@ -190,5 +190,63 @@ TEST_F(ModuleGroups, ALockedRoomShowsNoRoomButtonYetLoadsItsGroups) {
     ASSERT_TRUE(at("mcRacine/clipDomotique/mcSalles/Salle_2"));
     EXPECT_FALSE(at("mcRacine/clipDomotique/mcSalles/Salle_2")->visible());
     EXPECT_FALSE(at("mcRacine/clipDomotique/mcSalles/Salle_1"));
+    EXPECT_EQ(skinned("mcRacine/clipDomotique/mcSalles/Salle_2")->getTexte(1), "Pièce 2") << "captioned with the room's label";
     EXPECT_EQ(openCount(groupsOf("2")), 1);
+}
+
+TEST_F(ModuleGroups, TheRoomRowWrapsBeforeTheScreenEdge) {
+    roomsOf({"1", "2", "3", "4", "5", "6", "7", "8", "9"});
+    open();
+    // 150-point buttons 2 points apart: eight fit in 1280 points, the ninth starts a new line.
+    const std::string row = "mcRacine/clipDomotique/mcSalles/Salle_";
+    EXPECT_EQ(at(row + "8")->x(), 7 * 152);
+    EXPECT_EQ(at(row + "8")->y(), 0);
+    EXPECT_EQ(at(row + "9")->x(), 0);
+    EXPECT_EQ(at(row + "9")->y(), 40 + 2);
+}
+
+TEST_F(ModuleGroups, ARefusedOrFailedDocumentKeepsThePanelsDrawnBefore) {
+    struct Case {
+        const char* name;
+        const char* groups;   // nullptr: the request fails
+        const char* commands; // nullptr: the request fails, or is never made after the groups
+        const char* message;
+    } cases[] = {
+        {"the command groups refused", "<G/>", "<R><Msg>MsgErrGroupes</Msg></R>", "MsgErrGroupes"},
+        {"the module groups failed", nullptr, nullptr, ""},
+        {"the command groups failed", "<G/>", nullptr, ""},
+    };
+    open();
+    answerRoom("1", group("1", "Salon", "1"), "");
+    ASSERT_TRUE(screen().visible());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.root->MessageUtilisateur->masquerMessage();
+        tap("mcRacine/clipDomotique/mcSalles/Salle_2");
+        if (c.groups) {
+            reply(groupsOf("2"), c.groups);
+        } else {
+            ASSERT_TRUE(platform.httpImpl.fail(groupsOf("2")));
+        }
+        if (c.commands) {
+            reply(commandsOf("2"), c.commands);
+        } else if (c.groups) {
+            ASSERT_TRUE(platform.httpImpl.fail(commandsOf("2")));
+        }
+        EXPECT_EQ(openCount("Groupe_"), 0);
+        EXPECT_TRUE(at(std::string(Panels) + "GM_1"));
+        EXPECT_EQ(app.root->MessageUtilisateur->Message(), c.message);
+    }
+}
+
+TEST_F(ModuleGroups, LocalModeReadsTheRoomsFiles) {
+    localMode();
+    localFile("Groupes_Modules_1.xml", "<Groupes_Modules>" + group("5", "Salon", "1") + "</Groupes_Modules>");
+    localFile("Groupe_Commande_1.xml",
+              "<Groupe_Commande><Module KGrp_Mdl=\"5\"><GrpCmd TpCmd=\"1\">" + command("local") + "</GrpCmd></Module></Groupe_Commande>");
+    open();
+    EXPECT_TRUE(screen().visible());
+    press(std::string(Panels) + "GM_5/BtnSequence1");
+    runEngine();
+    EXPECT_EQ(sent(), (std::vector<std::string>{"local"}));
 }
