@@ -192,6 +192,17 @@ bool DataFolder::replace(const std::string& target, const std::string& bytes, st
     return syncFolder(folder, error);
 }
 
+bool DataFolder::remove(const std::string& path, std::string& error) {
+    if (!FileListRule::isSafeRelativePath(path)) {
+        error = "unsafe path";
+        return false;
+    }
+    QFile file(absolute(path));
+    if (!file.exists() || file.remove()) return true;
+    error = file.errorString().toStdString();
+    return false;
+}
+
 std::vector<std::string> DataFolder::list(const std::string& folder, const std::string& suffix) {
     std::vector<std::string> files;
     QDir base(absolute(folder));

@@ -25,6 +25,7 @@ public:
     bool exists(const std::string& path) override;
     std::optional<Version> readVersion(const std::string& path, const std::string& known) override;
     bool write(const std::string& path, const std::string& bytes, std::string& error) override;
+    bool remove(const std::string& path, std::string& error) override;
     std::vector<std::string> list(const std::string& folder, const std::string& suffix) override;
     Downloads& downloads() override { return downloads_; }
     std::string describe() const override { return "data " + root_.toStdString(); }

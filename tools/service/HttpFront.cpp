@@ -80,6 +80,8 @@ HttpFront::HttpFront(Handler handler, Refusal refusal, const HttpLimits& limits)
 
 HttpFront::~HttpFront() = default;
 
+void HttpFront::setApiHandler(ApiHandler handler) { impl_->context.api = std::move(handler); }
+
 quint16 HttpFront::listen(const QHostAddress& address, quint16 port, std::string& error) {
     boost::system::error_code failure;
     tcp::endpoint endpoint(asio::ip::make_address(address.toString().toStdString(), failure), port);

@@ -2,6 +2,7 @@
 
 #include "Answer.h"
 #include "HttpLimits.h"
+#include "api/ApiRequest.h"
 
 #include <QHostAddress>
 
@@ -24,7 +25,12 @@ public:
     // A request refused before it had a target (too large, malformed, not a GET…).
     using Refusal = std::function<void(const Answer& answer, const std::string& reason)>;
 
+    // A request to the JSON API ("/api/…"): any method, with its fields and body.
+    using ApiHandler = std::function<void(ApiRequest request, Reply reply)>;
+
     HttpFront(Handler handler, Refusal refusal, const HttpLimits& limits = {});
+    // Without it, "/api/…" is handed to the plain handler like any other GET.
+    void setApiHandler(ApiHandler handler);
     ~HttpFront();
     HttpFront(const HttpFront&) = delete;
     HttpFront& operator=(const HttpFront&) = delete;

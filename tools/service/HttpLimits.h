@@ -10,6 +10,8 @@ namespace pupitre::service {
 struct HttpLimits {
     // The request line, the fields and any body together (a GET body is read and ignored).
     std::size_t maxRequestBytes = 16 * 1024;
+    // A request to the JSON API may bring a body up to this size (a picture, a home archive).
+    std::size_t maxApiRequestBytes = 33 * 1024 * 1024;
     std::size_t maxConnections = 512;
     // A request, once begun, arrives whole within this time whatever the sender's pace; a new
     // connection's first request counts from the accept.

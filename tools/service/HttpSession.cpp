@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace pupitre::service {
 
@@ -19,9 +20,18 @@ constexpr std::size_t ReadChunk = 4096;
 const char* reasonOf(int status) {
     switch (status) {
     case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
     case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 409: return "Conflict";
+    case 413: return "Content Too Large";
+    case 415: return "Unsupported Media Type";
+    case 428: return "Precondition Required";
+    case 429: return "Too Many Requests";
     case 503: return "Service Unavailable";
     default: return "Error";
     }
@@ -107,8 +117,10 @@ void HttpSession::onHeader(beast::error_code error, std::size_t headerBytes) {
     const auto& request = parser_->get();
     if (request.version() != 10 && request.version() != 11) return refuse(400, "malformed request line");
     if (request.count(http::field::transfer_encoding) != 0) return refuse(400, "request body of unknown length");
-    std::uint64_t room = context_.limits.maxRequestBytes - std::min(headerBytes, context_.limits.maxRequestBytes);
-    if (parser_->content_length().value_or(0) > room) return refuse(400, sizeRefusal());
+    std::size_t bound = forApi() ? context_.limits.maxApiRequestBytes : context_.limits.maxRequestBytes;
+    std::uint64_t room = bound - std::min(headerBytes, bound);
+    if (parser_->content_length().value_or(0) > room) return refuse(forApi() ? 413 : 400, sizeRefusal());
+    if (forApi()) parser_->body_limit(room);
     if (parser_->is_done()) return onRequest();
     // A body is read within the same deadline and dropped: the service answers GETs only.
     http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
@@ -136,6 +148,7 @@ void HttpSession::onRequest() {
     std::string method(request.method_string().data(), request.method_string().size());
     std::string target(request.target().data(), request.target().size());
     keepAlive_ = request.keep_alive();
+    if (context_.api && ApiRequest::isApiTarget(target)) return onApiRequest(std::move(method), std::move(target));
     parser_.reset();
     if (method != "GET" && method != "HEAD") return refuse(405, "method " + method.substr(0, 16));
     if (target.empty() || target.front() != '/') return refuse(400, "request target is not a path");
@@ -143,6 +156,31 @@ void HttpSession::onRequest() {
     ++served_;
     stream_.expires_never(); // the handler may wait for an identity check
     context_.handler(target, peer_, [self = shared_from_this()](Answer answer) { self->reply(std::move(answer)); });
+}
+
+bool HttpSession::forApi() const {
+    if (!context_.api || !parser_) return false;
+    auto target = parser_->get().target();
+    return ApiRequest::isApiTarget(std::string_view(target.data(), target.size()));
+}
+
+void HttpSession::onApiRequest(std::string method, std::string target) {
+    ApiRequest api;
+    api.method = std::move(method);
+    api.target = std::move(target);
+    for (const auto& field : parser_->get()) {
+        std::string name(field.name_string().data(), field.name_string().size());
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        api.fields.emplace_back(std::move(name), std::string(field.value().data(), field.value().size()));
+    }
+    api.body = std::move(parser_->get().body());
+    parser_.reset();
+    beast::error_code ignored;
+    api.clientAddress = stream_.socket().remote_endpoint(ignored).address().to_string();
+    headOnly_ = api.method == "HEAD";
+    ++served_;
+    stream_.expires_never(); // a sign-in waits for its identity check
+    context_.api(std::move(api), [self = shared_from_this()](Answer answer) { self->reply(std::move(answer)); });
 }
 
 void HttpSession::reply(Answer answer) {

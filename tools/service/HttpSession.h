@@ -22,6 +22,7 @@ class HttpSession;
 // open connections that the connection cap counts.
 struct HttpContext {
     HttpFront::Handler handler;
+    HttpFront::ApiHandler api;
     HttpFront::Refusal refusal;
     HttpLimits limits;
     std::set<HttpSession*> open;
@@ -49,6 +50,8 @@ private:
     void readHeader();
     void onHeader(boost::beast::error_code error, std::size_t headerBytes);
     void onRequest();
+    void onApiRequest(std::string method, std::string target);
+    bool forApi() const;
     void failed(boost::beast::error_code error);
     void refuse(int status, const std::string& reason);
     void reply(Answer answer);

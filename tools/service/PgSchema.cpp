@@ -50,6 +50,18 @@ CREATE TABLE download_files (
     PRIMARY KEY (token, path)
 );
 )sql",
+        // The web configurator's sessions, by the digest of their id; times in the service's
+        // milliseconds, so that every instance judges expiry alike.
+        R"sql(
+CREATE TABLE api_sessions (
+    digest text PRIMARY KEY,
+    member_key text NOT NULL REFERENCES members ON DELETE CASCADE,
+    user_name text NOT NULL,
+    created_ms bigint NOT NULL,
+    used_ms bigint NOT NULL
+);
+CREATE INDEX api_sessions_of_member ON api_sessions (member_key);
+)sql",
     };
     return steps;
 }

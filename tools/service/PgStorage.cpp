@@ -183,6 +183,19 @@ bool PgStorage::write(const std::string& path, const std::string& bytes, std::st
     return true;
 }
 
+bool PgStorage::remove(const std::string& path, std::string& error) {
+    std::optional<Place> place = placeOf(path);
+    if (!place || place->kind == Place::Kind::Identity) {
+        error = "unsafe path";
+        return false;
+    }
+    if (place->kind == Place::Kind::MemberDocument)
+        run("DELETE FROM member_documents WHERE member_key = $1 AND path = $2", {place->member, place->path});
+    else
+        run("DELETE FROM service_files WHERE path = $1", {place->path});
+    return true;
+}
+
 std::vector<std::string> PgStorage::list(const std::string& folder, const std::string& suffix) {
     std::vector<std::string> files;
     std::optional<Place> place = placeOf(folder + "x");

@@ -31,6 +31,7 @@ public:
     // The tag is the row's revision with its time of change (a row made anew starts again at 1).
     std::optional<Version> readVersion(const std::string& path, const std::string& known) override;
     bool write(const std::string& path, const std::string& bytes, std::string& error) override;
+    bool remove(const std::string& path, std::string& error) override;
     std::vector<std::string> list(const std::string& folder, const std::string& suffix) override;
     Downloads& downloads() override;
     std::string describe() const override;

@@ -33,6 +33,10 @@ ServiceApp::ServiceApp(const Options& options)
       pages_(options.webDir.toStdString()) {
     router_.servePages(pages_);
     log_.writeLater([this](std::function<void()> work) { front_.post(std::move(work)); });
+    api_ = std::make_unique<ApiService>(ApiService::Parts{*storage_, data_, members_, identity_, log_,
+                                                          [this](std::function<void()> done) { front_.post(std::move(done)); },
+                                                          &ApiService::systemClock});
+    front_.setApiHandler([this](ApiRequest request, HttpFront::Reply reply) { api_->handle(std::move(request), std::move(reply)); });
 }
 
 ServiceRouter::Runner ServiceApp::runner() {
@@ -95,6 +99,7 @@ void ServiceApp::run() {
     log_.flush(); // the lines of the last requests, whose writing the stop overtook
     checks_.stop();
     if (commands_) commands_->stop();
+    api_->stop();
 }
 
 } // namespace pupitre::service

@@ -8,6 +8,7 @@
 #include "RequestLog.h"
 #include "ServiceRouter.h"
 #include "StaticFiles.h"
+#include "api/ApiService.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -64,6 +65,8 @@ private:
     IdentityCheck identity_;
     ServiceRouter router_;
     StaticFiles pages_;
+    // The web configurator's JSON API ("/api/…") on the same port.
+    std::unique_ptr<ApiService> api_;
 };
 
 } // namespace pupitre::service

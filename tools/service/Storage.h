@@ -64,6 +64,12 @@ public:
     }
     // Replaces a file whole: a reader sees the old bytes or the new, never a mix.
     virtual bool write(const std::string& path, const std::string& bytes, std::string& error) = 0;
+    // Removes a file; true when it is gone (also when there was none).
+    virtual bool remove(const std::string& path, std::string& error) {
+        (void)path;
+        error = "this store cannot remove files";
+        return false;
+    }
     // The files under `folder` ("1001/img/") whose names end with `suffix`, relative to it, sorted.
     virtual std::vector<std::string> list(const std::string& folder, const std::string& suffix) = 0;
 
