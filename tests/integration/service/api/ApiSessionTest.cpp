@@ -93,7 +93,9 @@ TEST_P(ApiSessions, ASessionEndsTwelveHoursAfterSignInHoweverBusy) {
     }
     api->advance(29 * 60 * 1000);
     EXPECT_EQ(api->get(tab, "/api/session").status, 200) << "11 h 29";
-    api->advance(30 * 60 * 1000);
+    api->advance(29 * 60 * 1000);
+    EXPECT_EQ(api->get(tab, "/api/session").status, 200) << "11 h 58";
+    api->advance(1 * 60 * 1000);
     EXPECT_EQ(api->get(tab, "/api/session").status, 200) << "11 h 59";
     api->advance(2 * 60 * 1000);
     EXPECT_EQ(api->get(tab, "/api/session").status, 401) << "12 h 01";
