@@ -44,9 +44,15 @@ async function signOut() {
   route(true);
 }
 
+// After sign-in the member lands where they were going, or at home.
 function signedIn(data) {
   session = data;
-  store.load().then(() => { location.hash = '#/'; route(true); }).catch(() => route(true));
+  const wanted = location.hash && location.hash !== '#/signin' ? location.hash : '#/';
+  store.load().catch(() => {}).then(() => {
+    history.replaceState(null, '', wanted);
+    shown = wanted;
+    route();
+  });
 }
 
 onSessionLost(() => {
@@ -91,7 +97,7 @@ async function route() {
   document.title = `${main.querySelector('h1')?.textContent || ''} — Pupitre`;
   performance.mark('view-ready');
   performance.measure('view', 'view-start', 'view-ready');
-  document.body.dataset.view = parts[0] || (session ? 'home' : 'signin');
+  document.body.dataset.view = session ? parts[0] || 'home' : 'signin';
   document.dispatchEvent(new CustomEvent('pupitre:view'));
 }
 

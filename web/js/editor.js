@@ -6,6 +6,7 @@ import { api } from './api.js';
 import { h, clear } from './dom.js';
 import { recordForm } from './form.js';
 import { grids, nearest, step } from './grid.js';
+import { KINDS } from './kinds.js';
 import { markDirty } from './guard.js';
 import { t, refusalText } from './i18n.js';
 import { loadSkin, sizeOf, skinPicture } from './skin.js';
@@ -80,14 +81,21 @@ export async function editorView(root, target) {
   const saveButton = h('button', { type: 'button', class: 'primary', id: 'editor-save', disabled: true, onclick: () => save() }, t('fTxtWebEnregistrer'));
   const skinSelect = h('select', { id: 'editor-skin', 'aria-label': t('fTxtWebHabillage') },
     skins.map((s) => h('option', { value: s.key, selected: skin && s.key === skin.key }, s.Nom || s.key)));
-  skinSelect.addEventListener('change', async () => { skin = await loadSkin(skinSelect.value).catch(() => null); draw(); });
+  skinSelect.addEventListener('change', async () => { skin = await loadSkin(skinSelect.value).catch(() => null); drawBackground(); draw(); });
   const palette = h('ul', { class: 'palette', id: 'palette', 'aria-label': t('fTxtWebCatalogue') });
   const stage = h('div', { class: `stage ${fine ? 'fine' : 'remote'}`, id: 'stage', tabindex: '0', role: 'application',
     'aria-roledescription': t('fTxtWebGrille'), 'aria-label': t('fTxtWebGrilleAide'), 'aria-describedby': 'editor-live' });
   const cellsLayer = h('div', { class: 'cells', 'aria-hidden': 'true' });
   const actionsLayer = h('div', { class: 'actions-layer' });
   const cursor = h('div', { class: 'cursor', 'aria-hidden': 'true' });
-  stage.append(cellsLayer, actionsLayer, cursor);
+  // The remote's background as the panel draws it behind the actions.
+  const background = h('img', { class: 'stage-background', alt: '', draggable: 'false' });
+  background.addEventListener('error', () => { background.hidden = true; });
+  stage.append(background, cellsLayer, actionsLayer, cursor);
+  const drawBackground = () => {
+    background.hidden = !skin;
+    if (skin) background.src = skinPicture(skin.key, fine ? 'mcFondTU' : 'mcFondTelco1');
+  };
   const frame = h('div', { class: 'stage-frame' }, stage);
   const side = h('aside', { class: 'action-panel', id: 'action-panel', 'aria-label': t('fTxtWebActionChoisie') });
 
@@ -99,7 +107,7 @@ export async function editorView(root, target) {
       h('header', { class: 'editor-bar' }, h('h1', {}, title),
         h('div', { class: 'row' }, prev, pageLabel, next, skinSelect, saveButton)),
       status, conflict,
-      h('div', { class: 'editor-body' },
+      h('div', { class: `editor-body${fine ? ' wide-stage' : ''}` },
         h('section', { class: 'catalogue', 'aria-labelledby': 'catalogue-title' },
           h('h2', { id: 'catalogue-title' }, t('fTxtWebCatalogue')), palette,
           h('button', { type: 'button', id: 'new-action', onclick: () => newAction() }, t('fTxtWebNouvelleAction'))),
@@ -221,6 +229,7 @@ export async function editorView(root, target) {
     const existing = onPage().find((p) => p.Kctn === kctn);
     if (existing) existing.PsMtrc = pos;
     else places.push({ Kctn: kctn, Page: page, PsMtrc: pos });
+    if (chosen === kctn) chosen = null;
     status.textContent = '';
     changed();
     return true;
@@ -367,7 +376,7 @@ export async function editorView(root, target) {
   function newAction() {
     const equipment = fine ? ((store.home?.equipment || []).find((e) => e.KSll === String(target.room)) || {}).KMtrl : String(target.equipment);
     const form = recordForm({
-      kind: 'actions', record: { KMtrl: equipment, Vnc: '0', Cmprtmnt: '1' }, isNew: true,
+      kind: 'actions', record: { ...KINDS.actions.defaults, KMtrl: equipment }, isNew: true,
       onSaved: (created) => { chosen = created?.Kctn || null; draw(); announce(); showAction(); },
     });
     clear(side, h('h2', {}, t('fTxtWebNouvelleAction')), form.el);
@@ -417,6 +426,7 @@ export async function editorView(root, target) {
   }
 
   // For the measurements: a redraw of the page as it is.
+  drawBackground();
   window.pupitreEditor = { redraw: draw, places: () => places, select: (pos) => select(grid.byPos.get(pos)), setPlaces: (list) => { places = list; draw(); } };
   draw();
   announce();

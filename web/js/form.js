@@ -112,6 +112,12 @@ export function recordForm({ kind, room, record, etag, isNew, onSaved, onDeleted
   let steps = null;
   if (spec.sequences) {
     steps = sequenceEditor(stepsOf(working), (list) => { setSteps(working, list); changed(); });
+    // An action's steps matter only when its behaviour is a sequence.
+    if (kind === 'actions') {
+      const showSteps = () => { steps.el.hidden = working.Cmprtmnt !== '3'; };
+      showSteps();
+      fields.addEventListener('change', showSteps);
+    }
   }
 
   const save = h('button', { type: 'submit', class: 'primary' }, isNew ? t('fTxtWebCreer') : t('fTxtWebEnregistrer'));
@@ -176,6 +182,10 @@ export function recordForm({ kind, room, record, etag, isNew, onSaved, onDeleted
       const answer = isNew ? await api.post(path, working) : await api.put(path, working, revision);
       markDirty(owner, false);
       await store.load().catch(() => {});
+      if (spec.afterSave) {
+        await spec.afterSave(answer.data || working, room);
+        await store.load().catch(() => {});
+      }
       status.textContent = t('MsgWebEnregistre');
       onSaved && onSaved(answer.data || working, answer.etag, false);
     } catch (error) {

@@ -39,6 +39,7 @@ export const KINDS = {
   },
   actions: {
     path: 'actions', key: 'Kctn', title: 'fTxtWebActions', label: (r) => r.Lctn,
+    defaults: { Vnc: '0', Cmprtmnt: '1', PtRptr: '0' },
     fields: [f('Kctn', 'key', { auto: true }), f('KMtrl', 'ref', { kind: 'equipment', required: true }), f('Lctn', 'label', { required: true }),
       f('KBtn', 'picture'), f('Vnc', 'flag'), f('Cmprtmnt', 'select', { choices: BEHAVIOURS, translate: true, required: true }),
       f('Cd_IR', 'code'), f('BsSr', 'key'), f('PtRptr', 'flag'), f('PsvntRpt', 'number'), f('FrqncRpt', 'number'),
@@ -47,7 +48,10 @@ export const KINDS = {
   },
   terminals: {
     path: 'terminals', key: 'KElement', title: 'fTxtWebTerminaux', label: (r) => r.LElement,
-    fields: [f('KElement', 'key', { auto: true }), f('LElement', 'label', { required: true }), f('KSkin', 'ref', { kind: 'skins', required: true }),
+    defaults: { Type: '1', MenuAV: '0', MenuDom: '0', CptAccueil: '300', ButtonScale: '100' },
+    fields: [f('KElement', 'key', { auto: true }), f('LElement', 'label', { required: true }),
+      f('Type', 'select', { choices: [['1', 'fTxtWebTablette']], translate: true, required: true }),
+      f('KSkin', 'ref', { kind: 'skins', required: true }),
       f('MenuAV', 'select', { choices: [['0', 'fTxtMenuAV0'], ['1', 'fTxtMenuAV1'], ['3', 'fTxtMenuAV3']], translate: true }),
       f('MenuDom', 'select', { choices: [['0', 'fTxtMenuDom0'], ['1', 'fTxtMenuDom1'], ['3', 'fTxtMenuDom3']], translate: true }),
       f('CptAccueil', 'number'), f('KSalleLock', 'ref', { kind: 'rooms' }), f('bRoomLocked', 'flag'), f('ButtonScale', 'number'),
@@ -56,6 +60,10 @@ export const KINDS = {
   },
   activities: {
     room: true, path: 'activities', key: 'KThmtq', title: 'fTxtActivite', label: (r) => r.LActvt,
+    defaults: { PosH: '2', EstPrs: '0', ChrgAuto: '0', FndPrs: '0' },
+    // The panel finds an activity's remote through the room's theme record of its two
+    // categories: it is kept in step with the activity.
+    afterSave: (activity, room) => themeFor(activity, room),
     fields: [f('KThmtq', 'key', { auto: true }), f('LActvt', 'label', { required: true }),
       f('KCtgr1', 'ref', { kind: 'categories', required: true }), f('KCtgr2', 'ref', { kind: 'categories', required: true }),
       f('PosH', 'number'), f('PosX', 'number'), f('PosY', 'number'), f('EstPrs', 'flag'), f('ChrgAuto', 'flag'), f('FndPrs', 'flag')],
@@ -88,6 +96,22 @@ export const KINDS = {
     sequences: true,
   },
 };
+
+async function themeFor(activity, room) {
+  const { api } = await import('./api.js');
+  const { store } = await import('./store.js');
+  const label = (key) => (store.list('categories').find((c) => c.KElement === key) || {}).LElement || '';
+  const themes = store.list('themes', room);
+  const existing = themes.find((t) => t.KThematique === activity.KThmtq);
+  const theme = {
+    ...(existing || {}), '@KCtgr1': activity.KCtgr1, '@KCtgr2': activity.KCtgr2, KThematique: activity.KThmtq,
+    KCategorie1: activity.KCtgr1, LCategorie1: label(activity.KCtgr1), KCategorie2: activity.KCtgr2, LCategorie2: label(activity.KCtgr2),
+  };
+  if (existing && JSON.stringify(existing) === JSON.stringify(theme)) return;
+  const path = kindPath('themes', room);
+  if (existing) await api.put(`${path}/${encodeURIComponent(activity.KThmtq)}`, theme, store.revisionOf('themes', room));
+  else await api.post(path, theme);
+}
 
 // The API path of a kind's list (and of one of its records).
 export function kindPath(kind, room, key) {

@@ -26,6 +26,7 @@ export async function recordView(root, kind, room, key, query) {
   let record = {};
   let etag = '';
   if (isNew) {
+    record = { ...(spec.defaults || {}) };
     for (const [name, value] of query) if (spec.fields.some((x) => x.name === name)) record[name] = value;
   } else {
     const answer = await api.get(kindPath(kind, room, key));
@@ -37,9 +38,8 @@ export async function recordView(root, kind, room, key, query) {
     kind, room, record, etag, isNew,
     onSaved: (saved, _etag, tookCurrent) => {
       if (tookCurrent) { recordView(root, kind, room, key, query); return; }
-      const savedKey = saved ? keyOf(kind, saved) : key;
-      if (kind === 'rooms' || kind === 'activities' || kind === 'equipment' || kind === 'units' || kind === 'categories') location.hash = '#/';
-      else location.hash = isNew && savedKey ? hrefOf(kind, room, savedKey) : back;
+      // What the home shows goes back to the home; the rest back to its list.
+      location.hash = ['rooms', 'activities', 'equipment', 'units', 'categories'].includes(kind) ? '#/' : back;
     },
     onDeleted: () => { location.hash = '#/'; },
   });
