@@ -91,6 +91,17 @@ TEST_F(LearningEditor, StoreFailuresAreSaidAndMemoriserComesBack) {
     EXPECT_EQ(l.BtnMemoriser->alpha(), 1);
 }
 
+TEST_F(LearningEditor, AStoreAnswerAfterTheEditorClosedStillUpdatesThePage) {
+    mcApprentissage& l = open(gcAction());
+    app.stage.setFocus(l.TxtCommande);
+    app.stage.typeText("0");
+    press(l.BtnMemoriser);
+    press(l.BtnFermer);
+    ASSERT_FALSE(learning());
+    reply("setGCCommande", "<Reponse/>");
+    EXPECT_STREQ(docAction("101").child_value("Cd_IR"), "1,38000,1,1,20,400");
+}
+
 TEST_F(LearningEditor, TheCatalogueSpeaksTheConfirmation) {
     app.globals.fluxMsgXML = parse(R"(<M><Msg nom="MsgMemorisationEffectuee" langue="en">Code stored</Msg></M>)");
     app.globals.curLangue = "en";
@@ -110,6 +121,7 @@ TEST_F(LearningEditor, LearnsACodeFromTheUnit) {
     EXPECT_EQ(l.pbApprentissage->value(), 100);
     EXPECT_FALSE(l.BtnTester->visible());
     EXPECT_FALSE(l.BtnMemoriser->visible());
+    EXPECT_FALSE(l.BtnGCIRDB->visible());
     platform.loopImpl.advance(3000);
     EXPECT_EQ(l.pbApprentissage->value(), 70);
     gcir().receive("IR Learner Enabled\r");
@@ -120,6 +132,7 @@ TEST_F(LearningEditor, LearnsACodeFromTheUnit) {
     EXPECT_EQ(gcir().log()->writes.back(), "stop_IRL\r\n");
     EXPECT_FALSE(l.pbApprentissage->visible());
     EXPECT_TRUE(l.BtnTester->visible());
+    EXPECT_TRUE(l.BtnGCIRDB->visible());
 
     // Tester sends the field's code on the action's output; the record keeps its own code.
     press(l.BtnTester);

@@ -166,6 +166,36 @@ TEST_F(Placement, DeleteThenTheEmptyCellOpensTheConfigurator) {
     EXPECT_EQ(configurator(), editor->configurateur());
 }
 
+TEST_F(Placement, ADeletionReloadsAnOpenConfiguratorOnlyAtItsActionList) {
+    struct Case {
+        int step;
+        bool reloads;
+    } cases[] = {{2, true}, {1, false}};
+    const char* categories = "<C><Categorie><KElement>1</KElement><LElement>Téléviseur</LElement></Categorie></C>";
+    for (const Case& c : cases) {
+        SCOPED_TRACE("step " + std::to_string(c.step));
+        edit(editAction("101", "mcA1") + editAction("102", "mcC1"));
+        tapCell("mcB2");
+        ASSERT_TRUE(configurator());
+        reply("getMembreCategorie", categories);
+        if (c.step == 2) {
+            finger.tap(*configurator()->ListeGen->itemLabel(0));
+            platform.loopImpl.runPending();
+            reply("fgetActionNotPlaced", "<Actions/>");
+        }
+        ASSERT_EQ(configurator()->etape, c.step);
+        tapCell("mcC1"); // releases the empty cell
+        tapCell("mcC1"); // selects the action; the dialog stays
+        editor->supprAction();
+        reply("fsupprimer", "<Reponse/>");
+        EXPECT_EQ(configurator()->etape, c.step);
+        EXPECT_EQ(platform.httpImpl.findOpen("fgetActionNotPlaced") != -1, c.reloads);
+        editor->fermerConfigurateur();
+        platform.loopImpl.runPending();
+        platform.httpImpl.clear();
+    }
+}
+
 TEST_F(Placement, TheEmptyButtonPictureIsHandledLikeAnyOther) {
     tapCell("mcE5");
     EXPECT_EQ(selected(), cell("mcE5"));

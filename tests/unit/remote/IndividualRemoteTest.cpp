@@ -162,3 +162,18 @@ TEST_F(IndividualRemote, AnEmptyRoomGivesAnEmptyList) {
     ASSERT_TRUE(at(Screen + std::string("mcListeMateriel")));
     EXPECT_EQ(at(Screen + std::string("mcListeMateriel"))->numChildren(), 0u);
 }
+
+TEST_F(IndividualRemote, LocalModeReadsTheEquipmentsFileWithoutEditBar) {
+    app.globals.CfgLocale = "1";
+    app.globals.siteURL = app.globals.siteLocal;
+    platform.storageImpl.write("interface_1_6.xml", equipmentPages("6", {0, 1}));
+    show();
+    choose("6");
+    ASSERT_TRUE(remote());
+    EXPECT_EQ(platform.httpImpl.count(), 0u);
+    EXPECT_TRUE(visibleOnScreen(at(Remote + std::string("mcActions/101"))));
+    EXPECT_FALSE(at(Remote + std::string("BtnConfigurer")));
+    NavigateurPageTelco* dots = remote()->NavigateurPage;
+    EXPECT_TRUE(dots->visible());
+    EXPECT_EQ(dots->x(), (427 - dots->navigateurWidth) / 2);
+}
