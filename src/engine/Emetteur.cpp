@@ -368,6 +368,8 @@ void Emetteur::runLater(int ms, std::function<void()> fn) {
 
 void Emetteur::sendRequest(HttpRequest request, Http::Callback done) {
     request.idleTimeoutMs = requestTimeoutMs;
+    // A command reaches its device at most once: a toggle or a step up applied twice is wrong.
+    request.atMostOnce = true;
     platform_.http().send(std::move(request), alive_.wrap(std::move(done)));
 }
 

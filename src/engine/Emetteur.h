@@ -160,8 +160,8 @@ public:
     // whose answer is ignored.
     void runLater(int ms, std::function<void()> fn);
     void sendUnawaited(HttpRequest request);
-    // Every request to a device goes out here, with the idle timeout requestTimeoutMs; done
-    // does nothing once the engine is gone.
+    // Every request to a device goes out here, with the idle timeout requestTimeoutMs, sent at
+    // most once; done does nothing once the engine is gone.
     void sendRequest(HttpRequest request, Http::Callback done);
     // Writes one line to the command port of the Global Caché unit at host, whatever steps for
     // other units do meanwhile, leaving the shared infrared connection (and its learning) as it

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -8,6 +9,12 @@
 namespace pupitre {
 
 struct HttpRequest {
+    // Bounds of an answer's body. A real home's largest document (actions.xml of a home a
+    // hundred times the demo's) is under 8 MB, a skin's largest picture under 2 MB; the bounds
+    // leave room for growth and still keep a runaway answer from taking the panel's memory.
+    static constexpr std::int64_t DocumentLimit = 64ll << 20;
+    static constexpr std::int64_t PictureLimit = 16ll << 20;
+
     std::string method = "GET"; // GET, POST or PUT
     std::string url = {};
     std::vector<std::pair<std::string, std::string>> headers = {};
@@ -18,7 +25,17 @@ struct HttpRequest {
     // Bytes are handed back untouched either way; the flag tells the adapter not to treat the
     // answer as text (no charset decoding).
     bool wantBytes = false;
+    // The largest body accepted; a longer answer (or one that announces a longer length) fails
+    // as a network error as soon as that is known, without holding more. 0 is DocumentLimit.
+    std::int64_t maxBytes = 0;
+    // Sent at most once: never sent again by the client on its own, also when the connection
+    // closes before the answer (a command to a device must not be applied twice).
+    bool atMostOnce = false;
+    // Told while the answer's body arrives: bytes so far and the announced length (-1 when
+    // none was announced).
+    std::function<void(std::int64_t received, std::int64_t total)> progress = {};
 
+    std::int64_t bodyLimit() const { return maxBytes > 0 ? maxBytes : DocumentLimit; }
     std::string header(const std::string& name) const;
 };
 

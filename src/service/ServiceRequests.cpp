@@ -88,11 +88,14 @@ void ServiceRequests::readLocal(const std::string& file, Callback done) {
 }
 
 void ServiceRequests::getFile(const std::string& relativeUrl, bool wantBytes,
-                              std::function<void(const HttpResult&)> done) {
+                              std::function<void(const HttpResult&)> done,
+                              std::function<void(std::int64_t, std::int64_t)> progress) {
     HttpRequest http;
     http.url = identity_().remoteBase + relativeUrl;
     http.idleTimeoutMs = IdleTimeoutMs;
     http.wantBytes = wantBytes;
+    http.maxBytes = wantBytes ? HttpRequest::PictureLimit : HttpRequest::DocumentLimit;
+    http.progress = std::move(progress);
     platform_.http().send(std::move(http), alive_.wrap(std::move(done)));
 }
 

@@ -41,8 +41,10 @@ public:
     bool readsLocally(const Request& request) const;
     void send(const Request& request, Callback done);
 
-    // A plain file of the service (no query): the catalogue, a configuration file.
-    void getFile(const std::string& relativeUrl, bool wantBytes, std::function<void(const HttpResult&)> done);
+    // A plain file of the service (no query): the catalogue, a configuration file. Bytes are a
+    // picture's, bounded by HttpRequest::PictureLimit; text a document's, by DocumentLimit.
+    void getFile(const std::string& relativeUrl, bool wantBytes, std::function<void(const HttpResult&)> done,
+                 std::function<void(std::int64_t received, std::int64_t total)> progress = {});
     void getDocument(const std::string& relativeUrl, Callback done);
 
 private:

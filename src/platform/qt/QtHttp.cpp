@@ -85,9 +85,58 @@ void QtHttp::send(HttpRequest request, Callback done) {
         failLater(id, std::move(problem));
         return;
     }
-    QNetworkReply* reply = start(request, url);
-    pending_[id].reply = reply;
-    QObject::connect(reply, &QNetworkReply::finished, &context_, [this, id, reply] { finish(id, resultOf(*reply)); });
+    if (request.atMostOnce) {
+        Callback callback = std::move(pending_[id].done);
+        pending_.erase(id);
+        once_.send(request, url, std::move(callback));
+        return;
+    }
+    Pending& p = pending_[id];
+    p.limit = request.bodyLimit();
+    p.progress = std::move(request.progress);
+    p.reply = start(request, url);
+    watch(id, p.reply);
+}
+
+void QtHttp::watch(std::uint64_t id, QNetworkReply* reply) {
+    QObject::connect(reply, &QNetworkReply::finished, &context_, [this, id, reply] {
+        auto it = pending_.find(id);
+        if (it != pending_.end()) finish(id, resultOf(*reply, it->second));
+    });
+    // An announced length past the bound fails before any of the body is read.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &context_, [this, id, reply] {
+        auto it = pending_.find(id);
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (it != pending_.end() && length.isValid() && length.toLongLong() > it->second.limit)
+            refuse(id, "answer larger than " + std::to_string(it->second.limit) + " bytes");
+    });
+    QObject::connect(reply, &QIODevice::readyRead, &context_, [this, id, reply] { bodyArrived(id, *reply); });
+}
+
+// The body is taken as it comes, so the access manager holds no more than one read's worth and
+// an answer without a length (or a decompressed one) is cut at the bound.
+void QtHttp::bodyArrived(std::uint64_t id, QNetworkReply& reply) {
+    auto it = pending_.find(id);
+    if (it == pending_.end() || !reply.isOpen()) return;
+    Pending& p = it->second;
+    p.body += reply.readAll();
+    if (p.body.size() > p.limit) {
+        refuse(id, "answer larger than " + std::to_string(p.limit) + " bytes");
+        return;
+    }
+    if (p.progress) {
+        const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+        p.progress(p.body.size(), length.isValid() ? length.toLongLong() : -1);
+    }
+}
+
+void QtHttp::refuse(std::uint64_t id, std::string why) {
+    auto it = pending_.find(id);
+    if (it == pending_.end() || !it->second.reply) return;
+    it->second.refusal = std::move(why);
+    it->second.body.clear();
+    // Aborting finishes the reply, which reports the refusal.
+    it->second.reply->abort();
 }
 
 QNetworkReply* QtHttp::start(const HttpRequest& request, const QUrl& url) {
@@ -146,12 +195,22 @@ std::string QtHttp::describe(QNetworkReply::NetworkError error, int status) {
     return std::string("network error ") + (key ? key : std::to_string(int(error)).c_str());
 }
 
-HttpResult QtHttp::resultOf(QNetworkReply& reply) {
+HttpResult QtHttp::resultOf(QNetworkReply& reply, Pending& pending) {
     HttpResult r;
+    if (!pending.refusal.empty()) {
+        r.error = pending.refusal;
+        return r;
+    }
     r.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // An aborted reply (the idle timeout) is closed already: there is nothing to read.
-    const QByteArray body = reply.isOpen() ? reply.readAll() : QByteArray();
-    r.body.assign(body.constData(), std::size_t(body.size()));
+    if (reply.isOpen()) pending.body += reply.readAll();
+    if (pending.body.size() > pending.limit) {
+        r.status = 0;
+        r.error = "answer larger than " + std::to_string(pending.limit) + " bytes";
+        return r;
+    }
+    r.body.assign(pending.body.constData(), std::size_t(pending.body.size()));
+    pending.body.clear();
     r.ok = reply.error() == QNetworkReply::NoError && r.status >= 200 && r.status < 300;
     if (!r.ok) r.error = describe(reply.error(), r.status);
     return r;

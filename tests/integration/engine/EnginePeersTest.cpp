@@ -401,6 +401,33 @@ INSTANTIATE_TEST_SUITE_P(
                        "closed the connection"}),
     [](const auto& info) { return info.param.name; });
 
+// The HTTP client must not send a command again on its own when the device closes before it
+// answers: a toggle or a "volume +5" would be applied twice.
+TEST_F(SendTool, AnHttpDeviceThatClosesBeforeAnsweringReceivesTheCommandOnce) {
+    HomesimProcess home(json{{"devices", {{"device", {{"kind", "raw"}, {"faults", {{"closeAfterBytes", 1}}}}}}}});
+    ASSERT_TRUE(home.start());
+    write("profil.xml", "<Profil><KMembre>1</KMembre></Profil>");
+    write("irtrans.xml", "<L/>");
+    write("hue.xml", "<L/>");
+    write("globalc.xml", "<L/>");
+    for (const char* record :
+         {"<A><PltPr>3</PltPr><Cd_IR>http://127.0.0.1:{port:device}/toggle</Cd_IR></A>",
+          "<A><PltPr>3</PltPr><URL>http://127.0.0.1:{port:device}</URL><Cd_IR>/volume</Cd_IR>"
+          "<HTTPJSN>{\"step\":5}</HTTPJSN><HTTPMTHDJSN>PUT</HTTPMTHDJSN></A>"}) {
+        SCOPED_TRACE(record);
+        const std::size_t before = home.received("device").size();
+        write("record.xml", withPorts(record, home));
+        PeerProcess send(program(), {"--profile", folder.filePath("profil.xml"), "--devices", folder.path(),
+                                     "--record", folder.filePath("record.xml")});
+        EXPECT_EQ(send.run(std::chrono::seconds(20)), 4) << send.standardError().toStdString();
+        EXPECT_NE(send.standardError().indexOf("connection closed by the server"), -1)
+            << send.standardError().toStdString();
+        ASSERT_TRUE(home.waitForReceived("device", before + 1));
+        settle(std::chrono::milliseconds(300));
+        EXPECT_EQ(home.received("device").size(), before + 1) << "the device received the request again";
+    }
+}
+
 TEST_F(SendTool, HelpPrintsTheUsage) {
     PeerProcess send(program(), {"--help"});
     EXPECT_EQ(send.run(std::chrono::seconds(20)), 0);

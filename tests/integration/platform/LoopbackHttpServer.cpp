@@ -56,8 +56,13 @@ void LoopbackHttpServer::serve(QTcpSocket* socket) {
         Request request;
         while (takeRequest(*buffer, request)) {
             received_.push_back(request);
-            const QByteArray path = request.target.left(request.target.indexOf('?'));
-            auto it = answers_.find(path.isEmpty() ? request.target : path);
+            QByteArray path = request.target.left(request.target.indexOf('?'));
+            if (path.isEmpty()) path = request.target;
+            if (auto handler = handlers_.find(path); handler != handlers_.end()) {
+                handler->second(*socket);
+                return;
+            }
+            auto it = answers_.find(path);
             if (it == answers_.end()) continue; // never answered
             socket->write(it->second);
             socket->disconnectFromHost();

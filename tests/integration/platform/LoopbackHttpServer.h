@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTcpServer>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     QString url(const QString& target) const;
 
     void answer(const QByteArray& path, QByteArray rawResponse) { answers_[path] = std::move(rawResponse); }
+    // The path is served by the test itself on the request's connection: a close without an
+    // answer, an endless stream, a trickle.
+    void handle(const QByteArray& path, std::function<void(QTcpSocket&)> serve) { handlers_[path] = std::move(serve); }
     static QByteArray response(int status, const QByteArray& reason, const QByteArray& body,
                                const QByteArray& extraHeaders = {});
 
@@ -42,6 +46,7 @@ private:
 
     QTcpServer server_;
     std::map<QByteArray, QByteArray> answers_;
+    std::map<QByteArray, std::function<void(QTcpSocket&)>> handlers_;
     std::vector<Request> received_;
 };
 
