@@ -21,6 +21,14 @@ public:
     virtual bool remove(const std::string& path) = 0;
     // The directory itself, ending with a separator (the local base of configuration reads).
     virtual std::string location() const = 0;
+
+    // What a staged download needs; a store that holds no download (the service's) keeps the
+    // defaults, which refuse.
+    // Moves a file over another in one step (the target's parent folders are created): a
+    // reader sees the old file or the new one, never a mix, and a crash leaves one of them.
+    virtual bool rename(const std::string& from, const std::string& to) { return false; }
+    // Removes a folder and everything in it; true when it is gone (also when it was never there).
+    virtual bool removeFolder(const std::string& folder) { return false; }
 };
 
 } // namespace pupitre

@@ -1,5 +1,6 @@
 #include "setup/ConfigDownload.h"
 
+#include "service/DownloadCheck.h"
 #include "service/DownloadTarget.h"
 #include "shell/AnswerTriage.h"
 #include "shell/Application.h"
@@ -9,7 +10,8 @@
 
 namespace pupitre {
 
-ConfigDownload::ConfigDownload(Application& app, Listener listener) : app_(app), listener_(std::move(listener)) {}
+ConfigDownload::ConfigDownload(Application& app, Listener listener)
+    : app_(app), listener_(std::move(listener)), staging_(std::make_unique<StagedCopy>(app.platform.storage())) {}
 
 void ConfigDownload::start(const std::string& command) {
     iNbFichierTraite = 0;
@@ -27,7 +29,11 @@ void ConfigDownload::listeRecue(const ServiceAnswer& answer) {
     if (!app_.globals.bChargerSkin)
         while (pugi::xml_node skin = list.find_child_by_attribute("fichier", "tp", "imgskin")) list.remove_child(skin);
     iNbFichier = int(std::distance(list.children("fichier").begin(), list.children("fichier").end()));
-    if (listener_.progress) listener_.progress(0, iNbFichier);
+    if (!staging_->begin()) {
+        echec("cannot prepare the staging folder");
+        return;
+    }
+    if (listener_.progress) listener_.progress(0, iNbFichier, 0);
     courant_ = pugi::xml_node();
     suivant();
 }
@@ -35,6 +41,10 @@ void ConfigDownload::listeRecue(const ServiceAnswer& answer) {
 void ConfigDownload::suivant() {
     courant_ = courant_ ? courant_.next_sibling("fichier") : maCfg->document_element().child("fichier");
     if (!courant_) {
+        if (!staging_->commit()) {
+            echec("cannot put the downloaded copy in place");
+            return;
+        }
         if (listener_.finished) listener_.finished();
         return;
     }
@@ -45,24 +55,45 @@ void ConfigDownload::suivant() {
     bool picture = typeCourant.rfind("img", 0) == 0;
     bool stored = picture || typeCourant == "xml";
     auto local = DownloadTarget::localPath(fichierCourant, cibleCourante);
-    // An entry that would ask another part of the service or land outside the storage is
-    // counted and skipped.
-    if (!DownloadTarget::safeSource(source) || !DownloadTarget::safeName(fichierCourant) || (stored && !local)) {
-        app_.platform.loop().post(alive_.wrap([this] { fichierRecu("", false, ""); }));
+    // An entry that would ask another part of the service or land outside the storage (or in
+    // the staging folder) is counted and skipped.
+    if (!DownloadTarget::safeSource(source) || !DownloadTarget::safeName(fichierCourant) ||
+        (stored && (!local || StagedCopy::reserved(*local)))) {
+        app_.platform.loop().post(alive_.wrap([this] { avance(); }));
         return;
     }
     std::string path = stored ? *local : "";
-    app_.requests.getFile(source + fichierCourant, picture, alive_.wrap([this, path](const HttpResult& result) {
-        fichierRecu(path, result.ok, result.body);
-    }));
+    auto shown = alive_.wrap([this](std::int64_t received, std::int64_t total) {
+        if (listener_.progress && total > 0)
+            listener_.progress(iNbFichierTraite, iNbFichier, std::min(1.0, double(received) / double(total)));
+    });
+    app_.requests.getFile(
+        source + fichierCourant, picture,
+        alive_.wrap([this, path](const HttpResult& result) { fichierRecu(path, result); }), shown);
 }
 
-void ConfigDownload::fichierRecu(const std::string& localPath, bool ok, const std::string& body) {
-    if (ok && !localPath.empty() && !app_.platform.storage().write(localPath, body))
-        app_.globals.ecritureLogs("download: cannot write " + localPath);
+void ConfigDownload::fichierRecu(const std::string& localPath, const HttpResult& result) {
+    if (std::string problem = DownloadCheck::problem(typeCourant, result); !problem.empty()) {
+        echec(fichierCourant + ": " + problem);
+        return;
+    }
+    if (!localPath.empty() && !staging_->keep(localPath, result.body)) {
+        echec("cannot write " + localPath);
+        return;
+    }
+    avance();
+}
+
+void ConfigDownload::avance() {
     ++iNbFichierTraite;
-    if (listener_.progress) listener_.progress(iNbFichierTraite, iNbFichier);
+    if (listener_.progress) listener_.progress(iNbFichierTraite, iNbFichier, 0);
     suivant();
+}
+
+void ConfigDownload::echec(const std::string& why) {
+    app_.globals.ecritureLogs("download failed: " + why);
+    staging_->discard();
+    app_.root->ioErrorHandlerInternet();
 }
 
 } // namespace pupitre

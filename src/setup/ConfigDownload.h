@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/Alive.h"
+#include "platform/Http.h"
 #include "service/ServiceAnswer.h"
+#include "service/StagedCopy.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace pupitre {
@@ -11,11 +14,17 @@ namespace pupitre {
 class Application;
 
 // Copies the files that the configuration file list names from the service into the private
-// storage, strictly one after another.
+// storage, strictly one after another. Every file is checked (DownloadCheck) and kept in the
+// staging folder; only when every file of the list has arrived whole does the staged copy
+// replace the local one, in one step (StagedCopy). A file that fails, or fails its check, ends
+// the download: the network message leads back to the sign-in, from where the user can try
+// again, and the local copy stays as it was.
 class ConfigDownload {
 public:
     struct Listener {
-        std::function<void(int processed, int total)> progress;
+        // Files done, files in all, and the share of the file in progress that has arrived
+        // (0 to 1).
+        std::function<void(int processed, int total, double current)> progress;
         std::function<void()> finished;
     };
 
@@ -32,10 +41,13 @@ public:
 private:
     void listeRecue(const ServiceAnswer& answer);
     void suivant();
-    void fichierRecu(const std::string& localPath, bool ok, const std::string& body);
+    void fichierRecu(const std::string& localPath, const HttpResult& result);
+    void avance();
+    void echec(const std::string& why);
 
     Application& app_;
     Listener listener_;
+    std::unique_ptr<StagedCopy> staging_;
     pugi::xml_node courant_;
     Alive alive_;
 };

@@ -16,7 +16,8 @@ constexpr double BarWidth = 760, BarHeight = 22, BarY = 400;
 
 mcChargement::mcChargement(Application& app)
     : SetupScreen("clipChargement", app),
-      download(app, {[this](int processed, int total) { setProgress(processed, total); }, [this] { finish(); }}) {
+      download(app, {[this](int processed, int total, double current) { setProgress(processed, total, current); },
+                     [this] { finish(); }}) {
     TxtChargementEnCours = add<TextField>("TxtChargementEnCours");
     TextFormat format;
     format.size = 26;
@@ -39,7 +40,10 @@ void mcChargement::getConfig(const std::string& command, const std::string& capt
     download.start(command);
 }
 
-void mcChargement::setProgress(int processed, int total) { aPb->setProgress(processed, total); }
+// A large file moves the bar while it arrives, so a long download never looks stuck.
+void mcChargement::setProgress(int processed, int total, double current) {
+    aPb->setProgress(processed + current, total);
+}
 
 void mcChargement::finish() {
     // The next state removes this screen: move on from a later turn of the loop, not from

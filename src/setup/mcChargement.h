@@ -20,14 +20,14 @@ public:
     void getConfig(const std::string& command, const std::string& captionKey) override;
 
     display::TextField* TxtChargementEnCours;
-    // Driven by hand: 0 to the number of files.
+    // Driven by hand: 0 to the number of files, the file in progress by its share arrived.
     display::ProgressBar* aPb;
     ConfigDownload download;
     double progressValue() const;
     double progressMaximum() const;
 
 private:
-    void setProgress(int processed, int total);
+    void setProgress(int processed, int total, double current);
     void finish();
     static void finishDownload(Application& app);
 

@@ -1,5 +1,7 @@
 #include "shell/Application.h"
 
+#include "service/StagedCopy.h"
+
 #include "engine/Emetteur.h"
 #include "shell/PlaceholderScreen.h"
 #include "shell/mcRacine.h"
@@ -32,6 +34,9 @@ std::unique_ptr<display::Element> Application::makeScreen(const std::string& fie
 }
 
 void Application::start() {
+    // A configuration download that a crash interrupted is finished or thrown away before
+    // anything reads the local copy.
+    if (!StagedCopy::recover(platform.storage())) globals.ecritureLogs("download: cannot recover the staging folder");
     root = stage.add<mcRacine>(*this);
     root->gotoEtat("Demarrage");
     screenSaver.restart();

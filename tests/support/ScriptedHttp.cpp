@@ -56,6 +56,14 @@ void ScriptedHttp::fail(std::size_t i, const std::string& error) {
     done(result);
 }
 
+void ScriptedHttp::settle(std::size_t i, const HttpResult& result) {
+    auto& r = requests_.at(i);
+    if (r.settled) throw std::logic_error("request already settled: " + r.request.url);
+    r.settled = true;
+    auto done = r.done;
+    done(result);
+}
+
 bool ScriptedHttp::answer(const std::string& urlPart, const std::string& body) {
     int i = findOpen(urlPart);
     if (i < 0) return false;

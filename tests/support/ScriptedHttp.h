@@ -30,6 +30,8 @@ public:
 
     void answer(std::size_t i, const std::string& body, int status = 200);
     void fail(std::size_t i, const std::string& error = "connection refused");
+    // Settles the request with exactly this result (an announced length, a status with a body).
+    void settle(std::size_t i, const HttpResult& result);
     // Answers the first open request whose URL contains the text; false when none.
     bool answer(const std::string& urlPart, const std::string& body);
     bool fail(const std::string& urlPart);

@@ -211,6 +211,9 @@ HttpResult QtHttp::resultOf(QNetworkReply& reply, Pending& pending) {
     }
     r.body.assign(pending.body.constData(), std::size_t(pending.body.size()));
     pending.body.clear();
+    // A decoded answer announces the length of its encoded form: nothing to compare then.
+    const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && !reply.hasRawHeader("Content-Encoding")) r.announcedLength = length.toLongLong();
     r.ok = reply.error() == QNetworkReply::NoError && r.status >= 200 && r.status < 300;
     if (!r.ok) r.error = describe(reply.error(), r.status);
     return r;

@@ -173,6 +173,7 @@ void QtOnceExchange::succeed() {
     result.ok = result.status >= 200 && result.status < 300;
     if (!result.ok) result.error = "HTTP status " + std::to_string(result.status);
     result.body = std::move(message.body());
+    if (const auto length = parser_->parser.content_length()) result.announcedLength = std::int64_t(*length);
     stop();
     if (finished_) finished_(result);
 }

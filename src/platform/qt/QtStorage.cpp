@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 #ifdef __linux__
 #include <sys/xattr.h>
 #endif
@@ -27,6 +31,15 @@ void markExcludedFromBackup(const QString& file) {
 }
 
 bool makeParentFolders(const QString& file) { return QDir().mkpath(QFileInfo(file).absolutePath()); }
+
+// A rename is durable once the folder that holds the new name is on the disk.
+bool syncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
 
 } // namespace
 
@@ -102,6 +115,24 @@ bool QtStorage::remove(const std::string& path) {
     const auto file = resolve(path);
     if (!file) return false;
     return !QFileInfo::exists(*file) || QFile::remove(*file);
+}
+
+bool QtStorage::rename(const std::string& from, const std::string& to) {
+    const auto source = resolve(from);
+    const auto target = resolve(to);
+    if (!source || !target || !QFileInfo(*source).isFile() || !makeParentFolders(*target)) return false;
+    // rename(2) replaces the target in one step, where QFile::rename would remove it first.
+    if (std::rename(QFile::encodeName(*source).constData(), QFile::encodeName(*target).constData()) != 0) return false;
+    return syncFolder(QFileInfo(*target).absolutePath());
+}
+
+bool QtStorage::removeFolder(const std::string& folder) {
+    const auto dir = resolve(folder);
+    if (!dir) return false;
+    const QFileInfo info(*dir);
+    if (!info.exists()) return true;
+    if (!info.isDir() || info.isSymLink()) return false;
+    return QDir(*dir).removeRecursively();
 }
 
 std::string QtStorage::location() const { return root_.toStdString() + "/"; }

@@ -20,6 +20,8 @@ public:
     bool append(const std::string& path, const std::string& bytes) override;
     bool remove(const std::string& path) override;
     std::string location() const override;
+    bool rename(const std::string& from, const std::string& to) override;
+    bool removeFolder(const std::string& folder) override;
 
     // The file a storage path names, or nothing when the path is refused.
     std::optional<QString> resolve(const std::string& path) const;

@@ -1,6 +1,7 @@
 #include "LoopbackHttpServer.h"
 #include "support/WaitUntil.h"
 #include "platform/qt/QtHttp.h"
+#include "service/DownloadCheck.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -325,6 +326,22 @@ TEST_F(QtHttpTest, ARequestSentAtMostOnceCarriesWhatTheAccessManagerWould) {
     silent.atMostOnce = true;
     silent.idleTimeoutMs = 200;
     EXPECT_EQ(exchange(silent).error, "no data within the idle timeout");
+}
+
+// A download whose connection drops in the middle of a file never passes for whole.
+TEST_F(QtHttpTest, AConnectionDroppedMidAnswerIsNeverAWholeFile) {
+    server.handle("/cut", [](QTcpSocket& socket) {
+        socket.write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<Doc/>");
+        socket.flush();
+        socket.abort();
+    });
+    for (bool once : {false, true}) {
+        SCOPED_TRACE(once ? "sent at most once" : "access manager");
+        HttpRequest request = get(server.url("/cut"));
+        request.atMostOnce = once;
+        const HttpResult r = exchange(request);
+        EXPECT_FALSE(DownloadCheck::problem("xml", r).empty()) << r.ok << " " << r.body;
+    }
 }
 
 TEST(QtHttpLifetime, ClosingTheClientGivesEveryPendingRequestItsOneCallback) {

@@ -2,9 +2,11 @@
 #include "platform/qt/QtPicture.h"
 #include "platform/qt/QtPictures.h"
 #include "platform/qt/QtStorage.h"
+#include "service/StagedCopy.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -85,9 +87,43 @@ TEST_F(QtStorageTest, PathsThatLeaveTheDirectoryAreRefused) {
         EXPECT_FALSE(storage->read(path));
         EXPECT_FALSE(storage->write(path, "written"));
         EXPECT_FALSE(storage->append(path, "appended"));
+        EXPECT_FALSE(storage->rename(path, "inside.txt"));
+        EXPECT_FALSE(storage->removeFolder(path));
     }
+    ASSERT_TRUE(storage->write("inside.txt", "inside"));
+    for (const std::string& path : paths) EXPECT_FALSE(storage->rename("inside.txt", path)) << path;
+    EXPECT_FALSE(storage->removeFolder("out"));
     EXPECT_EQ(entries(outside), QStringList{"secret.txt"});
     EXPECT_EQ(readFile(outside + "/secret.txt"), "outside");
+}
+
+// The configuration download's swap on a real folder: the staged files replace the local ones,
+// the staging folder goes, and a swap a crash cut short is finished at the next start.
+TEST_F(QtStorageTest, StagedCopyReplacesTheLocalFilesAndLeavesNoStaging) {
+    ASSERT_TRUE(storage->write("salle.xml", "old salle"));
+    ASSERT_TRUE(storage->write("monTerminal.xml", "terminal"));
+    StagedCopy staging(*storage);
+    ASSERT_TRUE(staging.begin());
+    ASSERT_TRUE(staging.keep("salle.xml", "new salle"));
+    ASSERT_TRUE(staging.keep("img/skins/fond.png", "fond"));
+    EXPECT_EQ(storage->read("salle.xml"), "old salle") << "nothing in place before the commit";
+    ASSERT_TRUE(staging.commit());
+    EXPECT_EQ(storage->read("salle.xml"), "new salle");
+    EXPECT_EQ(storage->read("img/skins/fond.png"), "fond");
+    EXPECT_EQ(storage->read("monTerminal.xml"), "terminal");
+    EXPECT_FALSE(QFileInfo::exists(root + "/" + StagedCopy::Folder));
+
+    // Committed, then cut short after the first move.
+    ASSERT_TRUE(staging.begin());
+    ASSERT_TRUE(staging.keep("salle.xml", "third salle"));
+    ASSERT_TRUE(staging.keep("monTerminal.xml", "third terminal"));
+    ASSERT_TRUE(storage->write(std::string(StagedCopy::Folder) + "/valide", "salle.xml\nmonTerminal.xml\n"));
+    ASSERT_TRUE(storage->rename(std::string(StagedCopy::Folder) + "/fichiers/salle.xml", "salle.xml"));
+    QtStorage restarted(root);
+    ASSERT_TRUE(StagedCopy::recover(restarted));
+    EXPECT_EQ(restarted.read("salle.xml"), "third salle");
+    EXPECT_EQ(restarted.read("monTerminal.xml"), "third terminal");
+    EXPECT_FALSE(QFileInfo::exists(root + "/" + StagedCopy::Folder));
 }
 
 TEST_F(QtStorageTest, LinksThatStayInsideAreFollowed) {
