@@ -109,6 +109,12 @@ std::string Documents::storedText(const pugi::xml_document& document) {
     return out.str();
 }
 
+bool Documents::saveBytes(const std::string& path, const std::string& bytes, std::string& error) {
+    std::optional<std::string> stored = storage_.read(path);
+    if (stored && *stored == bytes) return true;
+    return storage_.write(path, bytes, error);
+}
+
 bool Documents::save(const std::string& path, const pugi::xml_document& document, std::string& error) {
     return saveBytes(path, storedText(document), error);
 }

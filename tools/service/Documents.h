@@ -41,9 +41,8 @@ public:
     static Loaded parseStored(const std::string& path, const std::string& bytes);
     // A reader never sees half a document.
     bool save(const std::string& path, const pugi::xml_document& document, std::string& error);
-    bool saveBytes(const std::string& path, const std::string& bytes, std::string& error) {
-        return storage_.write(path, bytes, error);
-    }
+    // A change that leaves the bytes as they are writes nothing (no new revision, no sync).
+    bool saveBytes(const std::string& path, const std::string& bytes, std::string& error);
 
     // The answer that serves a document as it is (placeholders resolved), or the server error
     // naming it. An unchanged document (same tag, and the same ports file when it names
