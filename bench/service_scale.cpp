@@ -31,6 +31,7 @@
 
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -166,6 +167,10 @@ std::string listTarget(int terminal) {
     return "/app/CfgLocale.php?Cmde=envoyerCfg&" + Identity + "&KTerminal=" + std::to_string(terminal);
 }
 
+std::string closeTarget(int terminal) {
+    return "/app/CfgLocale.php?Cmde=supprFichiersCfg&" + Identity + "&KTerminal=" + std::to_string(terminal);
+}
+
 // nginx with one worker serving the folder's files under /app/ on a free port.
 class Nginx {
 public:
@@ -180,6 +185,8 @@ public:
             QString conf = QDir(dir_.path()).filePath("nginx.conf");
             QFile file(conf);
             file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            // As root, the worker would drop to nobody, who cannot read the service's private copy.
+            file.write(QString(geteuid() == 0 ? "user root; " : "").toUtf8());
             file.write(QString("worker_processes 1; daemon off; pid %1/nginx.pid; error_log %1/error.log;\n"
                                "events { worker_connections 1024; }\n"
                                "http { access_log off; client_body_temp_path %1; proxy_temp_path %1; fastcgi_temp_path %1;"
@@ -269,6 +276,7 @@ int main(int argc, char** argv) {
         for (int round = 0; round < 3; ++round) {
             Clock::time_point sent = Clock::now();
             auto list = panel.get(listTarget(100 + round));
+            panel.get(closeTarget(100 + round));
             builds.push_back(ms(Clock::now() - sent));
             if (list) listBytes = list->second.size();
             if (!list || list->second.find("<fichier") == std::string::npos) std::fprintf(stderr, "%dx: no list\n", scale);
@@ -287,7 +295,10 @@ int main(int argc, char** argv) {
         std::thread reader([&] { beside = drive(at, signedIn, "<Salle>", 1, Clock::now() + std::chrono::minutes(5), &built); });
         Client builder(at);
         Clock::time_point buildsEnd = Clock::now() + std::chrono::seconds(2);
-        for (int terminal = 200; terminal == 200 || Clock::now() < buildsEnd; ++terminal) builder.get(listTarget(terminal));
+        for (int terminal = 200; terminal == 200 || Clock::now() < buildsEnd; ++terminal) {
+            builder.get(listTarget(terminal));
+            builder.get(closeTarget(terminal)); // a member holds a bounded count of downloads
+        }
         built = true;
         reader.join();
         row("reader p99 during a list build " + std::to_string(scale) + "x (ref: idle p99)", beside.p99, idle.p99, "ms",
