@@ -24,13 +24,13 @@ const std::set<std::string>& numberFields() {
         "Kctn", "BsSr", "Lnnff", "Ps", "PosX", "PosY", "PosH", "CptAccueil", "ButtonScale", "Tll1", "Tll2", "Tll3",
         "PsH1", "PsH2", "PsH3", "PsV1", "PsV2", "PsV3", "Page", "Num", "Tp", "TpSq", "TpCmd", "TpGrp", "Type",
         "SsType", "AdresseModule", "AdresseConnecteur", "Cmprtmnt", "FrqncRpt", "Rpttn", "MenuAV", "MenuDom",
-        "RS232Ncdng", "Version", "RS232Prt", "ServeurOWNPort", "USBUIRT_Port", "EvntGhstPort"};
+        "RS232Ncdng", "RS232CR", "Version", "RS232Prt", "ServeurOWNPort", "USBUIRT_Port", "EvntGhstPort"};
     return fields;
 }
 
 const std::set<std::string>& flagFields() {
     static const std::set<std::string> fields = {
-        "Vnc", "Dft", "Vu", "EstPrs", "ChrgAuto", "FndPrs", "EttMmrs", "RS232CR", "AffDate", "AffHeure", "AffSalle",
+        "Vnc", "Dft", "Vu", "EstPrs", "ChrgAuto", "FndPrs", "EttMmrs", "AffDate", "AffHeure", "AffSalle",
         "AffScn", "AffTxtDft", "Affchr", "AffchrBrght", "AffchrDm", "existeSeq1", "existeSeq2", "existeSeq3",
         "MasquerTU3", "MasquerPuces", "MasquerContour", "MasquerBtnActivite", "MasqLogo", "ActiverPersoSkin",
         "VbrStd", "VbrAvance", "Gestuelle", "ActiviteAuto", "PosActiviteAuto", "PosManuelAction", "CplgAVD",
@@ -71,11 +71,12 @@ bool FieldRules::isText(const std::string& value, std::size_t maxBytes, bool lin
 }
 
 std::optional<std::string> FieldRules::check(const std::string& field, const std::string& value, HomeKind::Grid grid,
-                                             const Resolves& resolves) {
+                                             const Resolves& resolves, bool kept) {
     std::string name = field[0] == '@' ? field.substr(1) : field;
     bool placeholder = value.find("{{") != std::string::npos || value.find("}}") != std::string::npos;
     if (codeFields().count(name)) {
-        if (placeholder) return ApiKeys::Placeholder;
+        if (placeholder && !kept) return ApiKeys::Placeholder;
+        if (placeholder && !resolves(value)) return ApiKeys::Placeholder;
         if (!isText(value, MaxCode, false)) return ApiKeys::Code;
         return std::nullopt;
     }

@@ -15,9 +15,11 @@ namespace pupitre::service {
 class FieldRules {
 public:
     using Resolves = std::function<bool(const std::string& text)>;
-    // The catalogue key of the refusal, nothing when the value is fine.
+    // The catalogue key of the refusal, nothing when the value is fine. `kept`: the value is
+    // the one already stored at that place (a code that names a device stays as it was; a
+    // member cannot write a new one).
     static std::optional<std::string> check(const std::string& field, const std::string& value, HomeKind::Grid grid,
-                                            const Resolves& resolves);
+                                            const Resolves& resolves, bool kept = false);
 
     // A key of a record: letters, digits, "_", "-" (FileListRule) of 32 characters at most.
     static bool isKey(const std::string& value);

@@ -296,7 +296,7 @@ Answer HomeApi::replace(const ApiCall& call, const HomeKind& kind, const std::st
             fields[kind.groupAttribute] = existing.parent().attribute(kind.groupAttribute.c_str()).value();
         pugi::xml_document scratch;
         std::string group;
-        pugi::xml_node built = records.build(kind, room, fields, scratch, group);
+        pugi::xml_node built = records.build(kind, room, fields, scratch, group, existing);
         pugi::xml_node placed = records.place(kind, room, built, group, existing);
         Json changed = records.toJson(kind, placed);
         documents.save();
@@ -369,7 +369,7 @@ Answer HomeApi::single(const ApiCall& call, const std::string& document, const s
         }
         pugi::xml_document scratch;
         std::string group;
-        pugi::xml_node built = records.build(kind, "", fields, scratch, group);
+        pugi::xml_node built = records.build(kind, "", fields, scratch, group, stored.document_element());
         stored.remove_children();
         stored.append_copy(built);
         documents.changed(document);

@@ -90,8 +90,10 @@ std::string HomeRecords::nextKey(const HomeKind& kind, const std::string& room) 
 }
 
 pugi::xml_node HomeRecords::build(const HomeKind& kind, const std::string& room, const Json& record,
-                                  pugi::xml_document& scratch, std::string& group) {
+                                  pugi::xml_document& scratch, std::string& group, pugi::xml_node existing) {
     if (!record.is_object()) refuse("", ApiKeys::Json);
+    kept_.clear();
+    if (existing) collect(existing, "", kept_);
     Json fields = record;
     if (!kind.group.empty()) {
         if (!fields.contains(kind.groupAttribute)) refuse(kind.groupAttribute, ApiKeys::Required);
@@ -117,9 +119,11 @@ pugi::xml_node HomeRecords::build(const HomeKind& kind, const std::string& room,
 void HomeRecords::check(const HomeKind& kind, const std::string& room, pugi::xml_node node, const std::string& path,
                         bool top, const std::string& ownKey) {
     auto checkValue = [&](const std::string& field, const std::string& value, const std::string& at) {
-        if (auto refusal = FieldRules::check(field, value, kind.grid, resolves_)) refuse(at, *refusal);
-        bool own = top && (std::count(kind.key.begin(), kind.key.end(), field) != 0 || field == kind.mirror);
-        if (!own) checkReference(kind, room, field, value, at, ownKey);
+        bool kept = kept_.count(at + "=" + value) != 0;
+        if (auto refusal = FieldRules::check(field, value, kind.grid, resolves_, kept)) refuse(at, *refusal);
+        // A reference kept as it was stored is the member's business (a sequence step holds
+        // the whole command, its action key only tells where it came from).
+        if (!kept) checkReference(kind, room, field, value, at, ownKey);
     };
     for (pugi::xml_attribute attribute : node.attributes()) {
         std::string field = std::string("@") + attribute.name();
@@ -127,6 +131,7 @@ void HomeRecords::check(const HomeKind& kind, const std::string& room, pugi::xml
     }
     std::map<std::string, int> seen;
     for (pugi::xml_node child : node.children()) {
+        if (child.type() == pugi::node_pcdata && !textOnly(node)) checkValue("#text", child.value(), joined(path, "#text"));
         if (child.type() != pugi::node_element) continue;
         std::string name = child.name();
         int index = seen[name]++;
@@ -136,6 +141,24 @@ void HomeRecords::check(const HomeKind& kind, const std::string& room, pugi::xml
             continue;
         }
         check(kind, room, child, joined(path, name + "[" + std::to_string(index) + "]"), false, ownKey);
+    }
+}
+
+void HomeRecords::collect(pugi::xml_node node, const std::string& path, std::set<std::string>& values) {
+    for (pugi::xml_attribute attribute : node.attributes())
+        values.insert(joined(path, std::string("@") + attribute.name()) + "=" + attribute.value());
+    std::map<std::string, int> seen;
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() == pugi::node_pcdata && !textOnly(node)) values.insert(joined(path, "#text") + "=" + child.value());
+        if (child.type() != pugi::node_element) continue;
+        std::string name = child.name();
+        int index = seen[name]++;
+        if (textOnly(child)) {
+            bool single = !child.previous_sibling(child.name()) && !child.next_sibling(child.name());
+            values.insert(joined(path, single ? name : name + "[" + std::to_string(index) + "]") + "=" + child.text().get());
+            continue;
+        }
+        collect(child, joined(path, name + "[" + std::to_string(index) + "]"), values);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,9 @@ public:
 
     // Builds a record from its JSON form in `scratch` and checks it; throws ApiRefusal (400)
     // with the field at fault. `group` receives the group attribute's value (equipment's room).
+    // `existing`: the record it replaces, whose stored values stay allowed as they are.
     pugi::xml_node build(const HomeKind& kind, const std::string& room, const Json& record, pugi::xml_document& scratch,
-                         std::string& group);
+                         std::string& group, pugi::xml_node existing = {});
     // Puts a built record in place of `existing` (or at the end of its group when empty).
     pugi::xml_node place(const HomeKind& kind, const std::string& room, pugi::xml_node built, const std::string& group,
                          pugi::xml_node existing);
@@ -68,8 +70,12 @@ private:
     // The kind and room of the record `node` of `document`, when it is one.
     const HomeKind* recordKind(const std::string& document, pugi::xml_node node, std::string& room);
 
+    // Every "path=value" of the record being replaced.
+    static void collect(pugi::xml_node node, const std::string& path, std::set<std::string>& values);
+
     HomeDocuments& documents_;
     FieldRules::Resolves resolves_;
+    std::set<std::string> kept_;
 };
 
 } // namespace pupitre::service
