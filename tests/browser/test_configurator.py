@@ -39,6 +39,14 @@ for (const el of document.querySelectorAll('body *')) {
   let p = el.parentElement, clipped = false;
   while (p && p !== document.body) {
     const s = getComputedStyle(p);
+    if (s.overflowX === 'hidden' || s.overflowX === 'clip') {
+      // A clipping box (the editor's frame) cuts off what sticks out of it.
+      const c = p.getBoundingClientRect();
+      if (r.right > c.right + 1 || r.left < c.left - 1 || r.bottom > c.bottom + 1 || r.top < c.top - 1)
+        out.push(`${el.tagName.toLowerCase()}.${el.className} cut by ${p.className}`);
+      clipped = true;
+      break;
+    }
     if (s.overflowX !== 'visible') { clipped = true; break; }
     p = p.parentElement;
   }
@@ -227,7 +235,7 @@ def drag(session, source, x, y, steps=8):
 
 
 def touch_drag(session, source, x, y, steps=8):
-    """The same with a finger, as a phone's touch screen reports it."""
+    """The same with a finger, as a phone's touch screen reports it (both ends on screen)."""
     rect = session.driver.execute_script('const r = arguments[0].getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]', source)
     send = lambda kind, px, py: session.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {
         'type': kind, 'touchPoints': [] if kind == 'touchEnd' else [{'x': px, 'y': py, 'id': 1}]})
@@ -508,6 +516,7 @@ class Configurator(unittest.TestCase):
             if size == PHONE:
                 # A finger drags an action of the television's page to another cell.
                 s.go('#/editor/1')
+                s.driver.execute_script("document.getElementById('stage').scrollIntoView({block: 'center'})")
                 source = s.el('#stage .action[data-pos=mcA1]')
                 kctn = source.get_attribute('data-kctn')
                 x, y = cell_centre(s, 'mcB3')
@@ -521,10 +530,13 @@ class Configurator(unittest.TestCase):
                 s.go('#/editor/1')
                 stage = s.el('#stage')
                 s.driver.execute_script("window.pupitreEditor.select('mcA1'); arguments[0].focus()", stage)
+                # Columns G to K sit half a step right of A to F: A1, G1, B1 along the row.
+                stage.send_keys(Keys.ARROW_RIGHT)
+                self.assertTrue(s.text('#editor-live').startswith('G1'), s.text('#editor-live'))
                 stage.send_keys(Keys.ARROW_RIGHT)
                 self.assertTrue(s.text('#editor-live').startswith('B1'), s.text('#editor-live'))
                 count = len(s.els('#stage .action'))
-                stage.send_keys(Keys.ARROW_LEFT, Keys.DELETE)
+                stage.send_keys(Keys.ARROW_LEFT, Keys.ARROW_LEFT, Keys.DELETE)
                 self.assertEqual(len(s.els('#stage .action')), count - 1)
                 stage.send_keys(Keys.PAGE_DOWN)
                 self.assertTrue(s.text('#page-label').startswith('Page 2'))

@@ -130,7 +130,8 @@ export async function editorView(root, target) {
   stage.style.height = `${grid.height}px`;
 
   function fit() {
-    const scale = Math.min(1, frame.clientWidth / grid.width);
+    // Larger than life where there is room, so a mouse and a finger find the cells.
+    const scale = Math.min(grid === grids.remote ? 1.3 : 1, frame.clientWidth / grid.width);
     stage.style.transform = `scale(${scale})`;
     frame.style.height = `${Math.ceil(grid.height * scale)}px`;
     stage.dataset.scale = String(scale);

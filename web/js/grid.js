@@ -32,11 +32,12 @@ function indexed(points) {
   return { points, byPos };
 }
 
+// A remote column of the multi-remote view is 427 by 645 points and the single remote spans the
+// 1280-point screen, but a button on the last column reaches past them (column F at 379 plus a
+// 60-point button): the drawing area holds every button whole, caption included.
 export const grids = {
-  // A remote column of the multi-remote view: 427 by 645 points.
-  remote: { ...indexed(remoteGrid()), width: 427, height: 645, cell: { w: 64, h: 64 } },
-  // The single remote spans the screen: 1280 by 645 points.
-  fine: { ...indexed(fineGrid()), width: 1280, height: 645, cell: { w: 17, h: 17 } },
+  remote: { ...indexed(remoteGrid()), width: 446, height: 645, view: 427 },
+  fine: { ...indexed(fineGrid()), width: 1296, height: 645, view: 1280 },
 };
 
 // The grid point nearest to (x, y), in the grid's own points.
