@@ -441,11 +441,13 @@ class Configurator(unittest.TestCase):
             status, page, _ = other.call('GET', 'pages/1')
             self.assertNotIn(gone, [p['@Kctn'] for p in page['Place']])
             s.shot('08-conflit')
-            # Keeping one's own version after seeing the current one writes it, knowingly.
+            # The retry lays the member's move over the page as it is now: both changes hold.
             s.el('#conflict-retry').click()
             s.wait.until(lambda d: s.text('#editor-status') == 'Enregistré.')
             status, page, _ = other.call('GET', 'pages/1')
             self.assertIn((moved, target), [(p['@Kctn'], p['@PsMtrc']) for p in page['Place']])
+            self.assertNotIn(gone, [p['@Kctn'] for p in page['Place']])
+            self.assertFalse(s.els('#stage .action[data-kctn="%s"]' % gone))
             # Put the demo page back as it was for the next size.
             status, page, etag = other.call('GET', 'pages/1')
             page['Place'] = [{'@Kctn': p['Kctn'], '@Page': str(p['Page']), '@PsMtrc': p['PsMtrc']} for p in before]

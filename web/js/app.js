@@ -115,9 +115,13 @@ window.addEventListener('hashchange', async () => {
 });
 
 async function start() {
+  // Everything a first page needs, asked at once: the texts, the session, the home (refused
+  // harmlessly when there is no session).
+  const home = store.load().catch(() => null);
   const [, known] = await Promise.all([loadCatalogues(), api.get('session').catch(() => null)]);
   session = known ? known.data : null;
   if (session) setToken(session.csrf);
+  await home;
   if (!session && location.hash !== '#/signin') history.replaceState(null, '', '#/signin');
   if (session && (location.hash === '#/signin' || !location.hash)) history.replaceState(null, '', '#/');
   await route();

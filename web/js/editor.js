@@ -41,6 +41,8 @@ export async function editorView(root, target) {
   let record = { [keyName]: keyValue, Place: [] };
   let etag = '';
   let exists = true;
+  const skins = store.home?.skins || [];
+  const skinLoad = loadSkin(target.skin || skins[0]?.key).catch(() => null);
   try {
     const answer = await api.get(path);
     record = answer.data;
@@ -56,8 +58,7 @@ export async function editorView(root, target) {
   let selection = grid.byPos.get(fine ? 'mcA1' : 'mcA1');
   let carrying = null; // Kctn being moved from the keyboard
   let chosen = null; // Kctn chosen in the catalogue, placed by the next cell chosen
-  const skins = store.home?.skins || [];
-  let skin = await loadSkin(target.skin || skins[0]?.key).catch(() => null);
+  let skin = await skinLoad;
 
   const catalogue = () => {
     const actions = store.home?.actions || [];
@@ -411,19 +412,55 @@ export async function editorView(root, target) {
   // member's stay in the editor until they choose.
   function showConflict(error) {
     const current = error.current && error.current.Place ? placesOf(error.current) : [];
-    const describe = (list) => h('ul', {}, list.slice().sort((a, b) => a.Page - b.Page || a.PsMtrc.localeCompare(b.PsMtrc))
-      .map((p) => h('li', {}, `${t('fTxtWebPageN', p.Page + 1, '').replace(/\s*\/\s*$/, '')} · ${p.PsMtrc.slice(2)} · ${actionOf(p.Kctn)?.Lctn || p.Kctn}`)));
+    // Only what differs from the page as it was opened: what the other side changed, and what
+    // the member changed.
+    const changes = (list) => {
+      const key = (p) => `${p.Kctn}/${p.Page}`;
+      const before = new Map(saved.map((p) => [key(p), p]));
+      const after = new Map(list.map((p) => [key(p), p]));
+      const name = (p) => actionOf(p.Kctn)?.Lctn || p.Kctn;
+      const cell = (p) => `${t('fTxtWebPageN', p.Page + 1, '').replace(/\s*\/\s*$/, '')} · ${p.PsMtrc.slice(2)}`;
+      const lines = [];
+      for (const [k, p] of after) {
+        const old = before.get(k);
+        if (!old) lines.push(t('fTxtWebPlace', name(p), cell(p)));
+        else if (old.PsMtrc !== p.PsMtrc) lines.push(t('fTxtWebDeplace', name(p), cell(old), cell(p)));
+      }
+      for (const [k, p] of before) if (!after.has(k)) lines.push(t('fTxtWebRetire', name(p), cell(p)));
+      return h('ul', {}, lines.length ? lines.map((line) => h('li', {}, line)) : h('li', {}, t('fTxtWebAucunChangement')));
+    };
+    const describe = changes;
     clear(conflict, h('h2', {}, t('MsgWebConflit')), h('p', {}, t('MsgWebConflitExplication')),
       h('div', { class: 'conflict-columns' },
-        h('div', {}, h('h3', {}, t('fTxtWebEtatActuel')), describe(current)),
+        h('div', {}, h('h3', {}, t('fTxtWebChangeAilleurs')), describe(current)),
         h('div', {}, h('h3', {}, t('fTxtWebMaModification')), describe(places))),
       h('div', { class: 'row' },
-        h('button', { type: 'button', class: 'primary', id: 'conflict-retry', onclick: () => { etag = error.etag || etag; record = error.current || record; save(); } }, t('fTxtWebGarderMaVersion')),
+        h('button', { type: 'button', class: 'primary', id: 'conflict-retry', onclick: () => retry(error) }, t('fTxtWebReessayer')),
         h('button', { type: 'button', id: 'conflict-take', onclick: () => {
           record = error.current || record; etag = error.etag || etag; saved = placesOf(record); places = structuredClone(saved); conflict.hidden = true; changed();
         } }, t('fTxtWebPrendreActuel'))));
     conflict.hidden = false;
     conflict.querySelector('#conflict-retry').focus();
+  }
+
+  // The member's own changes (from the page as opened) laid over the page as it is now, and
+  // sent against its revision: the other side's changes stay.
+  function retry(error) {
+    const key = (p) => `${p.Kctn}/${p.Page}`;
+    const before = new Map(saved.map((p) => [key(p), p]));
+    const mine = new Map(places.map((p) => [key(p), p]));
+    const merged = new Map((error.current && error.current.Place ? placesOf(error.current) : []).map((p) => [key(p), p]));
+    for (const [k, p] of mine) {
+      const old = before.get(k);
+      if (!old || old.PsMtrc !== p.PsMtrc) merged.set(k, { ...p });
+    }
+    for (const k of before.keys()) if (!mine.has(k)) merged.delete(k);
+    record = error.current || record;
+    etag = error.etag || etag;
+    saved = placesOf(record);
+    places = [...merged.values()];
+    conflict.hidden = true;
+    save();
   }
 
   // For the measurements: a redraw of the page as it is.
