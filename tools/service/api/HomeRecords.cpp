@@ -286,10 +286,14 @@ std::vector<HomeRecords::Reference> HomeRecords::referencesTo(const HomeKind& ki
     std::vector<Reference> references;
     for (const Found& found : referring(kind, room, key)) {
         Reference reference{found.document, found.node.name(), "", ""};
+        // A step of a sequence is told by the record that holds it.
         std::string recordRoom;
-        if (const HomeKind* owner = recordKind(found.document, found.node, recordRoom)) {
-            reference.kind = owner->perRoom ? "rooms/" + recordRoom + "/" + owner->name : owner->name;
-            reference.key = keyOf(*owner, found.node);
+        for (pugi::xml_node holder = found.node; holder; holder = holder.parent()) {
+            if (const HomeKind* owner = recordKind(found.document, holder, recordRoom)) {
+                reference.kind = owner->perRoom ? "rooms/" + recordRoom + "/" + owner->name : owner->name;
+                reference.key = keyOf(*owner, holder);
+                break;
+            }
         }
         references.push_back(std::move(reference));
     }
