@@ -48,7 +48,9 @@ void mcSequencesAV::send(const ServiceRequests::Request& request, std::function<
 
 void mcSequencesAV::getExistanceSequences() {
     Globals& g = app_.globals;
-    newSwitch();
+    // The activity shown opened again is no switch: what its own switch still has to send goes on.
+    bool again = !g.KThematique.empty() && g.OldKThematique == g.KThematique;
+    if (!again) newSwitch();
     unsigned switchId = switchId_;
     std::string theme = g.KThematique;
     send({"Sequence.php", "fExisteMasterSeqAV", {{"KThematique", theme}}, "ExisteMasterSeqAV_" + g.KSalle + ".xml"},

@@ -124,6 +124,18 @@ TEST_F(MasterSequences, AStartSequenceHandedDuringTheEndSequenceWaitsForIt) {
     EXPECT_EQ(sent(), (std::vector<std::string>{"P6a", "P6b", "P6c", "Q5a", "Q5b"}));
 }
 
+TEST_F(MasterSequences, TheActivityShownOpenedAgainDuringItsSwitchKeepsItsStartSequence) {
+    openActivity("10");
+    runEngine();
+    platform.udpImpl.sent.clear();
+    openActivity("20");
+    platform.loopImpl.advance(100);
+    ASSERT_EQ(sent(), (std::vector<std::string>{"P6a"}));
+    openActivity("20");
+    runEngine();
+    EXPECT_EQ(sent(), (std::vector<std::string>{"P6a", "P6b", "P6c", "Q5a", "Q5b"}));
+}
+
 TEST_F(MasterSequences, GoingHomeDuringASwitchDropsTheWaitingStart) {
     openActivity("10");
     runEngine();
