@@ -12,8 +12,9 @@ namespace pupitre::service {
 
 namespace {
 
-// Folder work is parsing and writing documents: one worker a core, the serving thread beside.
-std::size_t storeWorkers() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 16); }
+// Folder work is mostly short (a file's tag, an answer formed already), where every extra
+// thread costs hand-overs; a few let a long list build run beside the reads.
+std::size_t storeWorkers() { return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 4, 2, 4); }
 
 } // namespace
 
@@ -43,26 +44,15 @@ ServiceRouter::Runner ServiceApp::runner() {
     // The serving thread only accepts, parses and writes: every read and change of the store
     // runs here. On the database each worker holds a connection while it works, so a request
     // waiting on the server holds up no other; on the folder the work is the processor's.
-    std::size_t workers = options_.database.empty() ? storeWorkers()
+    std::size_t workers = options_.database.empty() ? (options_.storeWorkers ? options_.storeWorkers : storeWorkers())
                                                     : std::max<std::size_t>(1, options_.databaseConnections);
     // As many commands may wait as there are connections to ask them.
-    commands_ = std::make_unique<CheckPool>(workers, options_.limits.maxConnections,
-                                            [this](std::function<void()> done) { front_.post(std::move(done)); });
+    commands_ = std::make_unique<StoreWorkers>(workers, options_.limits.maxConnections,
+                                               [this](std::function<void()> done) { front_.post(std::move(done)); });
     return [this](std::function<Answer()> work, ServiceRouter::Reply done) {
         auto answer = std::make_shared<Answer>();
-        bool queued = commands_->submit(
-            [work = std::move(work), answer] {
-                // Whatever goes wrong fails this request only; the worker and the service go on.
-                try {
-                    *answer = work();
-                } catch (const std::exception& failure) {
-                    *answer = Answer::serverError("", std::string("unexpected failure: ") + failure.what());
-                } catch (...) {
-                    *answer = Answer::serverError("", "unexpected failure");
-                }
-                return true;
-            },
-            [answer, done](bool) { done(std::move(*answer)); });
+        bool queued = commands_->submit([work = std::move(work), answer] { *answer = work(); },
+                                        [answer, done] { done(std::move(*answer)); });
         if (!queued) done(Answer::busy());
     };
 }

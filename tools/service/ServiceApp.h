@@ -7,6 +7,7 @@
 #include "MemberStore.h"
 #include "RequestLog.h"
 #include "ServiceRouter.h"
+#include "StoreWorkers.h"
 #include "StaticFiles.h"
 #include "api/ApiService.h"
 
@@ -36,6 +37,9 @@ public:
         QString webDir;
         HttpLimits limits;
         std::size_t checkWorkers = CheckPool::defaultWorkers();
+        // The threads that do the folder store's work (0: the default); the database store has
+        // one a connection.
+        std::size_t storeWorkers = 0;
         // Identity checks waiting for a worker; past that a request is answered 503 at once.
         std::size_t checkQueue = 16 * CheckPool::defaultWorkers();
     };
@@ -60,7 +64,7 @@ private:
     CheckPool checks_;
     // The store's work of every request runs here (with the database, each worker on a
     // connection of its own).
-    std::unique_ptr<CheckPool> commands_;
+    std::unique_ptr<StoreWorkers> commands_;
     MemberStore members_;
     IdentityCheck identity_;
     ServiceRouter router_;

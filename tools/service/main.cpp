@@ -1,5 +1,5 @@
 // pupitre-service (--data DIR | --db postgresql://…) [--host 127.0.0.1] [--port N] [--log FILE] [--web DIR]
-//                 [--max-connections N] [--check-workers N] [--check-queue N]
+//                 [--max-connections N] [--check-workers N] [--check-queue N] [--store-workers N]
 //                 [--db-connections N] [--db-statement-timeout MS]
 // pupitre-service --set-password DIR|URL KMEMBRE   (the password is read from standard input)
 // pupitre-service --import DIR --db URL            (loads a data folder into the database)
@@ -28,7 +28,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: pupitre-service (--data DIR | --db postgresql://...) [--host ADDRESS] [--port N] [--log FILE] [--web DIR]\n"
-                 "                       [--max-connections N] [--check-workers N] [--check-queue N]\n"
+                 "                       [--max-connections N] [--check-workers N] [--check-queue N] [--store-workers N]\n"
                  "                       [--db-connections N] [--db-statement-timeout MS]\n"
                  "       pupitre-service --set-password DIR|URL KMEMBRE   (password on standard input)\n"
                  "       pupitre-service --import DIR --db URL\n"
@@ -153,6 +153,8 @@ int main(int argc, char** argv) {
             if (!readCount(value, 100'000, options.limits.maxConnections)) return usage();
         } else if (name == "--check-workers") {
             if (!readCount(value, 64, options.checkWorkers)) return usage();
+        } else if (name == "--store-workers") {
+            if (!readCount(value, 64, options.storeWorkers)) return usage();
         } else if (name == "--check-queue") {
             if (!readCount(value, 100'000, options.checkQueue)) return usage();
         } else if (name == "--db-connections") {

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace pupitre::service {
+
+// The threads that do the store's work of every request, with a bounded queue: a full queue
+// refuses at once (the request is answered 503) instead of letting waits grow. Most pieces of
+// work are short (a file's tag, an answer formed already): one worker that runs out of work
+// looks again for a short while before it sleeps, and a new piece wakes a sleeper only when no
+// worker is looking, so a busy service hands work over without a system call each time.
+class StoreWorkers {
+public:
+    // Hands a finished piece back to the thread that serves requests.
+    using Deliver = std::function<void(std::function<void()>)>;
+
+    StoreWorkers(std::size_t workers, std::size_t queueLimit, Deliver deliver);
+    ~StoreWorkers();
+    StoreWorkers(const StoreWorkers&) = delete;
+    StoreWorkers& operator=(const StoreWorkers&) = delete;
+
+    // Queues `work`; `done` then runs through the delivery. False, and nothing is queued, when
+    // the queue is full or the workers stopped.
+    bool submit(std::function<void()> work, std::function<void()> done);
+    // Lets running work end, drops what is queued and joins the workers.
+    void stop();
+
+private:
+    struct Job {
+        std::function<void()> work;
+        std::function<void()> done;
+    };
+    void workLoop();
+    bool take(Job& job);
+
+    std::size_t queueLimit_;
+    Deliver deliver_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> queue_;
+    std::size_t looking_ = 0; // the worker between two pieces that is not asleep (0 or 1)
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+} // namespace pupitre::service
