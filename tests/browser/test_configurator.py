@@ -188,6 +188,11 @@ class Pages(unittest.TestCase):
                 s.french()
                 self.assertEqual(s.el('label[for=member]').text, 'Numéro de membre')
                 self.assertEqual(s.el('#signin-submit').text, 'Connexion')  # the panel's own catalogue text
+                # The first page of a new browser pays for the browser's own start; a page's
+                # load is timed on the next one.
+                record_timing('first load of a new browser signin %d' % size[0], s.view_time())
+                s.driver.get(PEERS.base + '/?again#/signin')
+                s.ready()
                 record_timing('load signin %d' % size[0], s.view_time())
                 s.shot('01-connexion')
                 layout = s.layout()

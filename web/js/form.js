@@ -179,13 +179,10 @@ export function recordForm({ kind, room, record, etag, isNew, onSaved, onDeleted
     save.disabled = true;
     try {
       const path = isNew ? kindPath(kind, room) : kindPath(kind, room, keyOf(kind, original));
-      const answer = isNew ? await api.post(path, working) : await api.put(path, working, revision);
+      if (spec.beforeSave) await spec.beforeSave(working, room);
+      const answer = isNew ? await api.post(path, working) : await api.put(path, working, isNew ? '' : revision);
       markDirty(owner, false);
       await store.load().catch(() => {});
-      if (spec.afterSave) {
-        await spec.afterSave(answer.data || working, room);
-        await store.load().catch(() => {});
-      }
       status.textContent = t('MsgWebEnregistre');
       onSaved && onSaved(answer.data || working, answer.etag, false);
     } catch (error) {

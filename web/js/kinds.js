@@ -62,8 +62,8 @@ export const KINDS = {
     room: true, path: 'activities', key: 'KThmtq', title: 'fTxtActivite', label: (r) => r.LActvt,
     defaults: { PosH: '2', EstPrs: '0', ChrgAuto: '0', FndPrs: '0' },
     // The panel finds an activity's remote through the room's theme record of its two
-    // categories: it is kept in step with the activity.
-    afterSave: (activity, room) => themeFor(activity, room),
+    // categories: it is made before a new activity (whose key names it) and kept in step after.
+    beforeSave: (activity, room) => themeFor(activity, room),
     fields: [f('KThmtq', 'key', { auto: true }), f('LActvt', 'label', { required: true }),
       f('KCtgr1', 'ref', { kind: 'categories', required: true }), f('KCtgr2', 'ref', { kind: 'categories', required: true }),
       f('PosH', 'number'), f('PosX', 'number'), f('PosY', 'number'), f('EstPrs', 'flag'), f('ChrgAuto', 'flag'), f('FndPrs', 'flag')],
@@ -102,15 +102,21 @@ async function themeFor(activity, room) {
   const { store } = await import('./store.js');
   const label = (key) => (store.list('categories').find((c) => c.KElement === key) || {}).LElement || '';
   const themes = store.list('themes', room);
-  const existing = themes.find((t) => t.KThematique === activity.KThmtq);
+  const existing = activity.KThmtq ? themes.find((t) => t.KThematique === activity.KThmtq) : null;
   const theme = {
-    ...(existing || {}), '@KCtgr1': activity.KCtgr1, '@KCtgr2': activity.KCtgr2, KThematique: activity.KThmtq,
+    ...(existing || {}), '@KCtgr1': activity.KCtgr1, '@KCtgr2': activity.KCtgr2,
     KCategorie1: activity.KCtgr1, LCategorie1: label(activity.KCtgr1), KCategorie2: activity.KCtgr2, LCategorie2: label(activity.KCtgr2),
   };
+  if (activity.KThmtq) theme.KThematique = activity.KThmtq;
   if (existing && JSON.stringify(existing) === JSON.stringify(theme)) return;
   const path = kindPath('themes', room);
-  if (existing) await api.put(`${path}/${encodeURIComponent(activity.KThmtq)}`, theme, store.revisionOf('themes', room));
-  else await api.post(path, theme);
+  if (existing) {
+    await api.put(`${path}/${encodeURIComponent(activity.KThmtq)}`, theme, store.revisionOf('themes', room));
+  } else {
+    const { data } = await api.post(path, theme);
+    activity.KThmtq = data.KThematique;
+  }
+  await store.load();
 }
 
 // The API path of a kind's list (and of one of its records).
