@@ -1,5 +1,6 @@
 #include "domotics/DomoticsScreen.h"
 
+#include "platform/display/TextField.h"
 #include "shell/Application.h"
 #include "shell/AnswerTriage.h"
 #include "shell/SkinnedButton.h"
@@ -10,6 +11,10 @@
 namespace pupitre {
 
 using namespace display;
+
+namespace {
+constexpr std::uint32_t EmptyTextColour = 0xB8C0CC;
+}
 
 DomoticsScreen::DomoticsScreen(Application& app, std::string name, std::string backgroundSkin)
     : FrontScreen(std::move(name)), app_(app), backgroundSkin_(std::move(backgroundSkin)) {}
@@ -22,6 +27,8 @@ void DomoticsScreen::afficher(bool) {
         clipSkinFond->setName("clipSkinFond");
     }
     bool home = app_.root->etatCourant() == "AffichageModules";
+    // Opened from the home screen as from a remote, the screen always offers the way home.
+    app_.root->afficherBoutonAccueil(true);
     if (SalleCourante != g.KSalle) {
         afficheSalles();
         // On the home state the current room's button loads the room when it selects itself.
@@ -106,6 +113,7 @@ void DomoticsScreen::loadRoom(const RoomDocument& first, const RoomDocument& sec
             if (showsMessage(answer)) return;
             reloadMenuSequences();
             draw();
+            showEmptyNotice();
             // Drawn: the screen shows, unless the user has moved to another screen meanwhile.
             if (app_.globals.ModuleCourant.get() == this) setVisible(true);
         });
@@ -123,6 +131,22 @@ void DomoticsScreen::requestForRoom(const RoomDocument& document, const std::str
 
 bool DomoticsScreen::showsMessage(const ServiceAnswer& answer) {
     return !usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = ""});
+}
+
+void DomoticsScreen::showEmptyNotice() {
+    if (Element* old = TxtVide.get()) old->removeFromParent();
+    TxtVide = ElementRef();
+    if (!nothingToShow()) return;
+    auto* notice = add<TextField>("TxtVide", app_.globals.getMsg(emptyTextKey()));
+    TextFormat format;
+    format.size = 22;
+    format.color = EmptyTextColour;
+    format.align = Align::Center;
+    notice->setFormat(format);
+    notice->setSize(specificDevice::iWidthDevice, 40);
+    notice->setPosition(0, (specificDevice::iHeightTelco - 40) / 2.0);
+    notice->setPointerTransparent(true);
+    TxtVide = ElementRef(notice);
 }
 
 void DomoticsScreen::reloadMenuSequences() {

@@ -32,6 +32,8 @@ public:
     std::optional<std::string> SalleCourante;
     mcBoutonInterface* clipSkinFond = nullptr;
     display::ElementRef mcSalles, salleCourante;
+    // The notice of a room with nothing to show, while shown.
+    display::ElementRef TxtVide;
 
 protected:
     // Requests the documents of the current room (SalleCourante becomes KSalle).
@@ -51,6 +53,9 @@ protected:
     virtual void keepFirst(const XmlDocument& document) = 0;
     virtual void keepSecond(const XmlDocument& document) = 0;
     virtual void draw() = 0;
+    // Nothing drawn for the room: the screen says so with this catalogue text instead.
+    virtual bool nothingToShow() const = 0;
+    virtual const char* emptyTextKey() const = 0;
 
     Application& app_;
     Alive alive_;
@@ -59,6 +64,7 @@ private:
     void requestForRoom(const RoomDocument& document, const std::string& room,
                         std::function<void(const ServiceAnswer&)> use);
     bool showsMessage(const ServiceAnswer& answer);
+    void showEmptyNotice();
     void reloadMenuSequences();
 
     std::string backgroundSkin_;

@@ -28,4 +28,9 @@ void mcDomotique::afficheGroupeModule() {
     }
 }
 
+bool mcDomotique::nothingToShow() const {
+    const Element* panels = mcGroupesModules.get();
+    return !panels || panels->numChildren() == 0;
+}
+
 } // namespace pupitre

@@ -23,6 +23,8 @@ protected:
     void keepFirst(const XmlDocument& document) override { lvGroupeModule = document; }
     void keepSecond(const XmlDocument& document) override { lvGroupeCommande = document; }
     void draw() override { afficheGroupeModule(); }
+    bool nothingToShow() const override;
+    const char* emptyTextKey() const override { return "fTxtAucunGroupeModules"; }
 
 private:
     void afficheGroupeModule();

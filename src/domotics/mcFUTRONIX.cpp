@@ -110,6 +110,11 @@ void mcFUTRONIX::afficheVariateurs() {
         if (buttons[i]) buttons[i]->setPosition(*places[i], iPosY);
 }
 
+bool mcFUTRONIX::nothingToShow() const {
+    const Element* container = clipScene.get();
+    return !container || container->numChildren() == 0;
+}
+
 void mcFUTRONIX::buttonLoaded(mcBoutonInterface& button) {
     if (!button.hasValue("iNumScene")) return;
     pugi::xml_node s = scene(std::stoi(button.text("iNumScene")));

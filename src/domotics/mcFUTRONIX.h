@@ -33,6 +33,8 @@ protected:
         afficheScenes();
         afficheVariateurs();
     }
+    bool nothingToShow() const override;
+    const char* emptyTextKey() const override { return "fTxtAucuneScene"; }
     // Applies the scene's text formats once its button's picture has loaded.
     void buttonLoaded(mcBoutonInterface& button) override;
 

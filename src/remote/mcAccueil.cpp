@@ -48,6 +48,8 @@ void mcAccueil::afficher(bool) {
         SalleCourante = room;
         afficheSalles();
     }
+    // Back from a home-automation screen by the AV title: home needs no way home.
+    app_.root->afficherBoutonAccueil(false);
     setVisible(true);
 }
 

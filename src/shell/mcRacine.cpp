@@ -310,6 +310,16 @@ void mcRacine::affichageModules() {
     g.ModuleCourant = clipAccueil;
 }
 
+void mcRacine::afficherBoutonAccueil(bool visible) {
+    using sd = specificDevice;
+    if (!mcBtnAccueil && visible) {
+        Element* button = createTopLevel(mcBtnAccueil, "mcBtnAccueil", sd::iPosXBtnAccueil, sd::iPosYBtnAccueil);
+        button->on(EventType::Release, [this](Event&) { gotoAccueil(); });
+    } else if (Element* button = mcBtnAccueil.get()) {
+        button->setVisible(visible);
+    }
+}
+
 // Step 12, then the unlabelled step 13.
 void mcRacine::prepareTelco() {
     app_.globals.TypeEcran = "AV";
@@ -320,12 +330,7 @@ void mcRacine::prepareTelco() {
 void mcRacine::afficheTelco() {
     Globals& g = app_.globals;
     using sd = specificDevice;
-    if (!mcBtnAccueil) {
-        Element* button = createTopLevel(mcBtnAccueil, "mcBtnAccueil", sd::iPosXBtnAccueil, sd::iPosYBtnAccueil);
-        button->on(EventType::Release, [this](Event&) { gotoAccueil(); });
-    } else {
-        mcBtnAccueil->setVisible(true);
-    }
+    afficherBoutonAccueil(true);
     if (g.AfficherSalle())
         if (StatusBarView* bar = statusBar.get()) bar->setTxtSalle(g.LSalle);
     if (AvMenuView* bar = avMenu.get()) bar->getExistanceSequences();

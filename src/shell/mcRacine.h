@@ -36,6 +36,8 @@ public:
     const std::string& etatCourant() const { return state_; }
 
     void gotoAccueil();
+    // The home button, made the first time it shows.
+    void afficherBoutonAccueil(bool visible);
     void ioErrorHandlerInternet();
     // Adds a child of the root beneath the message box, which stays above everything.
     display::Element* addBelowMessage(std::unique_ptr<display::Element> element);

@@ -80,6 +80,16 @@ TEST_F(LightingScenes, NoSceneShownPutsTheDimmersAtTheTop) {
     EXPECT_EQ(at(std::string(Scenes) + "clipVariateurOn")->x(), 284);
 }
 
+TEST_F(LightingScenes, ARoomWithoutScenesOrDimmersSaysSo) {
+    addCatalogue({{"fTxtAucuneScene", "Aucune scène"}});
+    open();
+    answerRoom("1", "<Gen/>", "");
+    auto* notice = dynamic_cast<display::TextField*>(at("mcRacine/clipFUTRONIX/TxtVide"));
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->textContent(), "Aucune scène");
+    EXPECT_TRUE(app.root->mcBtnAccueil->visible());
+}
+
 TEST_F(LightingScenes, PressesSendTheSceneOrDimmerCommandThroughTheRoomsDriver) {
     open();
     answerRoom("1", settings(), scene(1, true, "<Seq><Cd_IR>scene1</Cd_IR><URL>10.0.0.9:9000</URL><Ps>300</Ps></Seq>") +

@@ -56,6 +56,28 @@ TEST_F(ModuleGroups, OpeningFromHomeLoadsTheRoomThroughItsOwnButton) {
     EXPECT_EQ(at(std::string(Panels) + "GM_4")->y(), 156);
 }
 
+// A room without groups says so, and the screen opened from home offers the way back.
+TEST_F(ModuleGroups, ARoomWithoutGroupsSaysSoAndTheHomeButtonShows) {
+    addCatalogue({{"fTxtAucunGroupeModules", "Aucun groupe"}});
+    EXPECT_FALSE(app.root->mcBtnAccueil && app.root->mcBtnAccueil->visible());
+    open();
+    ASSERT_TRUE(app.root->mcBtnAccueil);
+    EXPECT_TRUE(app.root->mcBtnAccueil->visible());
+    answerRoom("1", "<Groupe_Module/>", "");
+    auto* notice = dynamic_cast<display::TextField*>(at("mcRacine/clipDomotique/TxtVide"));
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->textContent(), "Aucun groupe");
+    EXPECT_TRUE(screen().visible());
+
+    tap("mcRacine/clipDomotique/mcSalles/Salle_2");
+    answerRoom("2", group("4", "Salon", "1"), "");
+    EXPECT_FALSE(at("mcRacine/clipDomotique/TxtVide")) << "gone once the room has groups";
+
+    tap("mcRacine/mcBtnAccueil");
+    EXPECT_FALSE(app.root->mcBtnAccueil->visible());
+    EXPECT_FALSE(screen().visible());
+}
+
 TEST_F(ModuleGroups, PanelsByKind) {
     struct Case {
         const char* kind;

@@ -106,6 +106,16 @@ protected:
         app.globals.TerminalXML =
             parse("<Terminal>" + settings + "<TxtColorOFF>Dft</TxtColorOFF><TxtColorON>Dft</TxtColorON></Terminal>");
     }
+    // Catalogue texts in French, added to those already held.
+    void addCatalogue(std::initializer_list<std::pair<const char*, const char*>> entries) {
+        pugi::xml_node root = app.globals.fluxMsgXML->document_element();
+        for (auto [key, text] : entries) {
+            pugi::xml_node msg = root.append_child("Msg");
+            msg.append_attribute("nom").set_value(key);
+            msg.append_attribute("langue").set_value("fr");
+            msg.text().set(text);
+        }
+    }
     void rooms(const std::string& salles) { app.globals.ListeSalles = parse("<Salles>" + salles + "</Salles>"); }
     // Shows the home screen as the root does after the device lists.
     void showHome() {
