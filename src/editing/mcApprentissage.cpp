@@ -144,6 +144,7 @@ void mcApprentissage::layout() {
     TxtCommande->setBackground(Color{background, 1});
     TxtCommande->setPosition(left + 6, y + 4);
     TxtCommande->setTextContent(LearnedCode::nettoie(CommandRecord::field(record, "Cd_IR")));
+    codeMemorise_ = TxtCommande->textContent();
     TxtCommande->on(EventType::Change, alive_.wrap([this](Event&) { champModifie(); }));
 
     pbApprentissage = add<ProgressBar>("pbApprentissage");
@@ -289,6 +290,7 @@ void mcApprentissage::memoriser() {
         }
         if (!usableAnswer(app, answer, {.msgTarget = ""})) return;
         if (memorise) memorise(code);
+        if (!editor.expired()) codeMemorise_ = code;
         std::string done = app.globals.getMsg(MsgMemorisation);
         app.root->MessageUtilisateur->afficherMessage(done.empty() ? TexteMemorisation : done, false, "", 1000);
     });
@@ -328,7 +330,21 @@ void mcApprentissage::fermetureGCIRDB(const PopupEvent&) {
     gestionActivation();
 }
 
+// A code learned, copied, pasted or typed and not stored would be lost: asked once.
 void mcApprentissage::fermer() {
+    std::string code = texteCommande();
+    if (code.empty() || code == codeMemorise_) {
+        fermerSansDemander();
+        return;
+    }
+    const Globals& g = app_.globals;
+    app_.root->MessageUtilisateur->demander(g.getMsg("MsgConfirmAbandonCode"), g.getMsg("fTxtAbandonner"),
+                                            g.getMsg("fTxtAnnuler"), alive_.wrap([this](bool confirmed) {
+                                                if (confirmed) fermerSansDemander();
+                                            }));
+}
+
+void mcApprentissage::fermerSansDemander() {
     termineApprentissage();
     Parent.fermerConfigurateur();
 }

@@ -68,6 +68,7 @@ public:
     void coller();
     void ouvrirGCIRDB();
     void fermer();
+    void fermerSansDemander();
 
     // A code learned by the unit.
     void codeRecu(const telnetEvent& event);
@@ -109,6 +110,8 @@ private:
     Timer learningTimer_;
     bool learning_ = false;
     bool storing_ = false;
+    // The code the service holds for the action: closing with another one in the field asks first.
+    std::string codeMemorise_;
     bool laidOut_ = false;
     Alive alive_;
 };

@@ -4,6 +4,8 @@
 #include "platform/display/RectElement.h"
 #include "shell/Application.h"
 #include "shell/SkinnedButton.h"
+#include "shell/mcMessage.h"
+#include "shell/mcRacine.h"
 #include "shell/specificDevice.h"
 
 #include <cmath>
@@ -66,9 +68,14 @@ SkinnedButton* mcMessagerie::button(const char* name, const char* skin, const ch
 
 void mcMessagerie::activationObjet() { BtnSupprimer->setVisible(ListeEnteteMessage->curMessage() != nullptr); }
 
+// Asked once before the message goes; the centre may have closed meanwhile.
 void mcMessagerie::supprimerMessage() {
     BtnSupprimer->setAlpha(1);
-    ListeEnteteMessage->supprCurMessage();
+    const Globals& g = app_.globals;
+    app_.root->MessageUtilisateur->demander(g.getMsg("MsgConfirmSupprMessage"), g.getMsg("fTxtSupprimer"),
+                                            g.getMsg("fTxtAnnuler"), alive_.wrap([this](bool confirmed) {
+                                                if (confirmed) ListeEnteteMessage->supprCurMessage();
+                                            }));
 }
 
 // The centre goes; whoever opened it watches for that.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Alive.h"
 #include "platform/display/Element.h"
 
 namespace pupitre {
@@ -36,6 +37,7 @@ private:
     SkinnedButton* button(const char* name, const char* skin, const char* caption, void (mcMessagerie::*onTap)());
 
     Application& app_;
+    Alive alive_;
 };
 
 } // namespace pupitre

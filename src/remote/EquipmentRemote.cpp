@@ -8,6 +8,8 @@
 #include "shell/Application.h"
 #include "shell/SkinnedButton.h"
 #include "shell/TypedView.h"
+#include "shell/mcMessage.h"
+#include "shell/mcRacine.h"
 #include "shell/specificDevice.h"
 
 namespace pupitre {
@@ -220,8 +222,16 @@ void EquipmentRemote::ajoutePage() {
 }
 
 // The placement editor deletes the selected action and opens the learning panel.
+// Asked once: the selected action leaves the page only when confirmed, and only if this
+// remote's editor is still there to remove it.
 void EquipmentRemote::supprAction() {
-    if (PlacementEditorView* editor = placementEditor()) editor->supprAction();
+    if (!placementEditor()) return;
+    const Globals& g = app_.globals;
+    app_.root->MessageUtilisateur->demander(g.getMsg("MsgConfirmSupprAction"), g.getMsg("fTxtSupprimer"),
+                                            g.getMsg("fTxtAnnuler"), alive_.wrap([this](bool confirmed) {
+                                                if (!confirmed) return;
+                                                if (PlacementEditorView* editor = placementEditor()) editor->supprAction();
+                                            }));
 }
 
 void EquipmentRemote::Apprentissage() {

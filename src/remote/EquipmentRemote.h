@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Alive.h"
 #include "platform/display/Element.h"
 #include "remote/EditBarVisibility.h"
 #include "remote/EditableRemote.h"
@@ -84,6 +85,8 @@ private:
     bool placeEditor();
     SkinnedButton* editButton(const char* name, const char* skin, const char* caption, double x,
                                  void (EquipmentRemote::*action)());
+
+    Alive alive_;
 };
 
 } // namespace pupitre

@@ -104,7 +104,15 @@ void mcAccueil::gotoConnexion() {
     root->gotoEtat("Connexion");
 }
 
-void mcAccueil::exitApplication() { app_.platform.host().quit(); }
+// Asked once: a tap on Quitter ends the panel only when confirmed.
+void mcAccueil::exitApplication() {
+    const Globals& g = app_.globals;
+    Host& host = app_.platform.host();
+    app_.root->MessageUtilisateur->demander(g.getMsg("MsgConfirmQuitter"), g.getMsg("fTxtQuitter"), g.getMsg("fTxtAnnuler"),
+                                            [&host](bool confirmed) {
+                                                if (confirmed) host.quit();
+                                            });
+}
 
 // Containers and buttons.
 

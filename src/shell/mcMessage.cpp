@@ -11,6 +11,8 @@ using namespace display;
 namespace {
 constexpr double MessageTextSize = 26;
 constexpr double TextPadding = 28;
+constexpr double ChoiceWidth = 220, ChoiceHeight = 56, ChoiceGap = 40, ChoiceTextSize = 22;
+constexpr std::uint32_t ConfirmColour = 0xC0392B, CancelColour = 0x2A3A4E, ChoiceBorder = 0xE8ECF1;
 } // namespace
 
 mcMessage::mcMessage(Loop& loop, const Fonts& fonts, GotoState gotoState)
@@ -29,9 +31,37 @@ mcMessage::mcMessage(Loop& loop, const Fonts& fonts, GotoState gotoState)
     // While shown the box takes every press and release; they do nothing.
     for (auto type : {EventType::Press, EventType::Release, EventType::Swipe})
         mcFond_->on(type, [](Event& e) { e.stopPropagation(); });
+    BtnConfirmer_ = makeChoice("BtnConfirmer", true);
+    BtnAnnuler_ = makeChoice("BtnAnnuler", false);
     // Keys typed while a message is shown do not reach the screen behind it.
     setBlocksKeys(true);
     setVisible(false);
+}
+
+Element* mcMessage::makeChoice(const char* name, bool confirming) {
+    auto* button = add<Element>(name);
+    button->add<RectElement>("fond", Rect{0, 0, ChoiceWidth, ChoiceHeight},
+                             Color{confirming ? ConfirmColour : CancelColour, 1}, Color{ChoiceBorder, 0.8}, 1.5, 12);
+    auto* caption = button->add<TextField>("txtChoix");
+    TextFormat format;
+    format.size = ChoiceTextSize;
+    format.color = 0xFFFFFF;
+    format.align = Align::Center;
+    format.valign = VAlign::Middle;
+    caption->setFormat(format);
+    caption->setSize(ChoiceWidth, ChoiceHeight);
+    caption->setPointerTransparent(true);
+    button->on(EventType::Press, [button](Event& e) {
+        button->setAlpha(0.5);
+        e.stopPropagation();
+    });
+    button->on(EventType::Release, [this, button, confirming](Event& e) {
+        e.stopPropagation();
+        button->setAlpha(1);
+        choose(confirming);
+    });
+    button->setVisible(false);
+    return button;
 }
 
 void mcMessage::layout() {
@@ -47,6 +77,10 @@ void mcMessage::layout() {
 }
 
 void mcMessage::afficherMessage(const std::string& text, bool stay, const std::string& target, int durationMs) {
+    answer_ = nullptr;
+    BtnConfirmer_->setVisible(false);
+    BtnAnnuler_->setVisible(false);
+    setOnEscape(nullptr);
     Message_ = text;
     ResteAffiche_ = stay;
     Etiquette_ = target;
@@ -56,6 +90,33 @@ void mcMessage::afficherMessage(const std::string& text, bool stay, const std::s
     shown_ = true;
     setVisible(true);
     timer_ = loop_.repeating(TempsAffichage_, [this] { tick(); });
+}
+
+void mcMessage::demander(const std::string& question, const std::string& confirm, const std::string& cancel,
+                        Answer answer) {
+    afficherMessage(question, true);
+    answer_ = std::move(answer);
+    static_cast<TextField*>(BtnConfirmer_->getChildByName("txtChoix"))->setTextContent(confirm);
+    static_cast<TextField*>(BtnAnnuler_->getChildByName("txtChoix"))->setTextContent(cancel);
+    layoutChoices();
+    BtnConfirmer_->setVisible(true);
+    BtnAnnuler_->setVisible(true);
+    setOnEscape([this] { choose(false); });
+}
+
+// The two choices side by side under the question's band, the cancelling one on the right.
+void mcMessage::layoutChoices() {
+    const double w = specificDevice::iWidthDevice;
+    const double y = TxtAction_->y() + TxtAction_->fieldHeight() + ChoiceGap / 2;
+    BtnConfirmer_->setPosition(w / 2 - ChoiceGap / 2 - ChoiceWidth, y);
+    BtnAnnuler_->setPosition(w / 2 + ChoiceGap / 2, y);
+}
+
+void mcMessage::choose(bool confirmed) {
+    if (!answer_) return;
+    Answer answer = std::move(answer_);
+    masquerMessage();
+    answer(confirmed);
 }
 
 void mcMessage::tick() {
@@ -68,6 +129,10 @@ void mcMessage::tick() {
 
 void mcMessage::masquerMessage() {
     timer_.stop();
+    answer_ = nullptr;
+    BtnConfirmer_->setVisible(false);
+    BtnAnnuler_->setVisible(false);
+    setOnEscape(nullptr);
     Message_.clear();
     ResteAffiche_ = false;
     Etiquette_.clear();

@@ -24,6 +24,13 @@ public:
 
     void afficherMessage(const std::string& text, bool stay = false, const std::string& target = "",
                          int durationMs = 5000);
+    // The two-choice form, before an act that cannot be undone: the question with a confirming
+    // and a cancelling choice. It stays until a choice is tapped (Escape cancels), hides, then
+    // hands the choice to `answer`. A message shown over it, or masquerMessage, cancels it
+    // without an answer.
+    using Answer = std::function<void(bool confirmed)>;
+    void demander(const std::string& question, const std::string& confirm, const std::string& cancel, Answer answer);
+    bool estQuestion() const { return shown_ && bool(answer_); }
     void definirMessage(const std::string& text) { afficherMessage(text); }
     void masquerMessage();
     bool estAffiche() const { return shown_; }
@@ -36,6 +43,9 @@ public:
 private:
     void tick();
     void layout();
+    void layoutChoices();
+    void choose(bool confirmed);
+    display::Element* makeChoice(const char* name, bool confirming);
 
     Loop& loop_;
     const Fonts& fonts_;
@@ -49,6 +59,9 @@ private:
     display::RectElement* mcFond_;
     display::RectElement* mcFondTexte_;
     display::TextField* TxtAction_;
+    display::Element* BtnConfirmer_;
+    display::Element* BtnAnnuler_;
+    Answer answer_;
 };
 
 } // namespace pupitre

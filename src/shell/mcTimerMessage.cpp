@@ -125,7 +125,8 @@ void mcTimerMessage::poll() {
 
 void mcTimerMessage::pollAnswer(const ServiceAnswer& answer) {
     mcMessage& box = *app_.root->MessageUtilisateur;
-    if (box.estAffiche()) box.masquerMessage();
+    // A question waits for the user's choice: only plain messages give way to the poll.
+    if (box.estAffiche() && !box.estQuestion()) box.masquerMessage();
     // A `Msg` answer ends the bar's work: its message, then sign-in.
     if (answer.hasMsg()) removeTimer();
     if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = "Connexion"})) return;

@@ -71,6 +71,9 @@ TEST_F(MessageCentreEndToEnd, ReadAndDeleteFromTheCountThenTheCountFalls) {
     ASSERT_TRUE(p.tap(std::string(Lines) + "Msg3"));
     ASSERT_TRUE(p.waitVisible("mcRacine/mcMessagerie/BtnSupprimer"));
     ASSERT_TRUE(p.tap("mcRacine/mcMessagerie/BtnSupprimer"));
+    ASSERT_TRUE(p.waitVisible("mcRacine/MessageUtilisateur/BtnConfirmer")) << "asked first";
+    EXPECT_TRUE(stored("3"));
+    ASSERT_TRUE(p.tap("mcRacine/MessageUtilisateur/BtnConfirmer"));
     ASSERT_TRUE(p.waitFor([&] { return !p.find(std::string(Lines) + "Msg3"); }));
     EXPECT_FALSE(stored("3")) << "deleted at the service";
     EXPECT_TRUE(stored("4"));

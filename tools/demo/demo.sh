@@ -196,6 +196,9 @@ snapshot $out/15-message-defile.png
 tap mcRacine/mcMessagerie/ListeEnteteMessage/mcSwipe/ListeEnteteMessage/Msg3
 until mcRacine/mcMessagerie/BtnSupprimer visible 5000
 tap mcRacine/mcMessagerie/BtnSupprimer
+until mcRacine/MessageUtilisateur/BtnConfirmer visible 5000
+snapshot $out/16a-confirmer-la-suppression.png
+tap mcRacine/MessageUtilisateur/BtnConfirmer
 wait 1000
 snapshot $out/16-message-supprime.png
 tap mcRacine/mcMessagerie/BtnFermer
@@ -317,6 +320,8 @@ tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcB1
 wait 300
 snapshot $out/29-selection.png
 tap mcRacine/clipTelecommandes/clipKCategorie2/BtnSupprimer
+until mcRacine/MessageUtilisateur/BtnConfirmer visible 5000
+tap mcRacine/MessageUtilisateur/BtnConfirmer
 wait 800
 tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcB1
 until mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcConfigurateur/ListeGen/item visible 15000
@@ -381,6 +386,9 @@ tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/mc
 wait 500
 snapshot $out/41-code-copie.png
 tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/BtnFermer
+until mcRacine/MessageUtilisateur/BtnConfirmer visible 5000
+snapshot $out/41a-abandonner-le-code.png
+tap mcRacine/MessageUtilisateur/BtnConfirmer
 wait 300
 tap mcRacine/clipTelecommandes/clipKCategorie2/BtnConfigurer
 until mcRacine/clipTelecommandes/clipKCategorie2/mcActions/104 visible 15000

@@ -50,6 +50,10 @@ public:
     // While shown, no key reaches any text field (a box that covers the screen).
     bool blocksKeys() const { return blocksKeys_; }
     void setBlocksKeys(bool on) { blocksKeys_ = on; }
+    // What Escape does while this element shows: the topmost shown element that has an action
+    // (and no key-blocking element above it) runs it.
+    const std::function<void()>& onEscape() const { return onEscape_; }
+    void setOnEscape(std::function<void()> action) { onEscape_ = std::move(action); }
     // Children show, take the pointer and count in the bounds only inside this element's own
     // content rectangle (a scrolling list's viewport). Without content nothing is clipped.
     bool clipChildren() const { return clipChildren_; }
@@ -140,6 +144,7 @@ private:
     bool visible_ = true;
     bool pointerTransparent_ = false;
     bool blocksKeys_ = false;
+    std::function<void()> onEscape_;
     bool clipChildren_ = false;
     Element* parent_ = nullptr;
     std::vector<std::unique_ptr<Element>> children_;

@@ -156,8 +156,23 @@ void Stage::focusNext(bool backward) {
     setFocus(fields[next]);
 }
 
+// The last shown element in drawing order is the topmost: a message box above a screen keeps
+// Escape from it unless the box itself has an action.
+bool Stage::escape() {
+    std::function<void()> action;
+    walk(*this, [&](Element& e) {
+        if (e.onEscape()) action = e.onEscape();
+        else if (e.blocksKeys()) action = nullptr;
+    });
+    if (!action) return false;
+    action(); // a copy: the action may remove its element
+    setDirty();
+    return true;
+}
+
 bool Stage::keyPress(Key key) {
     noteInput();
+    if (key == Key::Escape) return escape();
     TextField* f = keyTarget();
     if (!f) return false;
     switch (key) {
@@ -169,6 +184,7 @@ bool Stage::keyPress(Key key) {
     case Key::Delete: f->deleteForward(); break;
     case Key::Tab: focusNext(false); break;
     case Key::BackTab: focusNext(true); break;
+    case Key::Escape: break;
     case Key::Enter:
         if (f->multiline()) {
             f->insertText("\r");

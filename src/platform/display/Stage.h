@@ -49,7 +49,7 @@ public:
     // Key input goes to the focused editable text field. A press on an editable field focuses
     // it; a field that has left the stage no longer has the focus. While an element that
     // blocks keys is shown (the message box), no key reaches any field.
-    enum class Key { Left, Right, Home, End, Backspace, Delete, Tab, BackTab, Enter };
+    enum class Key { Left, Right, Home, End, Backspace, Delete, Tab, BackTab, Enter, Escape };
     void setFocus(TextField* field);
     TextField* focus() const;
     bool keysBlocked() const;
@@ -77,6 +77,7 @@ private:
     void noteInput() const {
         if (inputObserver_) inputObserver_();
     }
+    bool escape();
 
     Point pointer_;
     Point pressPoint_;

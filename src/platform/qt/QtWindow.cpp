@@ -131,6 +131,7 @@ void QtWindow::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Backtab: key = Key::BackTab; break;
     case Qt::Key_Return:
     case Qt::Key_Enter: key = Key::Enter; break;
+    case Qt::Key_Escape: key = Key::Escape; break;
     default: break;
     }
     bool used = false;

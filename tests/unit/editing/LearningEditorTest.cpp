@@ -170,6 +170,45 @@ TEST_F(LearningEditor, ClosingEndsTheLearningAtOnce) {
     EXPECT_STREQ(docAction("101").child_value("Cd_IR"), "sendir,1:1,1,38000,1,1,20,40");
 }
 
+// A code in the field that the service does not hold would be lost on closing: asked once.
+TEST_F(LearningEditor, ClosingWithAnUnstoredCodeAsksWhetherToDropIt) {
+    platform.hostImpl.clipboard = "sendir,1:1,1,38000,1,1,20,60";
+    mcApprentissage& l = open(gcAction());
+    // This fixture's remote lies above the root: the box's choices are released directly.
+    auto choose = [this](const char* choice) {
+        display::Element* button = app.stage.find(std::string("mcRacine/MessageUtilisateur/") + choice);
+        ASSERT_TRUE(button);
+        (void)button->dispatch(display::EventType::Release);
+        platform.loopImpl.runPending();
+    };
+    press(l.BtnFermer);
+    EXPECT_FALSE(learning()) << "the code in the field is the stored one: no question";
+
+    mcApprentissage& again = open(gcAction());
+    press(again.BtnColler);
+    press(again.BtnFermer);
+    mcMessage& box = *app.root->MessageUtilisateur;
+    ASSERT_TRUE(box.estQuestion());
+    choose("BtnAnnuler");
+    EXPECT_FALSE(box.estAffiche());
+    ASSERT_TRUE(learning()) << "kept open with its code";
+    EXPECT_EQ(field(), "1,38000,1,1,20,60");
+
+    press(again.BtnMemoriser);
+    reply("setGCCommande", "<Reponse><Resultat>OK</Resultat></Reponse>");
+    press(again.BtnFermer);
+    EXPECT_FALSE(learning()) << "stored: closes at once";
+
+    mcApprentissage& third = open(gcAction());
+    press(third.BtnColler);
+    platform.hostImpl.clipboard = "sendir,1:1,1,38000,1,1,20,80";
+    press(third.BtnColler);
+    press(third.BtnFermer);
+    ASSERT_TRUE(box.estQuestion());
+    choose("BtnConfirmer");
+    EXPECT_FALSE(learning()) << "dropped on request";
+}
+
 TEST_F(LearningEditor, PasteUpperCasesInfraredCodesOnly) {
     platform.hostImpl.clipboard = "sendir,1:1,1,38000,1,1,20,40abc";
     mcApprentissage& l = open(gcAction());

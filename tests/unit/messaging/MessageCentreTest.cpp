@@ -89,7 +89,7 @@ TEST_F(MessageCentre, OpeningAMessageSelectsItShowsItsBodyAndMarksItEveryTime) {
 TEST_F(MessageCentre, DeletingTheSecondOfFiveMovesTheLaterLinesUpOneLine) {
     openCentre(numbered(5));
     tap(Lines + std::string("2"));
-    tap("mcRacine/mcMessagerie/BtnSupprimer");
+    deleteSelected();
     EXPECT_TRUE(deleteVisible()) << "until the request completes";
     ASSERT_EQ(sent("http://svc/app/Message.php?Cmde=supprimerDiffuse&KMembre=12"), 1u);
     EXPECT_NE(openUrl("Cmde=supprimerDiffuse&").find("&KMessage=20&var="), std::string::npos);
@@ -120,7 +120,7 @@ TEST_F(MessageCentre, DeletionOutcomes) {
         if (centre()) tap("mcRacine/mcMessagerie/BtnFermer");
         openCentre(numbered(3));
         tap(Lines + std::string("3"));
-        tap("mcRacine/mcMessagerie/BtnSupprimer");
+        deleteSelected();
         if (c.answer) reply("Cmde=supprimerDiffuse&", c.answer);
         else ASSERT_TRUE(platform.httpImpl.fail("Cmde=supprimerDiffuse&"));
         platform.loopImpl.runPending();
@@ -133,11 +133,36 @@ TEST_F(MessageCentre, DeletionOutcomes) {
     }
 }
 
+// The delete button asks first; cancelling, by its choice or by Escape, keeps the message.
+TEST_F(MessageCentre, DeletingAsksFirstAndACancelKeepsTheMessage) {
+    addCatalogue({{"MsgConfirmSupprMessage", "Supprimer ce message ?"}, {"fTxtAnnuler", "Annuler"}});
+    openCentre(numbered(2));
+    tap(Lines + std::string("1"));
+    tap("mcRacine/mcMessagerie/BtnSupprimer");
+    mcMessage& box = *app.root->MessageUtilisateur;
+    EXPECT_TRUE(box.estQuestion());
+    EXPECT_EQ(box.Message(), "Supprimer ce message ?");
+    EXPECT_EQ(dynamic_cast<display::TextField*>(at("mcRacine/MessageUtilisateur/BtnAnnuler/txtChoix"))->textContent(), "Annuler");
+    EXPECT_EQ(dynamic_cast<display::TextField*>(at("mcRacine/MessageUtilisateur/BtnConfirmer/txtChoix"))->textContent(), "Supprimer");
+    seconds(30);
+    EXPECT_TRUE(box.estQuestion()) << "a question waits for its answer";
+    tap("mcRacine/MessageUtilisateur/BtnAnnuler");
+    EXPECT_FALSE(box.estAffiche());
+    EXPECT_EQ(sent("Cmde=supprimerDiffuse&"), 0u);
+
+    tap("mcRacine/mcMessagerie/BtnSupprimer");
+    EXPECT_TRUE(app.stage.keyPress(display::Stage::Key::Escape));
+    EXPECT_FALSE(box.estAffiche());
+    EXPECT_EQ(sent("Cmde=supprimerDiffuse&"), 0u);
+    EXPECT_TRUE(line(1));
+    EXPECT_TRUE(deleteVisible());
+}
+
 TEST_F(MessageCentre, TheLineAskedForGoesEvenWhenAnotherIsSelectedMeanwhile) {
     openCentre(numbered(3));
     tap(Lines + std::string("1"));
-    tap("mcRacine/mcMessagerie/BtnSupprimer");
-    tap("mcRacine/mcMessagerie/BtnSupprimer");
+    deleteSelected();
+    deleteSelected();
     EXPECT_EQ(sent("Cmde=supprimerDiffuse&"), 1u) << "one request per line";
     tap(Lines + std::string("3"));
     reply("Cmde=supprimerDiffuse&", "<Resultat/>");

@@ -93,6 +93,11 @@ protected:
         ASSERT_TRUE(centre());
         reply("Cmde=getDiffusesDetail&", messageList(messages));
     }
+    // The delete button, then the confirming choice of its question.
+    void deleteSelected() {
+        tap("mcRacine/mcMessagerie/BtnSupprimer");
+        tap("mcRacine/MessageUtilisateur/BtnConfirmer");
+    }
     std::vector<TestMessage> numbered(int count) {
         std::vector<TestMessage> messages;
         for (int i = 1; i <= count; ++i) messages.push_back({std::to_string(10 * i), "Titre " + std::to_string(i)});

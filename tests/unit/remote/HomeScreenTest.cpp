@@ -255,6 +255,11 @@ TEST_F(HomeScreen, TheSignInAndQuitButtonsSitOnTheBottomMenu) {
     EXPECT_EQ(signIn->y(), 610);
     EXPECT_EQ(quit->x(), 8 + 120 + 8);
     tap("mcRacine/clipAccueil/BtnExit");
+    EXPECT_EQ(platform.hostImpl.quits, 0) << "asked first";
+    tap("mcRacine/MessageUtilisateur/BtnAnnuler");
+    EXPECT_EQ(platform.hostImpl.quits, 0);
+    tap("mcRacine/clipAccueil/BtnExit");
+    tap("mcRacine/MessageUtilisateur/BtnConfirmer");
     EXPECT_EQ(platform.hostImpl.quits, 1);
     tap("mcRacine/clipAccueil/BtnConnexion");
     EXPECT_EQ(state(), "Connexion");

@@ -417,6 +417,13 @@ TEST_F(MultiRemote, DeleteAndLearnHandOverToThePlacementEditor) {
     ASSERT_TRUE(at(path(2, "mcActionsModif/mcApprentissage")));
     EXPECT_FALSE(shown(path(2, "BtnPagePlus"))) << "a panel is open";
     tap(path(2, "BtnSupprimer"));
+    EXPECT_TRUE(app.root->MessageUtilisateur->estQuestion()) << "asked first";
+    EXPECT_FALSE(open("Interface.php?Cmde=fsupprimer"));
+    tap("mcRacine/MessageUtilisateur/BtnAnnuler");
+    EXPECT_FALSE(open("Interface.php?Cmde=fsupprimer")) << "cancelled";
+    EXPECT_TRUE(shown(path(2, "BtnSupprimer")));
+    tap(path(2, "BtnSupprimer"));
+    tap("mcRacine/MessageUtilisateur/BtnConfirmer");
     EXPECT_NE(openUrl("Interface.php?Cmde=fsupprimer").find("&KMateriel=7&Page=0&KAction=101&var="), std::string::npos);
     EXPECT_FALSE(shown(path(2, "BtnSupprimer")));
     EXPECT_EQ(dynamic_cast<mcAction*>(at(path(2, "mcActionsModif/mcA1")))->iElement, 0);
