@@ -271,6 +271,7 @@ void mcApprentissage::memoriser() {
     auto request = EditRequests::memorisation(Commande(), KMateriel_, iElement_, code);
     if (!request || storing_) return;
     storing_ = true;
+    codeEnvoye_ = code;
     BtnMemoriser->setAlpha(0.5);
     Application& app = app_;
     Memorisation memorise = memorise_;
@@ -333,7 +334,8 @@ void mcApprentissage::fermetureGCIRDB(const PopupEvent&) {
 // A code learned, copied, pasted or typed and not stored would be lost: asked once.
 void mcApprentissage::fermer() {
     std::string code = texteCommande();
-    if (code.empty() || code == codeMemorise_) {
+    // A code on its way to the service is not lost: its answer still updates the page.
+    if (code.empty() || code == codeMemorise_ || (storing_ && code == codeEnvoye_)) {
         fermerSansDemander();
         return;
     }

@@ -111,7 +111,7 @@ private:
     bool learning_ = false;
     bool storing_ = false;
     // The code the service holds for the action: closing with another one in the field asks first.
-    std::string codeMemorise_;
+    std::string codeMemorise_, codeEnvoye_;
     bool laidOut_ = false;
     Alive alive_;
 };

@@ -27,8 +27,12 @@ protected:
             {"edit mode", [this] { showIndividualRemote(); },
              [this] { tap(Remote + std::string("BtnConfigurer")); },
              [this] { return individualRemote() && individualRemote()->bConfiguration; }},
+            // Quitter asks once more, for itself, after the lock.
             {"quit", [this] { goHome(); }, [this] { tap(Home + std::string("BtnExit")); },
-             [this] { return platform.hostImpl.quits == 1; }},
+             [this] {
+                 if (app.root->MessageUtilisateur->estQuestion()) tap("mcRacine/MessageUtilisateur/BtnConfirmer");
+                 return platform.hostImpl.quits == 1;
+             }},
             // Last: signing out leaves the home screen.
             {"sign-out", [this] { goHome(); }, [this] { tap(Home + std::string("BtnConnexion")); },
              [this] { return state() == "Connexion"; }},
@@ -117,6 +121,7 @@ TEST_F(EditingLockTest, FiveWrongPinsCloseTheKeypadForAMinuteWithACountdown) {
     EXPECT_EQ(at(Dialog + std::string("BtnChiffre1"))->alpha(), 1);
     typePin(Pin);
     EXPECT_FALSE(dialogShown());
+    tap("mcRacine/MessageUtilisateur/BtnConfirmer"); // Quitter asks for itself
     EXPECT_EQ(platform.hostImpl.quits, 1);
 }
 
@@ -126,12 +131,14 @@ TEST_F(EditingLockTest, ARightPinHoldsWhileThePanelIsUsedAndTheLockReturnsAfterI
     goHome();
     tap(Home + std::string("BtnExit"));
     typePin(Pin);
+    tap("mcRacine/MessageUtilisateur/BtnConfirmer"); // Quitter asks for itself
     ASSERT_EQ(platform.hostImpl.quits, 1);
 
     // Used within the three minutes, the lock stays open.
     platform.loopImpl.advance(2 * 60000);
     tap(Home + std::string("BtnExit"));
     EXPECT_FALSE(dialogShown());
+    tap("mcRacine/MessageUtilisateur/BtnConfirmer"); // Quitter asks for itself
     EXPECT_EQ(platform.hostImpl.quits, 2);
     platform.loopImpl.advance(3 * 60000 - 1);
     EXPECT_FALSE(app.editingLock.locked());
@@ -142,6 +149,7 @@ TEST_F(EditingLockTest, ARightPinHoldsWhileThePanelIsUsedAndTheLockReturnsAfterI
     tap(Home + std::string("BtnExit"));
     EXPECT_TRUE(dialogShown());
     typePin(Pin);
+    tap("mcRacine/MessageUtilisateur/BtnConfirmer"); // Quitter asks for itself
     EXPECT_EQ(platform.hostImpl.quits, 3);
 
     // Going home closes it too, and the remote's edit mode asks again.

@@ -66,7 +66,12 @@ TEST_F(ScreenSaverTest, TheWakingTouchReachesNothingUnderIt) {
         std::function<bool()> acted;
     };
     std::vector<Target> targets = {
-        {"quit", [this] { goHome(); }, Home + std::string("BtnExit"), [this] { return platform.hostImpl.quits > 0; }},
+        // Quitter then asks once more, for itself.
+        {"quit", [this] { goHome(); }, Home + std::string("BtnExit"),
+         [this] {
+             if (app.root->MessageUtilisateur->estQuestion()) tap("mcRacine/MessageUtilisateur/BtnConfirmer");
+             return platform.hostImpl.quits > 0;
+         }},
         {"an action", [this] { showIndividualRemote(); }, Remote + std::string("mcActions/101"),
          [this] { return !platform.udpImpl.sent.empty(); }},
         {"edit mode", [] {}, Remote + std::string("BtnConfigurer"),
