@@ -36,6 +36,8 @@ ApiMessages::Text ApiMessages::of(const std::string& key) {
         {ApiKeys::Duplicate, {"Cette clé existe déjà.", "This key already exists."}},
         {ApiKeys::Picture, {"Image PNG attendue.", "A PNG picture is expected."}},
         {ApiKeys::Archive, {"Archive refusée.", "Archive refused."}},
+        {ApiKeys::Pin, {"Code de 4 à 8 chiffres attendu (vide pour l’effacer).",
+                        "A PIN of 4 to 8 digits is expected (empty to clear it)."}},
         {ApiKeys::Password, {"Mot de passe actuel incorrect, ou nouveau mot de passe de 8 à 128 caractères attendu.",
                              "Wrong current password, or a new password of 8 to 128 characters is expected."}},
         {ApiKeys::Unavailable, {"Service momentanément indisponible : réessayez.", "Service unavailable for a moment: try again."}},

@@ -47,6 +47,7 @@ inline constexpr const char* Duplicate = "MsgApiDoublon";
 inline constexpr const char* Picture = "MsgApiImage";
 inline constexpr const char* Archive = "MsgApiArchive";
 inline constexpr const char* Password = "MsgApiMotDePasse";
+inline constexpr const char* Pin = "MsgApiCodeVerrou";
 inline constexpr const char* Unavailable = "MsgApiIndisponible";
 inline constexpr const char* Server = "MsgErrServeur";
 } // namespace ApiKeys

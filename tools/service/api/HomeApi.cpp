@@ -6,6 +6,7 @@
 #include "HomeDocuments.h"
 #include "HomeRecords.h"
 #include "PasswordHash.h"
+#include "TerminalPin.h"
 #include "RecordJson.h"
 #include "XmlText.h"
 
@@ -66,6 +67,7 @@ Answer HomeApi::route(const ApiCall& call) {
     if (first == "profile" && rest.empty()) return single(call, "profil.xml", "Profil", fixedProfileFields());
     if (first == "password" && rest.empty()) return password(call);
     if (first == "archive" && rest.empty()) return archive(call);
+    if (first == "terminals" && rest.size() == 2 && rest[1] == "pin") return terminalPin(call, rest[0]);
     if (first == "pictures") return pictures(call, "img/", rest);
     if (first == "skins") return skins(call);
     if (first == "rooms" && rest.size() >= 2) {
@@ -244,6 +246,8 @@ Answer HomeApi::create(const ApiCall& call, const HomeKind& kind, const std::str
                 fields = numbered;
             }
         }
+        // A new terminal gets its PIN through its own route only.
+        if (kind.name == "terminals") TerminalPin::strip(fields);
         if (kind.name == "messages") {
             if (!fields.contains("DMessage")) fields["DMessage"] = today();
             if (!fields.contains("Vu")) fields["Vu"] = "0";
@@ -294,13 +298,44 @@ Answer HomeApi::replace(const ApiCall& call, const HomeKind& kind, const std::st
         }
         if (!kind.group.empty() && !fields.contains(kind.groupAttribute))
             fields[kind.groupAttribute] = existing.parent().attribute(kind.groupAttribute.c_str()).value();
+        // The terminal's PIN hash is not part of what the record shows: it stays as it was.
+        std::string pinHash;
+        if (kind.name == "terminals") {
+            TerminalPin::strip(fields);
+            pinHash = existing.child(TerminalPin::Element).text().get();
+        }
         pugi::xml_document scratch;
         std::string group;
         pugi::xml_node built = records.build(kind, room, fields, scratch, group, existing);
+        if (!pinHash.empty()) built.append_child(TerminalPin::Element).text().set(pinHash.c_str());
         pugi::xml_node placed = records.place(kind, room, built, group, existing);
         Json changed = records.toJson(kind, placed);
         documents.save();
         return ApiReply::json(200, changed, documents.revision({document}));
+    });
+}
+
+// PUT /api/terminals/<k>/pin {"pin": "2468"}: the terminal's editing PIN, kept as a hash; an
+// empty PIN clears it.
+Answer HomeApi::terminalPin(const ApiCall& call, const std::string& key) {
+    if (call.method != "PUT") refuse(405, ApiKeys::Method);
+    Json body = parseBody(call);
+    if (!body.is_object() || !body.contains("pin") || !body["pin"].is_string()) refuse(400, ApiKeys::Pin, "pin");
+    std::string pin = body["pin"].get<std::string>();
+    if (!pin.empty() && !TerminalPin::wellFormed(pin)) refuse(400, ApiKeys::Pin, "pin");
+    const HomeKind& kind = *HomeKinds::find("terminals", false);
+    return change(call, [&](HomeDocuments& documents, HomeRecords& records) -> Answer {
+        std::string document = HomeRecords::documentOf(kind, "");
+        pugi::xml_node terminal = records.find(kind, "", key);
+        if (!terminal) refuse(404, ApiKeys::NotFound);
+        std::string revision = documents.revision({document});
+        auto current = [&] { return records.toJson(kind, terminal); };
+        if (auto refusal = precondition(call, documents, revision, true, current)) return *refusal;
+        if (!TerminalPin::apply(terminal, pin)) refuse(500, ApiKeys::Server);
+        documents.changed(document);
+        Json shown = records.toJson(kind, terminal);
+        documents.save();
+        return ApiReply::json(200, shown, documents.revision({document}));
     });
 }
 

@@ -47,6 +47,7 @@ private:
     Answer skins(const ApiCall& call);
     Answer pictures(const ApiCall& call, const std::string& folder, const std::vector<std::string>& rest);
     Answer password(const ApiCall& call);
+    Answer terminalPin(const ApiCall& call, const std::string& key);
     Answer archive(const ApiCall& call);
 
     // Runs a change as one unit of the store.

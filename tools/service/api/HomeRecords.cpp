@@ -1,5 +1,7 @@
 #include "HomeRecords.h"
 
+#include "TerminalPin.h"
+
 #include "ApiMessages.h"
 #include "RecordJson.h"
 #include "XmlText.h"
@@ -77,6 +79,7 @@ Json HomeRecords::toJson(const HomeKind& kind, pugi::xml_node record) {
     if (!kind.group.empty()) out[kind.groupAttribute] = record.parent().attribute(kind.groupAttribute.c_str()).value();
     Json fields = RecordJson::toJson(record);
     for (auto& [name, value] : fields.items()) out[name] = value;
+    if (kind.name == "terminals") TerminalPin::hide(out);
     return out;
 }
 
