@@ -9,6 +9,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 
+def _has(module, name):
+    return hasattr(module, name.split('.')[0])
+
+
 def main():
     build, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     missing = [p for p in ('/usr/bin/chromium', '/usr/bin/chromedriver') if not os.access(p, os.X_OK)]
@@ -20,12 +24,17 @@ def main():
         print('browser tests skipped: missing ' + ', '.join(missing) + ' (./run installs them)')
         return 77
     import test_configurator as T
+    import test_terminal_pin
     T.BUILD, T.SOURCE = build, source
     T.OUT = os.path.join(source, 'out', 'configurator')
     os.makedirs(T.OUT, exist_ok=True)
     loader = unittest.TestLoader()
     names = sys.argv[3:]
-    suite = loader.loadTestsFromNames(names, T) if names else loader.loadTestsFromModule(T)
+    modules = [T, test_terminal_pin]
+    if names:
+        suite = unittest.TestSuite(loader.loadTestsFromName(n, m) for n in names for m in modules if _has(m, n))
+    else:
+        suite = unittest.TestSuite(loader.loadTestsFromModule(m) for m in modules)
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     return 0 if result.wasSuccessful() else 1
 

@@ -5,6 +5,7 @@ import { recordForm } from '../form.js';
 import { t } from '../i18n.js';
 import { KINDS, kindPath, keyOf } from '../kinds.js';
 import { store } from '../store.js';
+import { pinCard } from './terminalPin.js';
 
 const hrefOf = (kind, room, key) => (room !== undefined ? `#/room/${encodeURIComponent(room)}/${kind}` : `#/kind/${kind}`) + (key !== undefined ? `/${encodeURIComponent(key)}` : '');
 
@@ -46,6 +47,6 @@ export async function recordView(root, kind, room, key, query) {
   clear(root,
     h('div', { class: 'page-head' }, h('h1', {}, `${t(spec.title)} — ${isNew ? t('fTxtWebNouveau') : spec.label(record) || key}`),
       h('a', { href: back }, t('fTxtWebRetourListe'))),
-    form.el);
+    form.el, kind === 'terminals' && !isNew ? pinCard(key, record) : null);
   root.querySelector('input:not([type=checkbox]), select, textarea')?.focus();
 }
