@@ -7,6 +7,8 @@
 //   - signed-in reads at 50 clients, PostgreSQL store / folder store (goal >= 0.8);
 //   - "msg.xml" and signed-in reads at 50 clients, folder store / nginx with one worker serving
 //     the same bytes from files (goal >= 0.7), when nginx is installed (./run bench installs it);
+//     these throughput rows are medians of 3 runs taken by wrk when it is installed (./run bench
+//     installs it too), else by this program's own clients;
 //   - signed-in changes at 200 clients on the folder store: p99 against 100 ms (goal <= 1).
 //
 //   build/bench/pupitre-bench-service_scale [--seconds=5] [--scales=1,10,100]
@@ -35,6 +37,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -229,6 +232,32 @@ private:
     quint16 port_ = 0;
 };
 
+// Requests a second from `clients` connections asking one URL: wrk's figure when it is installed
+// (as lean a client as nginx is a server), else this program's own clients'.
+double rate(const Endpoint& at, const std::string& target, const char* expected, std::size_t clients,
+            std::chrono::seconds span) {
+    static const QString wrk = QStandardPaths::findExecutable("wrk");
+    if (wrk.isEmpty()) return drive(at, target, expected, clients, Clock::now() + span).perSecond;
+    QProcess run;
+    QString url = QString("http://127.0.0.1:%1%2").arg(at.port()).arg(QString::fromStdString(target));
+    run.start(wrk, {"-t4", "-c" + QString::number(clients), "-d" + QString::number(span.count()) + "s", url});
+    run.waitForFinished(int(span.count()) * 1000 + 30000);
+    QString output = QString::fromUtf8(run.readAllStandardOutput());
+    int at_ = output.indexOf("Requests/sec:");
+    if (at_ < 0 || output.contains("Non-2xx")) return 0;
+    return output.mid(at_ + 13).trimmed().section('\n', 0, 0).toDouble();
+}
+
+// The median of three runs of each load, taken in turns so that the machine's moods fall on all.
+std::vector<double> medians(const std::vector<std::function<double()>>& loads) {
+    std::vector<std::vector<double>> runs(loads.size());
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t i = 0; i < loads.size(); ++i) runs[i].push_back(loads[i]());
+    std::vector<double> result;
+    for (auto& values : runs) result.push_back(percentile(values, 0.5));
+    return result;
+}
+
 std::vector<int> parseCounts(const std::string& text) {
     std::vector<int> counts;
     std::size_t start = 0;
@@ -339,44 +368,57 @@ int main(int argc, char** argv) {
     }
     Endpoint folderAt = endpointOf(folder);
     Client(folderAt).get(signedIn);
-    Load folderReads = drive(folderAt, signedIn, "<Salle>", 50, Clock::now() + span);
-    Load folderCatalogue = drive(folderAt, "/app/msg.xml", "<Catalogue>", 50, Clock::now() + span);
+    std::printf("  throughput rows: median of 3 runs of %lld s, %s\n", static_cast<long long>(span.count()),
+                QStandardPaths::findExecutable("wrk").isEmpty() ? "this program's clients" : "wrk");
+    std::vector<std::function<double()>> loads = {
+        [&] { return rate(folderAt, signedIn, "<Salle>", 50, span); },
+        [&] { return rate(folderAt, "/app/msg.xml", "<Catalogue>", 50, span); },
+    };
 
     pupitre::test::PostgresCluster cluster(true);
+    ServiceProcess database(Backend::Postgres);
+    std::optional<Endpoint> databaseAt;
     QString failure;
     if (pupitre::test::PostgresCluster::programs().isEmpty()) {
         std::printf("  PostgreSQL is not installed: its row is left out\n");
     } else if (!cluster.start(failure)) {
         std::printf("  the database server did not start: %s\n", failure.toLocal8Bit().constData());
     } else {
-        ServiceProcess database(Backend::Postgres);
         database.useCluster(&cluster);
         if (database.start()) {
-            Endpoint databaseAt = endpointOf(database);
-            Client(databaseAt).get(signedIn);
-            Load reads = drive(databaseAt, signedIn, "<Salle>", 50, Clock::now() + span);
-            row("signed-in reads, 50 clients: PostgreSQL / folder (req/s)", reads.perSecond, folderReads.perSecond,
-                "r/s", ">=0.8", reads.perSecond >= 0.8 * folderReads.perSecond);
+            databaseAt = endpointOf(database);
+            Client(*databaseAt).get(signedIn);
+            loads.push_back([&] { return rate(*databaseAt, signedIn, "<Salle>", 50, span); });
         }
     }
-
     Nginx nginx;
     QString why;
-    if (nginx.start(folder.dataDir(), why)) {
-        Load plainCatalogue = drive(nginx.endpoint(), "/app/msg.xml", "<Catalogue>", 50, Clock::now() + span);
-        Load plainRooms = drive(nginx.endpoint(), "/app/1001/salles.xml", "<Salle>", 50, Clock::now() + span);
-        row("msg.xml, 50 clients: folder / nginx (req/s)", folderCatalogue.perSecond, plainCatalogue.perSecond, "r/s",
-            ">=0.7", folderCatalogue.perSecond >= 0.7 * plainCatalogue.perSecond);
-        row("signed-in read, 50 clients: folder / nginx's salles.xml (req/s)", folderReads.perSecond,
-            plainRooms.perSecond, "r/s", ">=0.7", folderReads.perSecond >= 0.7 * plainRooms.perSecond);
+    bool withNginx = nginx.start(folder.dataDir(), why);
+    if (withNginx) {
+        loads.push_back([&] { return rate(nginx.endpoint(), "/app/msg.xml", "<Catalogue>", 50, span); });
+        loads.push_back([&] { return rate(nginx.endpoint(), "/app/1001/salles.xml", "<Salle>", 50, span); });
     } else {
         std::printf("  %s: the nginx rows are left out\n", why.toLocal8Bit().constData());
+    }
+    std::vector<double> rates = medians(loads);
+    double folderReads = rates[0], folderCatalogue = rates[1];
+    std::size_t next = 2;
+    if (databaseAt) {
+        double reads = rates[next++];
+        row("signed-in reads, 50 clients: PostgreSQL / folder (req/s)", reads, folderReads, "r/s", ">=0.8",
+            reads >= 0.8 * folderReads);
+    }
+    if (withNginx) {
+        double plainCatalogue = rates[next++], plainRooms = rates[next++];
+        row("msg.xml, 50 clients: folder / nginx (req/s)", folderCatalogue, plainCatalogue, "r/s", ">=0.7",
+            folderCatalogue >= 0.7 * plainCatalogue);
+        row("signed-in read, 50 clients: folder / nginx's salles.xml (req/s)", folderReads, plainRooms, "r/s", ">=0.7",
+            folderReads >= 0.7 * plainRooms);
     }
 
     Load changes = drive(folderAt, "/app/Message.php?Cmde=marquer&KMessage=2&" + Identity, "<Resultat>OK", 200,
                          Clock::now() + span);
     row("signed-in changes, folder, 200 clients: p99 (ref: 100 ms)", changes.p99, 100, "ms", "<=1", changes.p99 <= 100);
-    std::printf("  errors: folder reads %zu, msg.xml %zu, changes %zu; changes %.0f/s\n", folderReads.errors,
-                folderCatalogue.errors, changes.errors, changes.perSecond);
+    std::printf("  changes: %zu errors, %.0f/s\n", changes.errors, changes.perSecond);
     return 0;
 }
