@@ -11,6 +11,8 @@ struct Call {
     std::string endpoint;
     std::string command;
     QueryText::Keys keys;
+    // The client's address ("" when unknown).
+    std::string peer = {};
 
     bool has(const std::string& key) const { return keys.count(key) != 0; }
     std::string value(const std::string& key) const {

@@ -17,12 +17,37 @@ std::size_t CheckPool::defaultWorkers() {
 }
 
 bool CheckPool::submit(std::function<bool()> work, std::function<void(bool)> done) {
+    return submit(std::string(), std::move(work), std::move(done), {});
+}
+
+bool CheckPool::makeRoomFor(const std::string& lane, std::function<void()>& news) {
+    auto fullest = std::max_element(lanes_.begin(), lanes_.end(),
+                                    [](const auto& a, const auto& b) { return a.second.size() < b.second.size(); });
+    auto mine = lanes_.find(lane);
+    std::size_t held = mine == lanes_.end() ? 0 : mine->second.size();
+    if (fullest == lanes_.end() || fullest->second.size() <= held + 1) return false;
+    Job dropped = std::move(fullest->second.back());
+    fullest->second.pop_back();
+    --queued_;
+    news = dropped.dropped ? std::move(dropped.dropped)
+                           : std::function<void()>([done = std::move(dropped.done)] { done(false); });
+    return true;
+}
+
+bool CheckPool::submit(const std::string& lane, std::function<bool()> work, std::function<void(bool)> done,
+                       std::function<void()> dropped) {
+    std::function<void()> news;
     {
         std::lock_guard lock(mutex_);
-        if (stopping_ || queue_.size() >= queueLimit_) return false;
-        queue_.push_back({std::move(work), std::move(done)});
+        if (stopping_) return false;
+        if (queued_ >= queueLimit_ && !makeRoomFor(lane, news)) return false;
+        std::deque<Job>& jobs = lanes_[lane];
+        if (jobs.empty() && std::find(turns_.begin(), turns_.end(), lane) == turns_.end()) turns_.push_back(lane);
+        jobs.push_back({std::move(work), std::move(done), std::move(dropped)});
+        ++queued_;
     }
     wake_.notify_one();
+    if (news) deliver_(std::move(news));
     return true;
 }
 
@@ -31,11 +56,32 @@ void CheckPool::stop() {
         std::lock_guard lock(mutex_);
         if (stopping_ && workers_.empty()) return;
         stopping_ = true;
-        queue_.clear();
+        lanes_.clear();
+        turns_.clear();
+        queued_ = 0;
     }
     wake_.notify_all();
     for (std::thread& worker : workers_) worker.join();
     workers_.clear();
+}
+
+bool CheckPool::takeNext(Job& job) {
+    while (!turns_.empty()) {
+        std::string lane = std::move(turns_.front());
+        turns_.pop_front();
+        auto jobs = lanes_.find(lane);
+        if (jobs == lanes_.end() || jobs->second.empty()) {
+            if (jobs != lanes_.end()) lanes_.erase(jobs);
+            continue; // its jobs were dropped
+        }
+        job = std::move(jobs->second.front());
+        jobs->second.pop_front();
+        --queued_;
+        if (jobs->second.empty()) lanes_.erase(jobs);
+        else turns_.push_back(std::move(lane));
+        return true;
+    }
+    return false;
 }
 
 void CheckPool::workLoop() {
@@ -43,10 +89,9 @@ void CheckPool::workLoop() {
         Job job;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            wake_.wait(lock, [this] { return stopping_ || queued_ > 0; });
             if (stopping_) return;
-            job = std::move(queue_.front());
-            queue_.pop_front();
+            if (!takeNext(job)) continue;
         }
         // No failure of one job ends the worker: it counts as a job that did not pass.
         bool result = false;

@@ -9,17 +9,17 @@ namespace pupitre::service {
 IdentityCheck::Screening IdentityCheck::screen(const std::string& member, const std::string& pseudo,
                                                const std::string& password) {
     Screening screening;
+    screening.member = member;
     try {
         screening.record = members_.record(member);
     } catch (const StorageUnavailable& away) {
         screening.verdict = Result{Verdict::Unavailable, {}, away.what()};
         return screening;
-    }
-    const MemberStore::Record& record = screening.record;
-    if (record.state == MemberStore::Record::State::Broken) {
-        screening.verdict = Result{Verdict::Broken, record.failedFile, {}};
+    } catch (const StorageError& failure) {
+        screening.verdict = Result{Verdict::Failed, {}, failure.what()};
         return screening;
     }
+    const MemberStore::Record& record = screening.record;
     screening.identity = cache_.identityOf(member, pseudo, password);
     screening.checked = cache_.recordOf(record.pseudo, record.hash);
     bool known = record.state == MemberStore::Record::State::Found;
@@ -29,14 +29,14 @@ IdentityCheck::Screening IdentityCheck::screen(const std::string& member, const 
 }
 
 void IdentityCheck::check(const std::string& member, const std::string& pseudo, const std::string& password,
-                          Done done) {
+                          const std::string& address, Done done) {
     Screening screening = screen(member, pseudo, password);
     if (screening.verdict) return done(*screening.verdict);
-    verify(screening, pseudo, password, std::move(done));
+    verify(screening, pseudo, password, address, std::move(done));
 }
 
 void IdentityCheck::verify(const Screening& screening, const std::string& pseudo, const std::string& password,
-                           Done done) {
+                           const std::string& address, Done done) {
     const CheckCache::Digest& identity = screening.identity;
     auto running = running_.find(identity);
     if (running != running_.end()) {
@@ -44,6 +44,12 @@ void IdentityCheck::verify(const Screening& screening, const std::string& pseudo
         return;
     }
     const MemberStore::Record& record = screening.record;
+    // A broken record is refused as a wrong password is, after as long; the log names it.
+    std::string brokenFile = record.state == MemberStore::Record::State::Broken ? record.failedFile : std::string();
+    if (SignInThrottle::Decision held = throttle_.check(screening.member, address); !held) {
+        done({Verdict::Refused, brokenFile, {}, held.wait});
+        return;
+    }
     bool known = record.state == MemberStore::Record::State::Found;
     bool pseudoMatches = known && PasswordHash::sameText(record.pseudo, pseudo);
     std::string hash = known ? record.hash : members_.decoyHash();
@@ -52,26 +58,34 @@ void IdentityCheck::verify(const Screening& screening, const std::string& pseudo
         sodium_memzero(password.data(), password.size()); // the copy does not outlive its check
         return matches;
     };
-    auto finished = [this, identity, checked = screening.checked, pseudoMatches](bool passwordMatches) {
-        finish(identity, checked, pseudoMatches && passwordMatches);
+    auto finished = [this, identity, checked = screening.checked, member = screening.member, address, brokenFile,
+                     pseudoMatches](bool passwordMatches) {
+        bool accepted = pseudoMatches && passwordMatches;
+        if (accepted) throttle_.recordSuccess(member, address);
+        else throttle_.recordFailure(member, address);
+        finish(identity, checked, {accepted ? Verdict::Accepted : Verdict::Refused, brokenFile, {}});
     };
-    if (!pool_.submit(std::move(verify), std::move(finished))) {
+    auto dropped = [this, identity, member = screening.member, address] {
+        throttle_.abandon(member, address);
+        finish(identity, {}, {Verdict::Busy, {}, {}});
+    };
+    if (!pool_.submit(SignInThrottle::addressKey(address), std::move(verify), std::move(finished), std::move(dropped))) {
+        throttle_.abandon(screening.member, address);
         done({Verdict::Busy, {}, {}});
         return;
     }
     running_[identity].push_back(std::move(done));
 }
 
-void IdentityCheck::finish(const CheckCache::Digest& identity, const CheckCache::Digest& record, bool accepted) {
+void IdentityCheck::finish(const CheckCache::Digest& identity, const CheckCache::Digest& record, const Result& result) {
     auto running = running_.find(identity);
     if (running == running_.end()) return;
     std::vector<Done> waiting = std::move(running->second);
     running_.erase(running);
-    if (accepted) {
+    if (result.verdict == Verdict::Accepted) {
         std::lock_guard lock(cacheMutex_);
         cache_.remember(identity, record);
     }
-    Result result{accepted ? Verdict::Accepted : Verdict::Refused, {}, {}};
     for (const Done& done : waiting) done(result);
 }
 

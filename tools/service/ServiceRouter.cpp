@@ -81,7 +81,7 @@ void ServiceRouter::endpoint(const std::string& endpoint, const std::string& raw
         log_.write({endpoint, "", {}, &bad, "malformed percent-encoding or repeated key"});
         return reply(std::move(bad));
     }
-    auto call = std::make_shared<Call>(Call{endpoint, "", std::move(*keys)});
+    auto call = std::make_shared<Call>(Call{endpoint, "", std::move(*keys), peer});
     call->command = call->value("Cmde");
     auto finish = [this, call, reply = std::move(reply)](Answer answer) {
         log_.write({call->endpoint, call->command, call->keys, &answer, ""});
@@ -99,9 +99,9 @@ void ServiceRouter::endpoint(const std::string& endpoint, const std::string& raw
             return runAccepted(*call);
         },
         [this, call, screening, finish](Answer answer) {
-            if (!screening->verdict) { // not screened (no worker free), or a password to check
-                if (answer.status == 503) return finish(std::move(answer));
-                return identity_.verify(*screening, call->value("Pseudo"), call->value("MDP"),
+            if (!screening->verdict) { // not screened (no worker free, a failure), or a password to check
+                if (answer.status == 503 || !answer.messageKey.empty()) return finish(std::move(answer));
+                return identity_.verify(*screening, call->value("Pseudo"), call->value("MDP"), call->peer,
                                         [this, call, finish](const IdentityCheck::Result& check) {
                                             if (check.verdict != IdentityCheck::Verdict::Accepted)
                                                 return finish(refusal(check));
@@ -117,8 +117,16 @@ Answer ServiceRouter::refusal(const IdentityCheck::Result& check) {
     using Verdict = IdentityCheck::Verdict;
     if (check.verdict == Verdict::Busy) return Answer::busy();
     if (check.verdict == Verdict::Unavailable) return Answer::unavailable(check.failure);
-    if (check.verdict == Verdict::Broken) return Answer::serverError(check.failedFile, "identity record unreadable");
-    return Answer::message(Messages::Identification);
+    if (check.verdict == Verdict::Failed) return Answer::serverError("", check.failure);
+    Answer refused = Answer::message(Messages::Identification);
+    // The member is told nothing more than for a wrong password; the log names the record.
+    if (!check.failedFile.empty()) {
+        refused.failedFile = check.failedFile;
+        refused.failure = "identity record unreadable";
+    }
+    if (check.heldBack.count() > 0)
+        refused.note = "sign-in held back without a check for " + std::to_string(check.heldBack.count()) + " ms";
+    return refused;
 }
 
 Answer ServiceRouter::runAccepted(const Call& call) {

@@ -6,7 +6,8 @@
 
 namespace pupitre::test {
 
-RawConnection::RawConnection(const QString& baseUrl, bool reads) : socket_(std::make_unique<QTcpSocket>()) {
+RawConnection::RawConnection(const QString& baseUrl, bool reads, const QHostAddress& from)
+    : socket_(std::make_unique<QTcpSocket>()) {
     QUrl base(baseUrl);
     if (reads) QObject::connect(socket_.get(), &QTcpSocket::readyRead, socket_.get(), [this] { received_ += socket_->readAll(); });
     else socket_->setReadBufferSize(1);
@@ -14,6 +15,7 @@ RawConnection::RawConnection(const QString& baseUrl, bool reads) : socket_(std::
     QObject::connect(socket_.get(), &QTcpSocket::errorOccurred, socket_.get(), [this](QAbstractSocket::SocketError) {
         if (socket_->state() != QAbstractSocket::ConnectedState) closed_ = true;
     });
+    if (!from.isNull()) socket_->bind(from);
     socket_->connectToHost(base.host(), quint16(base.port()));
     connected_ = waitUntil([this] { return socket_->state() == QAbstractSocket::ConnectedState || closed_; },
                            std::chrono::seconds(10)) &&

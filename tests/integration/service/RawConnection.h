@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QString>
 #include <QTcpSocket>
 
@@ -14,8 +15,9 @@ namespace pupitre::test {
 // event loop and are bounded.
 class RawConnection {
 public:
-    // With `reads` false, nothing is read: the service's answers pile up unread.
-    explicit RawConnection(const QString& baseUrl, bool reads = true);
+    // With `reads` false, nothing is read: the service's answers pile up unread. A `from`
+    // address (another loopback address, "127.0.0.2") is where the connection comes from.
+    explicit RawConnection(const QString& baseUrl, bool reads = true, const QHostAddress& from = {});
 
     bool connected() const { return connected_; }
     void send(const QByteArray& bytes);
