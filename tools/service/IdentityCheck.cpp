@@ -32,11 +32,23 @@ void IdentityCheck::check(const std::string& member, const std::string& pseudo, 
                           const std::string& address, Done done) {
     Screening screening = screen(member, pseudo, password);
     if (screening.verdict) return done(*screening.verdict);
-    verify(screening, pseudo, password, address, std::move(done));
+    run(screening, pseudo, password, &address, std::move(done));
+}
+
+void IdentityCheck::check(const std::string& member, const std::string& pseudo, const std::string& password,
+                          Done done) {
+    Screening screening = screen(member, pseudo, password);
+    if (screening.verdict) return done(*screening.verdict);
+    run(screening, pseudo, password, nullptr, std::move(done));
 }
 
 void IdentityCheck::verify(const Screening& screening, const std::string& pseudo, const std::string& password,
                            const std::string& address, Done done) {
+    run(screening, pseudo, password, &address, std::move(done));
+}
+
+void IdentityCheck::run(const Screening& screening, const std::string& pseudo, const std::string& password,
+                        const std::string* heldBy, Done done) {
     const CheckCache::Digest& identity = screening.identity;
     auto running = running_.find(identity);
     if (running != running_.end()) {
@@ -46,7 +58,10 @@ void IdentityCheck::verify(const Screening& screening, const std::string& pseudo
     const MemberStore::Record& record = screening.record;
     // A broken record is refused as a wrong password is, after as long; the log names it.
     std::string brokenFile = record.state == MemberStore::Record::State::Broken ? record.failedFile : std::string();
-    if (SignInThrottle::Decision held = throttle_.check(screening.member, address); !held) {
+    bool throttled = heldBy != nullptr;
+    std::string address = throttled ? *heldBy : std::string();
+    if (SignInThrottle::Decision held = throttled ? throttle_.check(screening.member, address) : SignInThrottle::Decision{};
+        !held) {
         done({Verdict::Refused, brokenFile, {}, held.wait});
         return;
     }
@@ -58,19 +73,19 @@ void IdentityCheck::verify(const Screening& screening, const std::string& pseudo
         sodium_memzero(password.data(), password.size()); // the copy does not outlive its check
         return matches;
     };
-    auto finished = [this, identity, checked = screening.checked, member = screening.member, address, brokenFile,
-                     pseudoMatches](bool passwordMatches) {
+    auto finished = [this, identity, checked = screening.checked, member = screening.member, address, throttled,
+                     brokenFile, pseudoMatches](bool passwordMatches) {
         bool accepted = pseudoMatches && passwordMatches;
-        if (accepted) throttle_.recordSuccess(member, address);
-        else throttle_.recordFailure(member, address);
+        if (throttled && accepted) throttle_.recordSuccess(member, address);
+        else if (throttled) throttle_.recordFailure(member, address);
         finish(identity, checked, {accepted ? Verdict::Accepted : Verdict::Refused, brokenFile, {}});
     };
-    auto dropped = [this, identity, member = screening.member, address] {
-        throttle_.abandon(member, address);
+    auto dropped = [this, identity, member = screening.member, address, throttled] {
+        if (throttled) throttle_.abandon(member, address);
         finish(identity, {}, {Verdict::Busy, {}, {}});
     };
     if (!pool_.submit(SignInThrottle::addressKey(address), std::move(verify), std::move(finished), std::move(dropped))) {
-        throttle_.abandon(screening.member, address);
+        if (throttled) throttle_.abandon(screening.member, address);
         done({Verdict::Busy, {}, {}});
         return;
     }

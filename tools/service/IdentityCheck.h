@@ -57,8 +57,14 @@ public:
                 const std::string& address, Done done);
     void check(const std::string& member, const std::string& pseudo, const std::string& password,
                const std::string& address, Done done);
+    // Both steps, not held back: for a caller that holds back guessing itself with a
+    // SignInThrottle of its own (the configurator's session sign-in, on its own clock).
+    void check(const std::string& member, const std::string& pseudo, const std::string& password, Done done);
 
 private:
+    // `address` null: not held back.
+    void run(const Screening& screening, const std::string& pseudo, const std::string& password,
+             const std::string* address, Done done);
     void finish(const CheckCache::Digest& identity, const CheckCache::Digest& record, const Result& result);
 
     MemberStore& members_;

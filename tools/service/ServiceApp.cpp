@@ -29,7 +29,7 @@ ServiceApp::ServiceApp(const Options& options)
              options.limits),
       checks_(options.checkWorkers, options.checkQueue, [this](std::function<void()> done) { front_.post(std::move(done)); }),
       members_(data_),
-      identity_(members_, checks_),
+      identity_(members_, checks_, options.signIn),
       router_(data_, identity_, log_, runner()),
       pages_(options.webDir.toStdString()) {
     router_.servePages(pages_);

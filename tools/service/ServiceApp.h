@@ -42,6 +42,8 @@ public:
         std::size_t storeWorkers = 0;
         // Identity checks waiting for a worker; past that a request is answered 503 at once.
         std::size_t checkQueue = 16 * CheckPool::defaultWorkers();
+        // How sign-in guessing is held back.
+        SignInThrottle::Policy signIn;
     };
     explicit ServiceApp(const Options& options);
 

@@ -1,5 +1,6 @@
 // pupitre-service (--data DIR | --db postgresql://…) [--host 127.0.0.1] [--port N] [--log FILE] [--web DIR]
 //                 [--max-connections N] [--check-workers N] [--check-queue N] [--store-workers N]
+//                 [--sign-in-delay MS]
 //                 [--db-connections N] [--db-statement-timeout MS]
 // pupitre-service --set-password DIR|URL KMEMBRE   (the password is read from standard input)
 // pupitre-service --import DIR --db URL            (loads a data folder into the database)
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -29,6 +31,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: pupitre-service (--data DIR | --db postgresql://...) [--host ADDRESS] [--port N] [--log FILE] [--web DIR]\n"
                  "                       [--max-connections N] [--check-workers N] [--check-queue N] [--store-workers N]\n"
+                 "                       [--sign-in-delay MS]\n"
                  "                       [--db-connections N] [--db-statement-timeout MS]\n"
                  "       pupitre-service --set-password DIR|URL KMEMBRE   (password on standard input)\n"
                  "       pupitre-service --import DIR --db URL\n"
@@ -155,6 +158,11 @@ int main(int argc, char** argv) {
             if (!readCount(value, 64, options.checkWorkers)) return usage();
         } else if (name == "--store-workers") {
             if (!readCount(value, 64, options.storeWorkers)) return usage();
+        } else if (name == "--sign-in-delay") {
+            // The first wait past the free failures; it doubles up to the longest, or to itself.
+            if (!readCount(value, 3'600'000, count)) return usage();
+            options.signIn.firstDelay = std::chrono::milliseconds(count);
+            options.signIn.longestDelay = std::max(options.signIn.longestDelay, options.signIn.firstDelay);
         } else if (name == "--check-queue") {
             if (!readCount(value, 100'000, options.checkQueue)) return usage();
         } else if (name == "--db-connections") {

@@ -20,10 +20,14 @@ QByteArray request(const QString& relative) {
 
 QHostAddress loopback(int last) { return QHostAddress(QString("127.0.0.%1").arg(last)); }
 
-// One worker and a short queue, so that a flood fills the queue at once; a second member.
+// One worker and a short queue (longer than the checks one member may have under way), so that
+// a flood fills the queue at once; a second member.
 class ServiceSignInGuessing : public ServiceFixture {
 protected:
-    QStringList serviceOptions() const override { return {"--check-workers", "1", "--check-queue", "4"}; }
+    // A first delay longer than any test, so that no held-back attempt comes due while it runs.
+    QStringList serviceOptions() const override {
+        return {"--check-workers", "1", "--check-queue", "8", "--sign-in-delay", "600000"};
+    }
 
     void SetUp() override {
         ServiceFixture::SetUp();

@@ -215,8 +215,8 @@ void ApiRouter::signIn(const ApiRequest& request, const std::shared_ptr<Parsed>&
         }
         if (result.verdict != Verdict::Accepted) {
             parts_.throttle.abandon(member, address);
-            Answer answer = ApiReply::error(result.verdict == Verdict::Broken ? 500 : 503,
-                                            result.verdict == Verdict::Broken ? ApiKeys::Server : ApiKeys::Unavailable);
+            Answer answer = ApiReply::error(result.verdict == Verdict::Failed ? 500 : 503,
+                                            result.verdict == Verdict::Failed ? ApiKeys::Server : ApiKeys::Unavailable);
             if (answer.status == 503) answer.retryAfterSeconds = 1;
             return finish(std::move(answer));
         }
