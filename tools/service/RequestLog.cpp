@@ -2,7 +2,11 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
+
+#include <algorithm>
+#include <ctime>
 
 #include <cstdio>
 
@@ -52,28 +56,77 @@ void RequestLog::writeLine(const QByteArray& line, bool now) {
     if (ask) later_([this] { flush(); });
 }
 
-void RequestLog::write(const Entry& entry) {
-    QJsonObject keys;
-    for (const auto& [name, value] : entry.keys)
-        keys.insert(QString::fromStdString(name), name == "MDP" ? QString(Masked) : QString::fromStdString(value));
-    QJsonObject line;
-    line.insert("time", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
-    line.insert("endpoint", QString::fromStdString(entry.endpoint));
-    line.insert("command", QString::fromStdString(entry.command));
-    line.insert("keys", keys);
-    if (entry.answer) {
-        line.insert("status", entry.answer->status);
-        if (!entry.answer->messageKey.empty()) line.insert("msg", QString::fromStdString(entry.answer->messageKey));
-        if (!entry.answer->failedFile.empty())
-            line.insert("error", "cannot read the data file " + QString::fromStdString(entry.answer->failedFile) +
-                                     (entry.answer->failure.empty() ? QString()
-                                                                    : ": " + QString::fromStdString(entry.answer->failure)));
-        else if (!entry.answer->failure.empty())
-            line.insert("error", QString::fromStdString(entry.answer->failure));
-        if (!entry.answer->note.empty()) line.insert("note", QString::fromStdString(entry.answer->note));
+namespace {
+
+// A JSON string as QJsonDocument writes it: printable ASCII directly, anything else through Qt.
+void appendString(std::string& out, const std::string& text) {
+    bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+    if (!plain) {
+        QByteArray quoted = QJsonDocument(QJsonArray{QString::fromStdString(text)}).toJson(QJsonDocument::Compact);
+        out.append(quoted.constData() + 1, std::size_t(quoted.size() - 2));
+        return;
     }
-    if (!entry.remark.empty()) line.insert("remark", QString::fromStdString(entry.remark));
-    writeLine(QJsonDocument(line).toJson(QJsonDocument::Compact), false);
+    out += '"';
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += '"';
+}
+
+void appendField(std::string& out, const char* name, const std::string& text) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    out += name;
+    out += "\":";
+    appendString(out, text);
+}
+
+// The time as Qt::ISODateWithMs writes it in UTC ("2026-05-01T12:00:00.123Z").
+std::string timeNow() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm parts{};
+    gmtime_r(&now.tv_sec, &parts);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900, parts.tm_mon + 1,
+                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, int(now.tv_nsec / 1'000'000));
+    return text;
+}
+
+} // namespace
+
+// Written by hand, fields in the order QJsonObject keeps them (by name), as it would write them:
+// a request line costs no document of its own.
+void RequestLog::write(const Entry& entry) {
+    std::string line = "{";
+    appendField(line, "command", entry.command);
+    appendField(line, "endpoint", entry.endpoint);
+    if (entry.answer) {
+        const Answer& answer = *entry.answer;
+        if (!answer.failedFile.empty())
+            appendField(line, "error", "cannot read the data file " + answer.failedFile +
+                                           (answer.failure.empty() ? std::string() : ": " + answer.failure));
+        else if (!answer.failure.empty())
+            appendField(line, "error", answer.failure);
+    }
+    line += ",\"keys\":{";
+    bool first = true;
+    for (const auto& [name, value] : entry.keys) {
+        if (!first) line += ',';
+        first = false;
+        appendString(line, name);
+        line += ':';
+        appendString(line, name == "MDP" ? std::string(Masked) : value);
+    }
+    line += '}';
+    if (entry.answer && !entry.answer->messageKey.empty()) appendField(line, "msg", entry.answer->messageKey);
+    if (entry.answer && !entry.answer->note.empty()) appendField(line, "note", entry.answer->note);
+    if (!entry.remark.empty()) appendField(line, "remark", entry.remark);
+    if (entry.answer) line += ",\"status\":" + std::to_string(entry.answer->status);
+    appendField(line, "time", timeNow());
+    line += '}';
+    writeLine(QByteArray::fromStdString(line), false);
 }
 
 void RequestLog::note(const std::string& text) {
