@@ -26,6 +26,14 @@ Emetteur::Emetteur(Platform& platform, EngineContext context)
               [this](const std::string& text) { writeTrace(text); },
               [this](const std::string& why) { tellFailure(why); }),
       drivers_(DriverTable::make()) {
+    // A command that cannot reach its device is a failure of the engine's, said at once; a
+    // connection that does not open within the devices' time is given up.
+    for (telnetSocket* connection : {static_cast<telnetSocket*>(&monSocketGCIR),
+                                     static_cast<telnetSocket*>(&monSocketGCRS232), &monSocketEthernet,
+                                     &monSocketUSBUIRT}) {
+        connection->onFailure = [this](const std::string& why) { tellFailure(why); };
+        connection->watch(platform.loop(), [this] { return requestTimeoutMs; });
+    }
     monSocketGCIR.fileStream = &trace_;
     monSocketGCRS232.fileStream = &trace_;
     monSocketGCIR.onAnswer = [this](const std::string& line) { busyIr_.answered(monSocketGCIR.curHost(), line); };

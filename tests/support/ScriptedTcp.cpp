@@ -36,6 +36,13 @@ void ScriptedTcp::receive(const std::string& bytes) {
     if (listener_.data) listener_.data(bytes);
 }
 
+void ScriptedTcp::breaks(const std::string& description) {
+    const bool wasConnected = log_->state == State::Connected;
+    log_->state = State::Disconnected;
+    if (listener_.error) listener_.error(description);
+    if (wasConnected && listener_.closed) listener_.closed();
+}
+
 void ScriptedTcp::peerCloses() {
     log_->state = State::Disconnected;
     if (listener_.closed) listener_.closed();

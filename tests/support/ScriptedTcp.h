@@ -33,6 +33,9 @@ public:
     void refuseConnection();
     void receive(const std::string& bytes);
     void peerCloses();
+    // The connection breaks (a reset, a network error): the error, then the close, as a real
+    // socket tells them.
+    void breaks(const std::string& description);
 
     const std::shared_ptr<Log>& log() const { return log_; }
 

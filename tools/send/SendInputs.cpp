@@ -53,7 +53,7 @@ const char* SendInputs::usage() {
            "--gateway-password-stdin reads the OpenWebNet gateway password from the first line of\n"
            "standard input.\n"
            "Exit codes: 0 sent; 2 unusable input; 3 still waiting after the timeout; 4 the device\n"
-           "refused or failed the command.\n";
+           "refused or failed the command (a refused or broken connection included).\n";
 }
 
 std::optional<SendInputs> SendInputs::read(int argc, char** argv, std::string& error) {

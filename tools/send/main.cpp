@@ -6,7 +6,8 @@
 // Exit code 0 once the command's step has ended and everything it started has finished; 2 on
 // unusable input; 3 when something was still waiting after --timeout-ms (10 s by default); 4
 // when the device refused or failed the command (an HTTP error status, a refused or unanswered
-// request, a connection it closed during the command). --help prints the usage.
+// request, a TCP connection it refused, broke or closed, a Global Caché ERR answer). --help
+// prints the usage.
 
 #include "SendInputs.h"
 #include "SendRun.h"

@@ -32,7 +32,10 @@ void BusyIrRetries::answered(const std::string& host, const std::string& text) {
     if (answer.kind == GlobalCacheAnswer::Kind::Error) {
         std::string error = "Global Caché " + host + ": " + text + ": " + GlobalCacheAnswer::errorMeaning(answer.errorCode);
         trace_(error);
-        if (!answer.connector.empty() && codes_.erase(Key{host, answer.connector}) > 0) gaveUp_(error);
+        // Only the engine writes on this connection: the error answers one of its commands (an
+        // infrared code, a relay's setstate), which did not take effect.
+        if (!answer.connector.empty()) codes_.erase(Key{host, answer.connector});
+        gaveUp_(error);
         return;
     }
     if (answer.kind == GlobalCacheAnswer::Kind::Other) return;

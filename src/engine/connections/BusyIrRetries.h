@@ -15,8 +15,8 @@ namespace pupitre {
 // again once the unit reports "completeir" for that connector, or after retryAfterMs, at most
 // maxResends times; then the code is given up. Only the engine's own "sendir" lines are sent
 // again, and only the latest one for a connector. A unit that answers nothing leaves nothing
-// waiting here; errors ("ERR_…") are traced with their meaning, and one about a code of the
-// engine gives that code up.
+// waiting here; errors ("ERR_…") are traced with their meaning and told as failures (a relay's
+// refused setstate too), and one about a waiting code gives that code up.
 class BusyIrRetries {
 public:
     static constexpr int retryAfterMs = 150;

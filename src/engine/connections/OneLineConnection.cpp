@@ -7,6 +7,8 @@ OneLineConnection::OneLineConnection(std::unique_ptr<TcpConnection> tcp, Loop& l
                                      std::function<void(bool written)> done)
     : connection_(std::move(tcp), host, port, "2", false), done_(std::move(done)) {
     connection_.onCommandSent = [this](const telnetEvent&) { finish(true); };
+    // A refused or broken connection ends the attempt at once, not at the deadline.
+    connection_.onFailure = [this](const std::string&) { finish(false); };
     giveUp_ = loop.singleShot(giveUpAfterMs, [this] { finish(false); });
     connection_.sendCommande(line);
 }

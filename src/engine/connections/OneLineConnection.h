@@ -12,8 +12,8 @@ namespace pupitre {
 
 // A short connection of its own to a Global Caché unit's command port: it connects, writes one
 // line (end-of-line mode "2") and closes, so that the line reaches its unit whatever the shared
-// infrared connection is doing meanwhile. It gives up when the line has not gone out within
-// the time allowed (a unit that does not accept the connection).
+// infrared connection is doing meanwhile. It gives up when the connection is refused or breaks,
+// or when the line has not gone out within the time allowed (a unit that does not answer).
 class OneLineConnection {
 public:
     // done runs once, when the line is written or the attempt is given up; never inside the

@@ -11,7 +11,7 @@ ownSocket::ownSocket(std::unique_ptr<TcpConnection> tcp, Loop& loop, std::string
     // The gateway speaks first; nothing is written on connecting.
     listener.connected = [] {};
     listener.data = [this](const std::string& bytes) { received(bytes); };
-    // Closes and errors leave the command waiting: the next command replaces it and tries again.
+    // Closes and errors end the waiting command at once: the next command connects afresh.
     listener.closed = [this] { connectionLost("the gateway closed the connection"); };
     listener.error = [this](const std::string& description) { connectionLost("connection failed: " + description); };
     tcp_->setListener(std::move(listener));
@@ -119,6 +119,11 @@ void ownSocket::openChannel() {
 void ownSocket::connectionLost(const std::string& why) {
     deadline_.stop();
     ++connection_;
+    step_ = 1;
+    password_ = Password::NotAsked;
+    // Nothing will take the command out on this connection: it does not wait any more.
+    pending_.clear();
+    if (tcp_->state() != TcpConnection::State::Disconnected) tcp_->close();
     report(why);
 }
 

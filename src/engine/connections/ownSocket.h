@@ -22,6 +22,7 @@ namespace pupitre {
 // Each received text is compared as a whole, so a greeting split over two receptions does not
 // advance the handshake. One command waits while the connection opens (a later one replaces
 // it). The handshake has a deadline: a gateway that does not open the channel in time is let go.
+// A refused connection, an error or a close by the gateway ends the waiting command at once.
 class ownSocket {
 public:
     static constexpr const char* OWN_ACK = "*#*1##";

@@ -10,11 +10,31 @@ telnetSocket::telnetSocket(std::unique_ptr<TcpConnection> tcp, std::string host,
     TcpConnection::Listener listener;
     listener.connected = [this] { connectionMade(); };
     listener.data = [this](const std::string& bytes) { received(bytes); };
-    // A close by the peer and connection errors are silent: the waiting command stays, and the
-    // next command replaces it and tries again.
-    listener.closed = [] {};
-    listener.error = [](const std::string&) {};
+    // A command waiting for a connection that will not come must not wait for ever: it ends
+    // now, and the next command tries again.
+    listener.closed = [this] { lost("the device at " + address() + " closed the connection"); };
+    listener.error = [this](const std::string& description) {
+        lost("connection to " + address() + " failed: " + description);
+    };
     tcp_->setListener(std::move(listener));
+}
+
+std::string telnetSocket::address() const { return host_ + ":" + std::to_string(port_); }
+
+void telnetSocket::watch(Loop& loop, std::function<int()> deadlineMs) {
+    loop_ = &loop;
+    deadlineMs_ = std::move(deadlineMs);
+}
+
+void telnetSocket::lost(const std::string& why) {
+    connecting_.stop();
+    // The socket is done with: the next command opens a fresh one.
+    if (tcp_->state() != TcpConnection::State::Disconnected) tcp_->close();
+    if (pending_.empty()) return;
+    std::string command = std::move(pending_);
+    pending_.clear();
+    trace("telnet IOError " + why);
+    if (onFailure) onFailure(why + "; not sent: " + command);
 }
 
 telnetSocket::~telnetSocket() = default;
@@ -60,11 +80,17 @@ void telnetSocket::startConnexion() {
     // An attempt under way is kept: the waiting command goes out when it succeeds.
     if (tcp_->state() != TcpConnection::State::Disconnected) return;
     tcp_->connectTo(host_, port_);
+    int deadline = loop_ && deadlineMs_ ? deadlineMs_() : 0;
+    if (deadline > 0)
+        connecting_ = loop_->singleShot(deadline, [this, deadline] {
+            lost("no connection to " + address() + " within " + std::to_string(deadline) + " ms");
+        });
 }
 
 void telnetSocket::fermer() {
     trace("Fermeture de la connexion au serveur " + host_ + ":" + std::to_string(port_));
     pending_.clear();
+    connecting_.stop();
     closeIfOpen();
 }
 
@@ -86,12 +112,14 @@ void telnetSocket::writePending() {
           text);
     if (!tcp_->write(CommandFraming::bytes(text, curCR(), textFraming))) {
         trace("telnet IOError write failed");
+        if (onFailure) onFailure("write to " + address() + " failed; not sent: " + text);
         return;
     }
     announce(onCommandSent, std::move(text));
 }
 
 void telnetSocket::connectionMade() {
+    connecting_.stop();
     trace("Connexion obtenue");
     if (!pending_.empty()) writePending();
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "engine/connections/telnetEvent.h"
+#include "platform/Loop.h"
 #include "platform/TcpConnection.h"
+#include "platform/Timer.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,7 +16,10 @@ namespace pupitre {
 // adapter or to the network bridge of a USB-UIRT. It connects on demand, keeps one command
 // waiting while it connects (a later one replaces it), writes each command followed by its
 // end-of-line characters or inside an ISCP frame, and stays open for the next command.
-// Failures are silent. Data received from the peer is ignored.
+// Data received from the peer is ignored. A command that cannot go out ends at once, told to
+// onFailure: the connection was refused or broke, the peer closed it first, the write failed,
+// or (once watched) the connection was not made in time. Nothing is left waiting then; the next
+// command connects afresh.
 class telnetSocket {
 public:
     explicit telnetSocket(std::unique_ptr<TcpConnection> tcp, std::string host = {}, std::uint16_t port = 0,
@@ -52,6 +58,10 @@ public:
 
     // Told of every command written.
     telnetListener onCommandSent;
+    // Told why a command given to the connection did not go out.
+    std::function<void(const std::string& failure)> onFailure;
+    // A connection attempt longer than deadlineMs() (read when it starts) is given up.
+    void watch(Loop& loop, std::function<int()> deadlineMs);
 
 protected:
     virtual void trace(const std::string& text) {}
@@ -62,6 +72,9 @@ protected:
 private:
     void connectionMade();
     void writePending();
+    // The command waiting, if any, will not go out: it is dropped and the failure told.
+    void lost(const std::string& why);
+    std::string address() const;
 
     std::unique_ptr<TcpConnection> tcp_;
     std::string host_;
@@ -69,6 +82,9 @@ private:
     std::string endOfLineMode_;
     bool textFraming_ = true;
     std::string pending_;
+    Loop* loop_ = nullptr;
+    std::function<int()> deadlineMs_;
+    Timer connecting_;
 };
 
 } // namespace pupitre

@@ -360,6 +360,7 @@ struct FailedSendCase {
     json device;
     std::string record;
     const char* message;
+    std::string profile = "<Profil><KMembre>1</KMembre></Profil>";
 };
 
 void PrintTo(const FailedSendCase& c, std::ostream* os) { *os << c.name; }
@@ -371,10 +372,11 @@ TEST_P(SendToolFailure, SaysWhatFailedAndExitsWithFour) {
     const FailedSendCase& c = GetParam();
     HomesimProcess home(json{{"devices", {{"device", c.device}}}});
     ASSERT_TRUE(home.start());
-    write("profil.xml", "<Profil><KMembre>1</KMembre></Profil>");
+    write("profil.xml", withPorts(c.profile, home));
     write("irtrans.xml", "<L/>");
     write("hue.xml", "<L/>");
-    write("globalc.xml", "<L/>");
+    write("globalc.xml", "<L><IRT><KIRTrans>1</KIRTrans><Type>7</Type><AdresseIPDirecte>127.0.0.39</AdresseIPDirecte>"
+                         "<AdresseModule>1</AdresseModule><AdresseConnecteur>1</AdresseConnecteur></IRT></L>");
     write("record.xml", withPorts(c.record, home));
     PeerProcess send(program(), {"--profile", folder.filePath("profil.xml"), "--devices", folder.path(), "--record",
                                  folder.filePath("record.xml")});
@@ -395,6 +397,22 @@ INSTANTIATE_TEST_SUITE_P(
         FailedSendCase{"NeverAnswered", json{{"kind", "http"}, {"faults", {{"silent", true}}}},
                        "<A><PltPr>3</PltPr><URL>http://127.0.0.1:{port:device}</URL><Cd_IR>/on</Cd_IR></A>",
                        "the command failed: no data within the idle timeout"},
+        FailedSendCase{"RefusedGlobalCache",
+                       json{{"kind", "globalcache"}, {"host", "127.0.0.39"}, {"faults", {{"refuse", "closed-port"}}}},
+                       "<A><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>1,38000,1,1,341</Cd_IR></A>",
+                       "connection to 127.0.0.39:4998 failed"},
+        FailedSendCase{"RefusedSerialOverEthernet", json{{"kind", "raw"}, {"faults", {{"refuse", "closed-port"}}}},
+                       "<A><PltPr>4</PltPr><URL>127.0.0.1</URL><RS232Prt>{port:device}</RS232Prt><RS232CR>0</RS232CR>"
+                       "<RS232Ncdng>0</RS232Ncdng><Cd_IR>PWR01</Cd_IR></A>",
+                       "failed: Connection refused; not sent: PWR01"},
+        FailedSendCase{"RefusedUsbUirt", json{{"kind", "raw"}, {"faults", {{"refuse", "closed-port"}}}},
+                       "<A><PltPr>0</PltPr><Cd_IR>0000 006D</Cd_IR><Rpttn>1</Rpttn></A>",
+                       "failed: Connection refused; not sent: 0000 006D#1",
+                       "<Profil><USBUIRT_IP>127.0.0.1</USBUIRT_IP><USBUIRT_Port>{port:device}</USBUIRT_Port></Profil>"},
+        FailedSendCase{"RefusedOpenWebNet", json{{"kind", "openwebnet"}, {"faults", {{"refuse", "closed-port"}}}},
+                       "<A><PltPr>17</PltPr><Cd_IR>*1*1*11##</Cd_IR></A>", "OpenWebNet: connection failed",
+                       "<Profil><ServeurOWNIP>127.0.0.1</ServeurOWNIP><ServeurOWNPort>{port:device}</ServeurOWNPort>"
+                       "</Profil>"},
         FailedSendCase{"ClosedMidCommand", json{{"kind", "raw"}, {"faults", {{"closeAfterBytes", 3}}}},
                        "<A><PltPr>4</PltPr><URL>127.0.0.1</URL><RS232Prt>{port:device}</RS232Prt><RS232CR>0</RS232CR>"
                        "<RS232Ncdng>0</RS232Ncdng><Cd_IR>PWR01</Cd_IR></A>",

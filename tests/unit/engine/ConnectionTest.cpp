@@ -101,11 +101,15 @@ TEST(Socket4GCConnection, NoAddressNoAttemptAndTheCommandWaits) {
     EXPECT_EQ(noHost.connection->pendingCommand(), "x");
 }
 
-TEST(Socket4GCConnection, FailuresAreSilentAndTheNextCommandTriesAgain) {
+TEST(Socket4GCConnection, ARefusedConnectionEndsTheCommandAndTheNextTriesAgain) {
     Scripted<Socket4GC> gc("10.0.0.7", 4998, "2");
+    std::vector<std::string> failures;
+    gc.connection->onFailure = [&](const std::string& why) { failures.push_back(why); };
     gc.connection->sendCommande("lost");
     gc.peer->refuseConnection();
-    EXPECT_EQ(gc.connection->pendingCommand(), "lost");
+    EXPECT_EQ(gc.connection->pendingCommand(), "");
+    EXPECT_EQ(failures,
+              (std::vector<std::string>{"connection to 10.0.0.7:4998 failed: connection refused; not sent: lost"}));
     gc.connection->sendCommande("again");
     gc.peer->acceptConnection();
     gc.peer->peerCloses();
@@ -388,8 +392,8 @@ TEST_F(OpenWebNet, PasswordReadAfterTheConnectionWentIsNotWritten) {
     EXPECT_EQ(own.log->writes, (std::vector<std::string>{"*99*0##"}));
     ASSERT_EQ(deliveries.size(), 1u);
     EXPECT_EQ(deliveries[0].failure, "the gateway closed the connection");
-    // As with any close, the command stays for the next attempt.
-    EXPECT_EQ(own.connection->pendingCommand(), "*1*1*11##");
+    // Nothing is left waiting: the next command connects afresh.
+    EXPECT_EQ(own.connection->pendingCommand(), "");
 }
 
 TEST_F(OpenWebNet, NoAddressNoAttempt) {
