@@ -12,6 +12,7 @@
 //   - signed-in changes at 200 clients on the folder store: p99 against 100 ms (goal <= 1).
 //
 //   build/bench/pupitre-bench-service_scale [--seconds=5] [--scales=1,10,100]
+//   build/bench/pupitre-bench-service_scale --write-home=FACTOR:DIR   (a data folder to try by hand)
 #include "support/PostgresCluster.h"
 #include "support/ScaledHome.h"
 #include "support/ServiceProcess.h"
@@ -270,6 +271,26 @@ std::vector<int> parseCounts(const std::string& text) {
     return counts;
 }
 
+// Copies the demo data folder to DIR and grows its home FACTOR times.
+int writeHome(const std::string& spec) {
+    std::size_t colon = spec.find(':');
+    int factor = std::atoi(spec.substr(0, colon).c_str());
+    QString target = QString::fromStdString(colon == std::string::npos ? std::string() : spec.substr(colon + 1));
+    if (factor < 1 || target.isEmpty() || QDir(target).exists()) {
+        std::fprintf(stderr, "--write-home=FACTOR:DIR, DIR new\n");
+        return 2;
+    }
+    ServiceProcess copy(Backend::Folder); // holds a fresh copy of the demo data
+    QString error;
+    if (!pupitre::bench::scaleHome(copy.dataDir(), factor, error) || !QDir().rename(copy.dataDir(), target)) {
+        std::fprintf(stderr, "%s\n", error.isEmpty() ? "cannot move the copy" : error.toLocal8Bit().constData());
+        return 1;
+    }
+    QDir().mkpath(copy.dataDir()); // for the copy's own clean-up
+    std::printf("%s\n", target.toLocal8Bit().constData());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -280,6 +301,7 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg.rfind("--seconds=", 0) == 0) span = std::chrono::seconds(std::clamp(std::atoi(arg.c_str() + 10), 1, 120));
         else if (arg.rfind("--scales=", 0) == 0) scales = parseCounts(arg.substr(9));
+        else if (arg.rfind("--write-home=", 0) == 0) return writeHome(arg.substr(13));
     }
     std::printf("pupitre-service at scale, %lld s per load run\n", static_cast<long long>(span.count()));
     std::printf("%-58s %12s %12s %-4s %8s  %-10s\n", "figure", "ours", "reference", "", "ratio", "goal");

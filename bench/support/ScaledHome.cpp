@@ -86,7 +86,12 @@ bool multiply(const QString& path, int factor, bool roomsByElement, QString& err
     for (int copy = 0; copy < factor; ++copy)
         for (pugi::xml_node child : original.document_element().children()) {
             pugi::xml_node added = root.append_copy(child);
-            if (added.type() == pugi::node_element) rekeyTree(added, copy, roomsByElement);
+            if (added.type() != pugi::node_element) continue;
+            rekeyTree(added, copy, roomsByElement);
+            // A room of a copy is told apart on the panel's room choice.
+            if (roomsByElement && copy > 0 && added.child("LElement"))
+                added.child("LElement").text().set(
+                    (std::string(added.child("LElement").text().get()) + " " + std::to_string(copy + 1)).c_str());
         }
     return save(path, scaled, error);
 }
