@@ -15,11 +15,13 @@ using namespace display;
 
 namespace {
 constexpr double LabelX = 250, InputX = 560, InputWidth = 470, RowHeight = 40;
+constexpr double ButtonY = 500, ButtonGap = 24;
 }
 
 mcConnexion::mcConnexion(Application& app) : SetupScreen("clipConnexion", app) {
     LblKMembre = label("LblKMembre", 150);
-    TxtKMembre = input("TxtKMembre", 150, Align::Right);
+    // All three fields read from the left, where the caret waits in an empty one.
+    TxtKMembre = input("TxtKMembre", 150, Align::Left);
     LblPseudo = label("LblPseudo", 214);
     TxtPseudo = input("TxtPseudo", 214, Align::Left);
     LblMDP = label("LblMDP", 278);
@@ -36,7 +38,9 @@ mcConnexion::mcConnexion(Application& app) : SetupScreen("clipConnexion", app) {
     LblConseil->setPosition(250, 352);
     LblConseil->setPointerTransparent(true);
     mcConnexion_ = add<OutlinedButton>("mcConnexion", "");
-    mcConnexion_->setPosition((specificDevice::iWidthDevice - OutlinedButton::Width) / 2, 500);
+    mcConnexion_->setPosition((specificDevice::iWidthDevice - OutlinedButton::Width) / 2, ButtonY);
+    BtnAnnuler = add<OutlinedButton>("BtnAnnuler", "");
+    BtnAnnuler->setVisible(false);
 }
 
 TextField* mcConnexion::label(const std::string& name, double y) {
@@ -68,21 +72,45 @@ TextField* mcConnexion::input(const std::string& name, double y, Align align) {
 
 void mcConnexion::initEcranConnexion() {
     Globals& g = app_.globals;
-    LblKMembre->setTextContent(g.getMsg("fTxtKMembre") + " :");
-    LblPseudo->setTextContent(g.getMsg("fTxtPseudo") + " :");
-    LblMDP->setTextContent(g.getMsg("fTxtMDP") + " :");
+    // French sets a space before the colon, English does not.
+    const std::string colon = g.curLangue == "en" ? ":" : " :";
+    LblKMembre->setTextContent(g.getMsg("fTxtKMembre") + colon);
+    LblPseudo->setTextContent(g.getMsg("fTxtPseudo") + colon);
+    LblMDP->setTextContent(g.getMsg("fTxtMDP") + colon);
     LblConseil->setRichText(specificDevice::getMsg(g, "MsgConseil"));
     mcConnexion_->setCaption(g.getMsg("fTxtConnexion"));
     TxtKMembre->setTextContent(g.KMembre);
     TxtPseudo->setTextContent(g.Pseudo);
     TxtMDP->setTextContent(g.MDP);
     mcConnexion_->setOnRelease([this] { connexion(); });
+    afficherAnnuler();
     // The keyboard is ready for the first field; Enter in the last one signs in.
     TxtMDP->setOnEnter([this] { connexion(); });
     if (Stage* s = stage()) s->setFocus(TxtKMembre);
     offAll(EventType::Release);
     // A finger lifted anywhere on the screen undims the button.
-    on(EventType::Release, [this](Event&) { mcConnexion_->setAlpha(1); });
+    on(EventType::Release, [this](Event&) {
+        mcConnexion_->setAlpha(1);
+        BtnAnnuler->setAlpha(1);
+    });
+}
+
+// With a configuration held, the user who came to sign in again may go back instead: the
+// button beside the sign-in, or Escape.
+void mcConnexion::afficherAnnuler() {
+    mcRacine& root = *app_.root;
+    const bool held = root.configurationTenue();
+    BtnAnnuler->setVisible(held);
+    setOnEscape(held ? std::function<void()>([&root] { root.annulerConnexion(); }) : nullptr);
+    const double centre = specificDevice::iWidthDevice / 2;
+    if (!held) {
+        mcConnexion_->setPosition(centre - OutlinedButton::Width / 2, ButtonY);
+        return;
+    }
+    BtnAnnuler->setCaption(app_.globals.getMsg("fTxtAnnuler"));
+    BtnAnnuler->setOnRelease([&root] { root.annulerConnexion(); });
+    BtnAnnuler->setPosition(centre - ButtonGap / 2 - OutlinedButton::Width, ButtonY);
+    mcConnexion_->setPosition(centre + ButtonGap / 2, ButtonY);
 }
 
 void mcConnexion::connexion() {
@@ -102,7 +130,17 @@ void mcConnexion::connexion() {
 }
 
 void mcConnexion::profilRecu(const ServiceAnswer& answer, const std::string& typedPassword) {
-    if (!usableAnswer(app_, answer)) return;
+    if (!usableAnswer(app_, answer)) {
+        // The button no longer says the sign-in is under way; a refused password is not kept
+        // for the next attempt (the member key and the user name are).
+        Globals& g = app_.globals;
+        mcConnexion_->setCaption(g.getMsg("fTxtConnexion"));
+        if (answer.ok && answer.hasMsg()) {
+            g.MDP.clear();
+            TxtMDP->setTextContent("");
+        }
+        return;
+    }
     XmlDocument profile = answer.document;
     std::string member = answer.root().child("KMembre") ? answer.root().child_value("KMembre") : app_.globals.KMembre;
     // The password goes to the protected store, the profile to "profil.xml" without it; then the

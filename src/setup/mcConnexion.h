@@ -29,10 +29,12 @@ public:
     display::TextField* TxtKMembre;
     display::TextField* TxtPseudo;
     display::TextField* TxtMDP;
+    OutlinedButton* BtnAnnuler;
 
 private:
     display::TextField* label(const std::string& name, double y);
     display::TextField* input(const std::string& name, double y, display::Align align);
+    void afficherAnnuler();
     void profilRecu(const ServiceAnswer& answer, const std::string& typedPassword);
     void motDePasseGarde(const XmlDocument& profile, const std::string& typedPassword, bool kept);
 

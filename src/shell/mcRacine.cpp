@@ -47,7 +47,10 @@ void mcRacine::gotoEtat(const std::string& state) {
 void mcRacine::enter(const std::string& state) {
     if (state == "Demarrage") demarrage();
     else if (state == "Connexion") connexion();
-    else if (state == "ChoixTerminal") TxtChoixTerminal->setTextContent(app_.globals.getMsg("fTxtChoixTerminal"));
+    else if (state == "ChoixTerminal") {
+        salleQuittee_.reset(); // signed in: the room left belongs to the earlier sign-in
+        TxtChoixTerminal->setTextContent(app_.globals.getMsg("fTxtChoixTerminal"));
+    }
     else if (state == "ChargementProfil") chargementProfil();
     else if (state == "ChargementBDD") chargementBDD();
     else if (state == "ChoixSalle") TxtChoixSalle->setTextContent(app_.globals.getMsg("fTxtChoixSalle"));
@@ -130,10 +133,33 @@ void mcRacine::addLoadBit(int bit, unsigned entry) {
         bool local = g.existeFichier("salle.xml");
         g.CfgLocale = local ? "1" : "0";
         g.siteURL = local ? g.siteLocal : g.siteDistant();
+        if (retourAccueil_ && salleQuittee_) {
+            // Back from a sign-in given up: the room the user left, and its home screen.
+            g.KSalle = salleQuittee_->KSalle;
+            g.LSalle = salleQuittee_->LSalle;
+            g.bRoomLocked = salleQuittee_->bRoomLocked;
+            retourAccueil_ = false;
+            salleQuittee_.reset();
+            gotoEtat("ChargementEmetteur");
+            return;
+        }
         gotoEtat("ChoixSalle");
     } else if (state_ == "ChargementEmetteur") {
         gotoEtat("AffichageAccueil");
     }
+}
+
+bool mcRacine::configurationTenue() const {
+    for (const char* file : StartFiles)
+        if (!app_.globals.existeFichier(file)) return false;
+    return true;
+}
+
+// The held files are read again: a refused sign-in may have left its typed identity in memory.
+void mcRacine::annulerConnexion() {
+    if (!configurationTenue()) return;
+    retourAccueil_ = salleQuittee_.has_value();
+    gotoEtat("Demarrage");
 }
 
 // Step 1: straight from the local store when it holds the four start files.
@@ -196,6 +222,8 @@ void mcRacine::demarrage() {
 void mcRacine::connexion() {
     Globals& g = app_.globals;
     g.bDemarrage = true;
+    retourAccueil_ = false;
+    if (clipAccueil) salleQuittee_ = SalleQuittee{g.KSalle, g.LSalle, g.bRoomLocked};
     app_.requests.getDocument("msg.xml", entry_.current([this](const ServiceAnswer& answer) {
         if (!usableAnswer(app_, answer, {.msg = AnswerRules::Msg::NotChecked})) return;
         app_.globals.ecritureFichier("msg.xml", *answer.document);

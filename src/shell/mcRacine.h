@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ public:
     const std::string& etatCourant() const { return state_; }
 
     void gotoAccueil();
+    // A configuration is held (the four start files): signing in again may be given up.
+    bool configurationTenue() const;
+    // Gives up signing in again: the panel takes up its held configuration, and returns to the
+    // home screen of the room it left when it came from there.
+    void annulerConnexion();
     // The home button, made the first time it shows.
     void afficherBoutonAccueil(bool visible);
     void ioErrorHandlerInternet();
@@ -98,6 +104,13 @@ private:
     void affichageModules();
     void prepareTelco();
     void afficheTelco();
+    // The room the home screen showed when sign-in was asked for, until a sign-in succeeds.
+    struct SalleQuittee {
+        std::string KSalle, LSalle;
+        bool bRoomLocked = false;
+    };
+    std::optional<SalleQuittee> salleQuittee_;
+    bool retourAccueil_ = false;
 
     void addLoadBit(int bit, unsigned entry);
 

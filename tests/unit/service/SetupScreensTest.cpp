@@ -95,6 +95,65 @@ TEST_F(SetupScreens, SignInFromTheKeyboard) {
     EXPECT_EQ(state(), "ChoixTerminal");
 }
 
+// A refusal gives the button its caption back and does not keep the refused password; the
+// fields all read from the left and the labels take the language's colon.
+TEST_F(SetupScreens, ARefusedSignInClearsThePasswordAndRestoresTheButton) {
+    tap("mcRacine/clipLangue/mcLangueFR");
+    reply("msg.xml", test::SetupCatalogue);
+    auto* screen = dynamic_cast<mcConnexion*>(root().clipConnexion.get());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->TxtKMembre->format().align, display::Align::Left);
+    auto* label = dynamic_cast<display::TextField*>(screen->getChildByName("LblKMembre"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->textContent(), app.globals.getMsg("fTxtKMembre") + " :");
+    app.globals.curLangue = "en";
+    screen->initEcranConnexion();
+    EXPECT_EQ(label->textContent(), app.globals.getMsg("fTxtKMembre") + ":") << "no space before an English colon";
+    app.globals.curLangue = "fr";
+    screen->initEcranConnexion();
+    screen->TxtKMembre->setTextContent("12");
+    screen->TxtPseudo->setTextContent("marie");
+    screen->TxtMDP->setTextContent("wrong");
+    tap("mcRacine/clipConnexion/mcConnexion");
+    auto* button = dynamic_cast<OutlinedButton*>(screen->getChildByName("mcConnexion"));
+    std::string waiting = button->caption();
+    reply("getInfo", "<R><Msg>MsgErrIdentification</Msg></R>");
+    EXPECT_NE(button->caption(), waiting);
+    EXPECT_EQ(screen->TxtMDP->textContent(), "");
+    EXPECT_FALSE(screen->BtnAnnuler->visible()) << "nothing held yet to go back to";
+
+    platform.loopImpl.advance(5000);
+    platform.loopImpl.runPending();
+    ASSERT_EQ(state(), "Connexion");
+    reply("msg.xml", test::SetupCatalogue);
+    screen = dynamic_cast<mcConnexion*>(root().clipConnexion.get());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->TxtKMembre->textContent(), "12");
+    EXPECT_EQ(screen->TxtPseudo->textContent(), "marie");
+    EXPECT_EQ(screen->TxtMDP->textContent(), "") << "the refused password is not offered again";
+}
+
+// With a configuration held, the sign-in screen offers Annuler, and Escape does the same.
+TEST_F(SetupScreens, WithAConfigurationHeldSignInCanBeGivenUp) {
+    for (const char* file : {"msg.xml", "profil.xml", "skin.xml", "monTerminal.xml"})
+        platform.storageImpl.write(file, std::string(file) == "msg.xml" ? test::SetupCatalogue
+                                                                        : "<Membre><KMembre>12</KMembre><Pseudo>marie</Pseudo></Membre>");
+    for (bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "Annuler");
+        root().gotoEtat("Connexion");
+        reply("msg.xml", test::SetupCatalogue);
+        auto* screen = dynamic_cast<mcConnexion*>(root().clipConnexion.get());
+        ASSERT_TRUE(screen && screen->visible());
+        ASSERT_TRUE(screen->BtnAnnuler->visible());
+        EXPECT_LT(screen->BtnAnnuler->x() + OutlinedButton::Width, screen->getChildByName("mcConnexion")->x() + 1);
+        if (byEscape) EXPECT_TRUE(app.stage.keyPress(display::Stage::Key::Escape));
+        else tap("mcRacine/clipConnexion/BtnAnnuler");
+        platform.loopImpl.runPending();
+        EXPECT_NE(state(), "Connexion");
+        EXPECT_FALSE(root().clipConnexion);
+    }
+}
+
 // A protected store that refuses the password (a locked or declined keyring), or does not
 // answer within a minute: the member is signed in for this run and told that the password will
 // be asked again at the next start; nothing holds the password in the clear.

@@ -102,6 +102,43 @@ TEST_F(Root, LocalStartWithoutRoomListWorksOnline) {
     EXPECT_EQ(app.globals.siteURL, "http://service/app/");
 }
 
+// Signing in again from the home screen may be given up: the held configuration is read again
+// (a refused attempt's typed identity does not stay) and the home screen of the room left returns.
+TEST_F(Root, SignInGivenUpReturnsToTheHomeScreenOfTheRoomLeft) {
+    reachDeviceLists();
+    answerDeviceLists({"fgetMonMateriel", "Type=26", "Type=6", "Type=7"});
+    ASSERT_EQ(state(), "AffichageModules");
+    app.globals.KSalle = "3";
+    app.globals.LSalle = "Chambre";
+    root().gotoEtat("Connexion");
+    EXPECT_FALSE(root().clipAccueil);
+    app.globals.KMembre = "99"; // as a refused sign-in leaves it
+    EXPECT_TRUE(root().configurationTenue());
+    root().annulerConnexion();
+    platform.loopImpl.runPending();
+    EXPECT_EQ(state(), "ChargementEmetteur") << "no room choice: the room left";
+    EXPECT_EQ(app.globals.KMembre, "12");
+    EXPECT_EQ(app.globals.KSalle, "3");
+    EXPECT_EQ(app.globals.LSalle, "Chambre");
+    answerDeviceLists({"fgetMonMateriel", "Type=26", "Type=6", "Type=7"});
+    EXPECT_EQ(state(), "AffichageModules");
+    EXPECT_TRUE(root().clipAccueil);
+
+    // Reached without a home screen, the sign-in given up starts from the held files.
+    root().gotoEtat("Connexion");
+    root().gotoEtat("ChoixTerminal"); // a sign-in that succeeded forgets the room left
+    root().gotoEtat("Connexion");
+    root().annulerConnexion();
+    platform.loopImpl.runPending();
+    EXPECT_EQ(state(), "ChoixSalle");
+
+    platform.storageImpl.remove("skin.xml");
+    root().gotoEtat("Connexion");
+    EXPECT_FALSE(root().configurationTenue());
+    root().annulerConnexion();
+    EXPECT_EQ(state(), "Connexion") << "nothing held to go back to";
+}
+
 TEST_F(Root, ThreeOfTheFourStartFilesLeadToTheLanguageChoice) {
     for (const char* missing : {"msg.xml", "profil.xml", "skin.xml", "monTerminal.xml"}) {
         test::TestPlatform p;
