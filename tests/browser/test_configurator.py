@@ -559,6 +559,42 @@ class Configurator(unittest.TestCase):
             self.sessions.remove(s)
 
     @needs_api
+    def test_a_message_a_picture_and_the_homes_archive(self):
+        s = self.signed_in(member='1001', user='demo', password='demo-pupitre')
+        # A message, checked as it is typed, then sent and listed.
+        s.go('#/messages')
+        s.type('#msg-body', 'Le salon est prêt.')
+        self.assertEqual(s.text('#msg-title-err'), 'À remplir.')
+        s.type('#msg-title', 'Soirée cinéma')
+        self.assertEqual(s.text('#msg-title-err'), '')
+        s.el('#msg-send').click()
+        s.wait.until(lambda d: 'Soirée cinéma' in d.execute_script(
+            "return [...document.querySelectorAll('.messages li h3')].map(e => e.textContent)"))
+        # A picture: a file that is not a PNG is refused before it is sent; a PNG is previewed,
+        # then uploaded and listed.
+        folder = tempfile.mkdtemp(dir=PEERS.work)
+        fake = os.path.join(folder, 'faux.png')
+        with open(fake, 'wb') as f:
+            f.write(b'GIF89a not a png')
+        s.go('#/pictures')
+        s.el('#pic-file').send_keys(fake)
+        s.wait.until(lambda d: s.text('#pic-file-err'))
+        self.assertEqual(s.text('#pic-file-err'), "Ce fichier n'est pas une image PNG.")
+        real = os.path.join(folder, 'logo maison.png')
+        with open(os.path.join(BUILD, 'demo', '1001', 'skins', '1', 'img', 'btnPower.png'), 'rb') as src, open(real, 'wb') as f:
+            f.write(src.read())
+        s.el('#pic-file').send_keys(real)
+        s.wait.until(lambda d: s.driver.execute_script("const i = document.getElementById('pic-preview'); return !i.hidden && i.complete && i.naturalWidth > 0"))
+        self.assertEqual(s.el('#pic-name').get_attribute('value'), 'logo_maison.png')
+        s.shot('17-image-apercu')
+        s.el('#pic-upload').click()
+        s.wait.until(lambda d: s.els('.gallery img[alt="logo_maison.png"]'))
+        # The archive of the whole home comes down as a tar file.
+        size = s.driver.execute_script(
+            "return fetch('/api/archive', {credentials: 'same-origin'}).then(r => r.ok && r.headers.get('Content-Type').startsWith('application/x-tar') ? r.arrayBuffer() : null).then(b => b && b.byteLength)")
+        self.assertGreater(size or 0, 10000)
+
+    @needs_api
     def test_editor_redraw_of_a_sixty_action_page(self):
         """Measured, not asserted: the figures go to out/configurator/timings.json."""
         s = self.signed_in(member='1001', user='demo', password='demo-pupitre')

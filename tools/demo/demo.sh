@@ -105,6 +105,7 @@ if ! wait_for_line "$work/service.out" "^listening on " "${peers[-1]}"; then
 fi
 service=$(sed -n 's/^listening on \(http[^ ]*\)$/\1/p' "$work/service.out" | head -n 1)
 echo "demo: configuration service at $service, simulated home ready"
+echo "demo: web configurator at ${service%app/} (member 1001, user demo, password demo-pupitre)"
 
 storage="$work/storage"
 mkdir -p "$storage" "$out"
