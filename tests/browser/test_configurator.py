@@ -502,7 +502,8 @@ class Configurator(unittest.TestCase):
         pages = [('10-accueil', '#/'), ('11-piece', '#/room/1'), ('12-emetteurs', '#/kind/units'),
                  ('13-materiel', '#/kind/equipment/1'), ('14-action-sequence', '#/kind/actions/140'),
                  ('15-terminal', '#/kind/terminals/1'), ('16-messages', '#/messages'), ('17-images', '#/pictures'),
-                 ('18-export-import', '#/archive'), ('19-mot-de-passe', '#/account'),
+                 ('18-export-import', '#/archive'), ('19-mot-de-passe', '#/account'), ('20-profil', '#/kind/profile'),
+                 ('24-sources-compatibles', '#/room/1/srcCompatibles/1'), ('25-eclairage', '#/room/1/lighting'),
                  ('22-editeur-telecommande', '#/editor/1'), ('23-editeur-activite', '#/fine/1/1')]
         for size in (WIDE, PHONE):
             s = self.signed_in(size, touch=size == PHONE, member='1001', user='demo', password='demo-pupitre')

@@ -21,7 +21,7 @@ let shown = location.hash;
 function nav() {
   const links = [['#/', 'fTxtWebMaMaison'], ['#/kind/units', 'fTxtWebEmetteurs'], ['#/kind/actions', 'fTxtWebActions'],
     ['#/kind/terminals', 'fTxtWebTerminaux'], ['#/messages', 'fTxtWebMessages'], ['#/pictures', 'fTxtWebImages'],
-    ['#/archive', 'fTxtWebSauvegarde'], ['#/account', 'fTxtWebMotDePasse']];
+    ['#/kind/profile', 'fTxtWebProfil'], ['#/archive', 'fTxtWebSauvegarde'], ['#/account', 'fTxtWebMotDePasse']];
   const current = location.hash || '#/';
   const other = lang() === 'fr' ? 'en' : 'fr';
   clear(header,
@@ -78,9 +78,9 @@ async function route() {
       if (!store.home) await store.load();
       const [first, a, b, c] = parts;
       if (!first) homeView(main);
-      else if (first === 'kind' && KINDS[a] && !KINDS[a].room) { if (b) await recordView(main, a, undefined, b, query); else listView(main, a); }
+      else if (first === 'kind' && KINDS[a] && !KINDS[a].room) { if (b || KINDS[a].single) await recordView(main, a, undefined, b, query); else listView(main, a); }
       else if (first === 'room' && a && !b) roomView(main, a);
-      else if (first === 'room' && a && KINDS[b]?.room) { if (c) await recordView(main, b, a, c, query); else listView(main, b, a); }
+      else if (first === 'room' && a && KINDS[b]?.room) { if (c || KINDS[b].single) await recordView(main, b, a, c, query); else listView(main, b, a); }
       else if (first === 'editor' && a) await editorView(main, { mode: 'remote', equipment: a });
       else if (first === 'fine' && a && b) await editorView(main, { mode: 'fine', room: a, activity: b });
       else if (first === 'messages') messagesView(main);

@@ -96,7 +96,16 @@ export function recordForm({ kind, room, record, etag, isNew, onSaved, onDeleted
   const changed = () => markDirty(owner, JSON.stringify(working) !== JSON.stringify(original));
 
   const fields = h('div', { class: 'fields' });
-  for (const field of spec.fields) {
+  // A single document's own texts that the kind does not list get a plain field each.
+  const listed = new Set(spec.fields.map((x) => x.name));
+  const fixed = new Set(['KMembre', 'Pseudo']);
+  const formFields = [...spec.fields];
+  if (spec.single) {
+    for (const [name, value] of Object.entries(working))
+      if (typeof value === 'string' && !listed.has(name) && !fixed.has(name)) formFields.push({ name, type: 'text' });
+    for (const name of fixed) if (working[name] !== undefined) fields.append(h('p', { class: 'key-line' }, fieldLabel(name), ' ', h('strong', {}, working[name])));
+  }
+  for (const field of formFields) {
     if (!isNew && field.type === 'key' && field.name === spec.key) {
       fields.append(h('p', { class: 'key-line' }, fieldLabel(field.name), ' ', h('strong', {}, working[field.name] ?? '')));
       continue;
@@ -120,10 +129,35 @@ export function recordForm({ kind, room, record, etag, isNew, onSaved, onDeleted
     }
   }
 
+  // Nested members the form has no field for (compatible lists, group commands…): JSON, checked
+  // as it is typed, so that every kind can be changed whole.
+  const handled = new Set([...formFields.map((x) => x.name), ...(spec.sequences ? ['Seq', 'Sequences'] : [])]);
+  const nested = Object.fromEntries(Object.entries(working).filter(([name, value]) => typeof value !== 'string' && !handled.has(name)));
+  let extra = null;
+  if (Object.keys(nested).length || spec.nested) {
+    const input = h('textarea', { id: 'extra-json', rows: 8, spellcheck: 'false', 'aria-describedby': 'extra-json-err' });
+    input.value = JSON.stringify(nested, null, 1);
+    const error = h('span', { class: 'field-error', id: 'extra-json-err', 'aria-live': 'polite' });
+    const check = () => {
+      let value;
+      try { value = JSON.parse(input.value || '{}'); } catch { error.textContent = t('MsgWebJson'); return false; }
+      const good = value && typeof value === 'object' && !Array.isArray(value)
+        && Object.values(value).every((v) => Array.isArray(v) && v.every((item) => item && typeof item === 'object'));
+      error.textContent = good ? '' : t('MsgWebJsonForme');
+      if (!good) return false;
+      for (const name of Object.keys(working)) if (typeof working[name] !== 'string' && !handled.has(name)) delete working[name];
+      Object.assign(working, value);
+      return true;
+    };
+    input.addEventListener('input', () => { if (check()) changed(); });
+    extra = { el: h('div', { class: 'field field-code', dataset: { field: 'extra' } },
+      h('label', { for: 'extra-json' }, t('fTxtWebAutresChamps')), input, error), check };
+  }
+
   const save = h('button', { type: 'submit', class: 'primary' }, isNew ? t('fTxtWebCreer') : t('fTxtWebEnregistrer'));
-  const remove = isNew ? null : h('button', { type: 'button', class: 'danger', onclick: () => destroy(false) }, t('fTxtSupprimer'));
+  const remove = isNew || spec.single ? null : h('button', { type: 'button', class: 'danger', onclick: () => destroy(false) }, t('fTxtSupprimer'));
   const form = h('form', { class: 'record-form', novalidate: true, 'aria-label': t(spec.title) },
-    fields, steps ? steps.el : null, conflict, status, h('div', { class: 'row actions' }, save, remove));
+    fields, extra ? extra.el : null, steps ? steps.el : null, conflict, status, h('div', { class: 'row actions' }, save, remove));
 
   function clearRefusals() { controls.forEach((c) => c.check()); if (steps) steps.showError(''); }
 
@@ -174,7 +208,7 @@ export function recordForm({ kind, room, record, etag, isNew, onSaved, onDeleted
   async function submit() {
     status.textContent = '';
     status.classList.remove('error');
-    const ok = controls.map((c) => c.check()).every(Boolean) && (!steps || steps.check());
+    const ok = controls.map((c) => c.check()).every(Boolean) && (!steps || steps.check()) && (!extra || extra.check());
     if (!ok) { const bad = controls.find((c) => c.el.classList.contains('invalid')); if (bad) bad.input.focus(); return; }
     save.disabled = true;
     try {

@@ -90,6 +90,28 @@ export const KINDS = {
     fields: [f('@KThmtq', 'key', { required: true }), f('@TpSq', 'number', { required: true })],
     sequences: true,
   },
+  srcCompatibles: {
+    room: true, path: 'srcCompatibles', key: '@KCtgr', title: 'fTxtWebKind_srcCompatibles', label: (r) => categoryLabel(r['@KCtgr']),
+    fields: [f('@KCtgr', 'ref', { kind: 'categories', required: true })],
+  },
+  destCompatibles: {
+    room: true, path: 'destCompatibles', key: '@KCtgr', title: 'fTxtWebKind_destCompatibles', label: (r) => categoryLabel(r['@KCtgr']),
+    fields: [f('@KCtgr', 'ref', { kind: 'categories', required: true })],
+  },
+  commandGroups: {
+    room: true, path: 'commandGroups', key: '@KGrp_Mdl', title: 'fTxtWebKind_commandGroups', label: (r) => r['@KGrp_Mdl'],
+    fields: [f('@KGrp_Mdl', 'key', { required: true })],
+  },
+  profile: {
+    single: true, path: 'profile', key: 'KMembre', title: 'fTxtWebProfil', label: (r) => r.Nom || r.KMembre,
+    fields: [f('Nom', 'label'), f('Langue', 'select', { choices: [['fr', 'Français'], ['en', 'English']] }),
+      f('ServeurOWNIP', 'text'), f('ServeurOWNPort', 'text'), f('ZIBASEIP', 'text'), f('USBUIRT_IP', 'text'),
+      f('USBUIRT_Port', 'text'), f('EvntGhstIP', 'text'), f('EvntGhstPort', 'text')],
+  },
+  lighting: {
+    room: true, single: true, path: 'lighting', key: '', title: 'fTxtWebKind_lighting', label: () => '',
+    fields: [],
+  },
   masterSeqDom: {
     room: true, path: 'masterSeqDom', key: '@Tp', title: 'fTxtWebSequencesDom', label: (r) => r['@Tp'],
     fields: [f('@Tp', 'key', { required: true })],
@@ -119,11 +141,17 @@ async function themeFor(activity, room) {
   await store.load();
 }
 
-// The API path of a kind's list (and of one of its records).
+function categoryLabel(key) {
+  const home = globalThis.pupitreStore?.home;
+  const category = (home?.categories || []).find((c) => c.KElement === key);
+  return category ? category.LElement : key;
+}
+
+// The API path of a kind's list (and of one of its records); a single document has no key.
 export function kindPath(kind, room, key) {
   const spec = KINDS[kind];
   const base = spec.room ? `rooms/${encodeURIComponent(room)}/${spec.path}` : spec.path;
-  return key === undefined ? base : `${base}/${keyPath(key)}`;
+  return key === undefined || spec.single ? base : `${base}/${keyPath(key)}`;
 }
 
 function keyPath(key) { return String(key).split(',').map(encodeURIComponent).join(','); }

@@ -1,7 +1,7 @@
 // The member's home as last read, with the revision of each kind for the next change.
 import { api } from './api.js';
 
-export const store = {
+export const store = globalThis.pupitreStore = {
   home: null,
   revision: '',
   async load() {

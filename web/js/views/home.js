@@ -46,8 +46,10 @@ export function homeView(root) {
 // A room's other kinds (themes, sources, groups, scenes, master sequences).
 export function roomView(root, roomKey) {
   const room = (store.home?.rooms || []).find((r) => r.KElement === roomKey);
-  const kinds = ['activities', 'themes', 'sources', 'moduleGroups', 'scenes', 'masterSeqAV', 'masterSeqDom'];
+  const kinds = ['activities', 'themes', 'sources', 'srcCompatibles', 'destCompatibles', 'moduleGroups', 'commandGroups', 'scenes',
+    'masterSeqAV', 'masterSeqDom'];
   clear(root, h('div', { class: 'page-head' }, h('h1', {}, room ? room.LElement : roomKey)),
     h('ul', { class: 'cards compact' }, kinds.map((kind) => h('li', { class: 'card' },
-      h('a', { href: `#/room/${encodeURIComponent(roomKey)}/${kind}` }, t(`fTxtWebKind_${kind}`), ` (${store.list(kind, roomKey).length})`)))));
+      h('a', { href: `#/room/${encodeURIComponent(roomKey)}/${kind}` }, t(`fTxtWebKind_${kind}`), ` (${store.list(kind, roomKey).length})`))),
+      h('li', { class: 'card' }, h('a', { href: `#/room/${encodeURIComponent(roomKey)}/lighting` }, t('fTxtWebKind_lighting')))));
 }

@@ -23,7 +23,7 @@ export function listView(root, kind, room) {
 
 export async function recordView(root, kind, room, key, query) {
   const spec = KINDS[kind];
-  const isNew = key === 'new';
+  const isNew = key === 'new' && !spec.single;
   let record = {};
   let etag = '';
   if (isNew) {
@@ -34,7 +34,7 @@ export async function recordView(root, kind, room, key, query) {
     record = answer.data;
     etag = answer.etag;
   }
-  const back = hrefOf(kind, room);
+  const back = spec.single ? (room !== undefined ? `#/room/${encodeURIComponent(room)}` : '#/') : hrefOf(kind, room);
   const form = recordForm({
     kind, room, record, etag, isNew,
     onSaved: (saved, _etag, tookCurrent) => {
@@ -45,7 +45,7 @@ export async function recordView(root, kind, room, key, query) {
     onDeleted: () => { location.hash = '#/'; },
   });
   clear(root,
-    h('div', { class: 'page-head' }, h('h1', {}, `${t(spec.title)} — ${isNew ? t('fTxtWebNouveau') : spec.label(record) || key}`),
+    h('div', { class: 'page-head' }, h('h1', {}, spec.single ? t(spec.title) : `${t(spec.title)} — ${isNew ? t('fTxtWebNouveau') : spec.label(record) || key}`),
       h('a', { href: back }, t('fTxtWebRetourListe'))),
     form.el, kind === 'terminals' && !isNew ? pinCard(key, record) : null);
   root.querySelector('input:not([type=checkbox]), select, textarea')?.focus();
