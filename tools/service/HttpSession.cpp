@@ -1,5 +1,6 @@
 #include "HttpSession.h"
 
+#include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/read.hpp>
 
@@ -105,7 +106,10 @@ void HttpSession::waitForNextRequest() {
 void HttpSession::readHeader() {
     parser_.emplace();
     parser_->header_limit(std::uint32_t(context_.limits.maxRequestBytes));
-    parser_->body_limit(context_.limits.maxRequestBytes);
+    // The body's bound depends on the target (an API request may bring a picture): it is checked
+    // once the head is read, before any of the body is.
+    parser_->body_limit(context_.api ? std::max(context_.limits.maxApiRequestBytes, context_.limits.maxRequestBytes)
+                                     : context_.limits.maxRequestBytes);
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = shared_from_this()](beast::error_code error, std::size_t headerBytes) {
                                 self->onHeader(error, headerBytes);
@@ -120,8 +124,10 @@ void HttpSession::onHeader(beast::error_code error, std::size_t headerBytes) {
     std::size_t bound = forApi() ? context_.limits.maxApiRequestBytes : context_.limits.maxRequestBytes;
     std::uint64_t room = bound - std::min(headerBytes, bound);
     if (parser_->content_length().value_or(0) > room) return refuse(forApi() ? 413 : 400, sizeRefusal());
-    if (forApi()) parser_->body_limit(room);
     if (parser_->is_done()) return onRequest();
+    // An API body (a picture, an archive) may be larger than the read buffer: it is read
+    // straight into its own string, of the length announced.
+    if (forApi()) return readApiBody(std::size_t(parser_->content_length().value_or(0)));
     // A body is read within the same deadline and dropped: the service answers GETs only.
     http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
         if (error) return self->failed(error);
@@ -164,6 +170,19 @@ bool HttpSession::forApi() const {
     return ApiRequest::isApiTarget(std::string_view(target.data(), target.size()));
 }
 
+void HttpSession::readApiBody(std::size_t length) {
+    apiBody_.assign(length, '\0');
+    std::size_t have = std::min(length, buffer_.size());
+    asio::buffer_copy(asio::buffer(apiBody_.data(), have), buffer_.data());
+    buffer_.consume(have);
+    if (have == length) return onRequest();
+    asio::async_read(stream_, asio::buffer(apiBody_.data() + have, length - have),
+                     [self = shared_from_this()](beast::error_code error, std::size_t) {
+                         if (error) return self->close();
+                         self->onRequest();
+                     });
+}
+
 void HttpSession::onApiRequest(std::string method, std::string target) {
     ApiRequest api;
     api.method = std::move(method);
@@ -173,7 +192,8 @@ void HttpSession::onApiRequest(std::string method, std::string target) {
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
         api.fields.emplace_back(std::move(name), std::string(field.value().data(), field.value().size()));
     }
-    api.body = std::move(parser_->get().body());
+    api.body = apiBody_.empty() ? std::move(parser_->get().body()) : std::move(apiBody_);
+    apiBody_.clear();
     parser_.reset();
     beast::error_code ignored;
     api.clientAddress = stream_.socket().remote_endpoint(ignored).address().to_string();

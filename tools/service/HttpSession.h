@@ -51,6 +51,7 @@ private:
     void onHeader(boost::beast::error_code error, std::size_t headerBytes);
     void onRequest();
     void onApiRequest(std::string method, std::string target);
+    void readApiBody(std::size_t length);
     bool forApi() const;
     void failed(boost::beast::error_code error);
     void refuse(int status, const std::string& reason);
@@ -67,6 +68,7 @@ private:
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     std::string head_;
     std::string body_;
+    std::string apiBody_;
     bool headOnly_ = false;
     bool keepAlive_ = false;
     // The client's address, for the sign-in throttle.

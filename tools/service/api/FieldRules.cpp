@@ -75,8 +75,9 @@ std::optional<std::string> FieldRules::check(const std::string& field, const std
     std::string name = field[0] == '@' ? field.substr(1) : field;
     bool placeholder = value.find("{{") != std::string::npos || value.find("}}") != std::string::npos;
     if (codeFields().count(name)) {
-        if (placeholder && !kept) return ApiKeys::Placeholder;
-        if (placeholder && !resolves(value)) return ApiKeys::Placeholder;
+        // A code may name a device of the home (an HTTP or Wake-on-LAN address) by the same
+        // placeholders as an address, when they resolve; one stored so stays as it is.
+        if (placeholder && !kept && !resolves(value)) return ApiKeys::Placeholder;
         if (!isText(value, MaxCode, false)) return ApiKeys::Code;
         return std::nullopt;
     }

@@ -391,11 +391,13 @@ Answer HomeApi::single(const ApiCall& call, const std::string& document, const s
     Json body = parseBody(call);
     if (!body.is_object()) refuse(400, ApiKeys::Json);
     return change(call, [&](HomeDocuments& documents, HomeRecords& records) -> Answer {
-        if (!documents.has(document)) refuse(404, ApiKeys::NotFound);
+        // The profile always exists; a room's lighting settings may be made here.
+        bool exists = documents.has(document);
+        if (!exists && !fixed.empty()) refuse(404, ApiKeys::NotFound);
         pugi::xml_document& stored = documents.get(document, root);
         std::string revision = documents.revision({document});
         auto current = [&] { return RecordJson::toJson(stored.document_element()); };
-        if (auto refusal = precondition(call, documents, revision, true, current)) return *refusal;
+        if (auto refusal = precondition(call, documents, revision, exists, current)) return *refusal;
         Json fields = body;
         for (const std::string& field : fixed) {
             std::string kept = XmlText::child(stored.document_element(), field.c_str());
@@ -409,7 +411,7 @@ Answer HomeApi::single(const ApiCall& call, const std::string& document, const s
         stored.append_copy(built);
         documents.changed(document);
         documents.save();
-        return ApiReply::json(200, RecordJson::toJson(stored.document_element()), documents.revision({document}));
+        return ApiReply::json(exists ? 200 : 201, RecordJson::toJson(stored.document_element()), documents.revision({document}));
     });
 }
 

@@ -107,7 +107,8 @@ const Case cases[] = {
     {"unit module not a number", "POST", "/api/units", R"({"LIRTrans":"x","Type":"7","AdresseModule":"un"})", 400, "AdresseModule", "MsgApiNombre"},
     // actions
     {"new action", "POST", "/api/actions", R"({"KMtrl":"1","Lctn":"Menu","KBtn":"btnMenu","Vnc":"0","Cmprtmnt":"1","Cd_IR":"1,38000,1,1,172,172,21,64","BsSr":"0"})", 201, "", ""},
-    {"placeholder in a code", "POST", "/api/actions", R"({"KMtrl":"1","Lctn":"x","Cmprtmnt":"1","Cd_IR":"{{host:gc-salon}}"})", 400, "Cd_IR", "MsgApiAdresse"},
+    {"unknown device in a code", "POST", "/api/actions", R"({"KMtrl":"1","Lctn":"x","Cmprtmnt":"2","Cd_IR":"QOR:WoL/{{host:nowhere}}/00:11:22:33:44:55/9"})", 400, "Cd_IR", "MsgApiAdresse"},
+    {"known device in a code", "POST", "/api/actions", R"({"KMtrl":"1","Lctn":"x","Cmprtmnt":"2","Cd_IR":"QOR:WoL/{{host:wol}}/00:11:22:33:44:55/{{port:wol}}"})", 201, "", ""},
     {"code too long", "POST", "/api/actions", nullptr, 400, "Cd_IR", "MsgApiCode"},
     {"advanced flag 2", "POST", "/api/actions", R"({"KMtrl":"1","Lctn":"x","Cmprtmnt":"1","Vnc":"2"})", 400, "Vnc", "MsgApiDrapeau"},
     {"action of an unknown equipment", "POST", "/api/actions", R"({"KMtrl":"77","Lctn":"x","Cmprtmnt":"1"})", 404, "KMtrl", "MsgApiReferenceAbsente"},
