@@ -188,8 +188,23 @@ void EquipmentRemote::afficherMenu() {
     auto* pagePlus = editButton("BtnPagePlus", "mcBtnPagePlus", "fTxtPagePlus", x, &EquipmentRemote::ajoutePage);
     BtnPagePlus = ElementRef(pagePlus);
     x += pagePlus->getWidth() + 2;
-    BtnApprentissage = ElementRef(
-        editButton("BtnApprentissage", "mcBtnConfigurer", "fTxtApprentissage", x, &EquipmentRemote::Apprentissage));
+    auto* learn = editButton("BtnApprentissage", "mcBtnConfigurer", "fTxtApprentissage", x, &EquipmentRemote::Apprentissage);
+    BtnApprentissage = ElementRef(learn);
+    fitEditBar(x + learn->getWidth());
+}
+
+// The edit bar stays inside the remote's frame whatever the skin's button widths: too wide a row
+// is narrowed as a whole, each button at its new place.
+void EquipmentRemote::fitEditBar(double rowRight) {
+    const double available = sd::iWidthDevice / 3.0 - 2 * sd::iPosXMenuBas;
+    const double needed = rowRight - sd::iPosXMenuBas;
+    if (needed <= available) return;
+    const double scale = available / needed;
+    for (const ElementRef* ref : {&BtnConfigurer, &BtnSupprimer, &BtnPagePlus, &BtnApprentissage})
+        if (Element* b = ref->get()) {
+            b->setScale(scale, scale);
+            b->setX(sd::iPosXMenuBas + (b->x() - sd::iPosXMenuBas) * scale);
+        }
 }
 
 void EquipmentRemote::configurer() { toggleEditMode(); }

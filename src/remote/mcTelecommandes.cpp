@@ -1,12 +1,19 @@
 #include "remote/mcTelecommandes.h"
 
+#include "platform/display/TextField.h"
 #include "remote/mcTelco.h"
 #include "shell/Application.h"
 #include "shell/specificDevice.h"
 
 namespace pupitre {
 
+using namespace display;
 using sd = specificDevice;
+
+namespace {
+constexpr double AideMargin = 40, AideTop = 60, AideHeight = 420;
+constexpr std::uint32_t AideColour = 0xB8C0CC;
+} // namespace
 
 std::vector<mcTelecommandes::Slot> mcTelecommandes::slotsFor(const std::string& KCategorie1,
                                                              const std::string& KCategorie2,
@@ -44,6 +51,7 @@ void mcTelecommandes::afficheMateriels() {
 }
 
 void mcTelecommandes::configurer(const std::string& name, bool on) {
+    afficheAideEdition(on);
     for (mcTelco* remote : {clipKCategorie1, clipKCategorie2, clipKCategorie3}) {
         if (!remote) continue;
         if (on) {
@@ -56,6 +64,27 @@ void mcTelecommandes::configurer(const std::string& name, bool on) {
             remote->setVisible(true);
         }
     }
+}
+
+// The room the edited remote leaves on its left, under the editing panels when they open, tells
+// how editing works rather than staying dark.
+void mcTelecommandes::afficheAideEdition(bool on) {
+    if (Element* old = TxtAideEdition.get()) old->removeFromParent();
+    TxtAideEdition = ElementRef();
+    if (!on) return;
+    auto* help = addChildAt(std::make_unique<TextField>("TxtAideEdition"), 0);
+    auto* field = static_cast<TextField*>(help);
+    TextFormat format;
+    format.size = 20;
+    format.color = AideColour;
+    format.align = Align::Left;
+    field->setFormat(format);
+    field->setMultiline(true);
+    field->setSize(sd::iPosXmcKCategorie3 - 2 * AideMargin, AideHeight);
+    field->setPosition(AideMargin, AideTop);
+    field->setPointerTransparent(true);
+    field->setTextContent(app_.globals.getMsg("fTxtAideEdition"));
+    TxtAideEdition = ElementRef(field);
 }
 
 } // namespace pupitre

@@ -38,12 +38,15 @@ public:
     void afficheMateriels();
     // Lays the remotes out for the edit mode of one of them (on) or back (off).
     void configurer(const std::string& name, bool on);
+    // The edit-mode help in the room the edited remote leaves, while edit mode is on.
+    display::ElementRef TxtAideEdition;
 
     mcTelco* clipKCategorie1 = nullptr;
     mcTelco* clipKCategorie2 = nullptr;
     mcTelco* clipKCategorie3 = nullptr;
 
 private:
+    void afficheAideEdition(bool on);
     Application& app_;
 };
 

@@ -334,7 +334,7 @@ TEST_F(MultiRemote, SwipesRouteByRemote) {
 
 TEST_F(MultiRemote, AnotherSourceOpensANewViewForTheNewActivity) {
     showAll({"20", "21"}, {"30", "31"});
-    mcTelecommandes* old = view();
+    display::ElementRef old(view()); // a new view may reuse the old one's memory: its reference tells
     swipe(path(1, "mcFondTelco"), 0, Gestures::SwipeLength);
     tap(path(1, "mcSourceDest/mcSourceDest21"));
     EXPECT_EQ(home().KCategorie1Sel, "21");
@@ -343,7 +343,7 @@ TEST_F(MultiRemote, AnotherSourceOpensANewViewForTheNewActivity) {
     reply("Thematique.php", "<L><Thematique KCtgr1=\"21\" KCtgr2=\"30\"><KThematique>9</KThematique><KCategorie1>20</KCategorie1>"
                             "<KCategorie2>30</KCategorie2><KCategorie3>50</KCategorie3></Thematique></L>");
     ASSERT_TRUE(view());
-    EXPECT_NE(view(), old);
+    EXPECT_FALSE(old.get()) << "the old view is gone";
     int views = 0;
     for (std::size_t i = 0; i < app.root->numChildren(); ++i) views += app.root->childAt(i)->name() == "clipTelecommandes";
     EXPECT_EQ(views, 1);
@@ -427,6 +427,29 @@ TEST_F(MultiRemote, DeleteAndLearnHandOverToThePlacementEditor) {
     EXPECT_NE(openUrl("Interface.php?Cmde=fsupprimer").find("&KMateriel=7&Page=0&KAction=101&var="), std::string::npos);
     EXPECT_FALSE(shown(path(2, "BtnSupprimer")));
     EXPECT_EQ(dynamic_cast<mcAction*>(at(path(2, "mcActionsModif/mcA1")))->iElement, 0);
+}
+
+// In edit mode the edited remote moves right; the room it leaves explains editing, and the edit
+// bar stays inside the remote's frame even with a skin whose buttons are too wide for it.
+TEST_F(MultiRemote, EditModeExplainsItselfAndKeepsTheEditBarInsideTheRemote) {
+    pugi::xml_node skins = app.globals.skinXML->document_element().child("PlateForme");
+    for (const char* name : {"mcBtnConfigurer", "mcBtnSupprimer", "mcBtnPagePlus"})
+        skins.find_child_by_attribute("Skin", "ref", name).child("dimension").attribute("largeur").set_value(160);
+    addCatalogue({{"fTxtAideEdition", "Mode édition"}});
+    showAll();
+    tap(path(2, "BtnConfigurer"));
+    auto* help = dynamic_cast<display::TextField*>(at("mcRacine/clipTelecommandes/TxtAideEdition"));
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->textContent(), "Mode édition");
+    EXPECT_LE(help->x() + help->fieldWidth(), remote(2)->x());
+    for (const char* button : {"BtnConfigurer", "BtnSupprimer", "BtnPagePlus", "BtnApprentissage"}) {
+        display::Element* b = at(path(2, button));
+        ASSERT_TRUE(b) << button;
+        EXPECT_GE(b->x(), 8) << button;
+        EXPECT_LE(b->x() + b->width(), 1280.0 / 3 - 8 + 0.001) << button;
+    }
+    tap(path(2, "BtnConfigurer"));
+    EXPECT_FALSE(at("mcRacine/clipTelecommandes/TxtAideEdition"));
 }
 
 TEST_F(MultiRemote, WithoutRemote2TheThirdReturnsToTheMiddleSlot) {
