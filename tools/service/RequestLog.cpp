@@ -33,10 +33,26 @@ void RequestLog::writeOut(const QByteArray& bytes) {
 }
 
 void RequestLog::flush() {
-    std::lock_guard lock(mutex_);
-    flushAsked_ = false;
-    writeOut(gathered_);
-    gathered_.clear();
+    std::vector<std::function<void()>> waiting;
+    {
+        std::lock_guard lock(mutex_);
+        flushAsked_ = false;
+        writeOut(gathered_);
+        gathered_.clear();
+        waiting.swap(waiting_);
+    }
+    for (const auto& next : waiting) next();
+}
+
+void RequestLog::whenWritten(std::function<void()> next) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!gathered_.isEmpty()) {
+            waiting_.push_back(std::move(next));
+            return;
+        }
+    }
+    next();
 }
 
 void RequestLog::writeLine(const QByteArray& line, bool now) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace pupitre::service {
 
@@ -30,6 +31,9 @@ public:
     // Without it, every line is written at once.
     void writeLater(Later later) { later_ = std::move(later); }
     void flush();
+    // Runs `next` once the lines written so far are in the log: at once, or after the batch is
+    // written. An answer sent this way never reaches its client before its line is logged.
+    void whenWritten(std::function<void()> next);
 
     struct Entry {
         std::string endpoint;
@@ -54,6 +58,7 @@ private:
     Later later_;
     std::mutex mutex_;
     QByteArray gathered_;
+    std::vector<std::function<void()>> waiting_;
     bool flushAsked_ = false;
 };
 

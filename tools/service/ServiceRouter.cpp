@@ -19,6 +19,10 @@ ServiceRouter::ServiceRouter(Documents& data, IdentityCheck& identity, RequestLo
     configuration_.addRoutes(routes_);
 }
 
+void ServiceRouter::send(const Reply& reply, Answer answer) {
+    log_.whenWritten([reply, answer = std::move(answer)]() mutable { reply(std::move(answer)); });
+}
+
 void ServiceRouter::refused(const Answer& answer, const std::string& reason) {
     log_.write({"", "", {}, &answer, reason});
 }
@@ -31,19 +35,19 @@ void ServiceRouter::answer(const std::string& target, const std::string& peer, R
     if (!path) {
         Answer bad = Answer::plain(400, "malformed percent-encoding\n");
         refused(bad, "malformed path");
-        return reply(std::move(bad));
+        return send(reply, std::move(bad));
     }
     bool api = path->compare(0, std::char_traits<char>::length(ApiBase), ApiBase) == 0;
     if (pages_ && !api && path->compare(0, std::char_traits<char>::length(Base), Base) != 0) {
         // The page server decodes the raw path itself: an escaped "/" must stay one segment.
         Answer page = pages_->serve(rawPath);
         log_.write({*path, "", {}, &page, ""});
-        return reply(std::move(page));
+        return send(reply, std::move(page));
     }
     if (path->compare(0, std::char_traits<char>::length(Base), Base) != 0) {
         Answer missing = Answer::plain(404, "not found\n");
         refused(missing, "outside " + std::string(Base));
-        return reply(std::move(missing));
+        return send(reply, std::move(missing));
     }
     std::string relative = path->substr(std::char_traits<char>::length(Base));
     bool isEndpoint = relative.size() > 4 && relative.compare(relative.size() - 4, 4, ".php") == 0 &&
@@ -53,7 +57,7 @@ void ServiceRouter::answer(const std::string& target, const std::string& peer, R
     runner_([this, relative, logged] { return file(relative, *logged); },
             [this, logged, reply = std::move(reply)](Answer answer) {
                 log_.write({*logged, "", {}, &answer, ""});
-                reply(std::move(answer));
+                send(reply, std::move(answer));
             });
 }
 
@@ -79,13 +83,13 @@ void ServiceRouter::endpoint(const std::string& endpoint, const std::string& raw
     if (!keys) {
         Answer bad = Answer::plain(400, "malformed query\n");
         log_.write({endpoint, "", {}, &bad, "malformed percent-encoding or repeated key"});
-        return reply(std::move(bad));
+        return send(reply, std::move(bad));
     }
     auto call = std::make_shared<Call>(Call{endpoint, "", std::move(*keys), peer});
     call->command = call->value("Cmde");
     auto finish = [this, call, reply = std::move(reply)](Answer answer) {
         log_.write({call->endpoint, call->command, call->keys, &answer, ""});
-        reply(std::move(answer));
+        send(reply, std::move(answer));
     };
     if (!routes_.knowsEndpoint(endpoint)) return finish(Answer::message(Messages::Request));
     // On a worker: the identity record is read once, and an identity that passed against it
