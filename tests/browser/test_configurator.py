@@ -548,6 +548,20 @@ class Configurator(unittest.TestCase):
                 self.assertEqual(len(s.els('#stage .action')), count - 1)
                 stage.send_keys(Keys.PAGE_DOWN)
                 self.assertTrue(s.text('#page-label').startswith('Page 2'))
+                # An action of the catalogue placed from the keyboard: Enter on it, then on a cell.
+                free = s.driver.execute_script("""return import('/js/grid.js').then((g) => {
+                  const taken = new Set([...document.querySelectorAll('#stage .action')].map((a) => a.dataset.pos));
+                  return g.grids.remote.points.find((p) => !taken.has(p.pos)).pos; })""")
+                before = len(s.els('#stage .action'))
+                item = [b for b in s.els('.palette-item') if b.is_enabled()][0]
+                kctn = item.get_attribute('data-kctn')
+                s.driver.execute_script('arguments[0].focus()', item)
+                item.send_keys(Keys.ENTER)
+                self.assertEqual(s.driver.switch_to.active_element, s.el('#stage'))
+                s.driver.execute_script('window.pupitreEditor.select(arguments[0])', free)
+                s.el('#stage').send_keys(Keys.ENTER)
+                self.assertEqual(len(s.els('#stage .action')), before + 1)
+                self.assertEqual(s.el('#stage .action[data-kctn="%s"]' % kctn).get_attribute('data-pos'), free)
                 s.driver.execute_script("location.hash = '#/kind/actions/140'")
                 s.el('dialog.ask #ask-yes').click()
                 s.ready()
@@ -556,6 +570,12 @@ class Configurator(unittest.TestCase):
                 after = [e.text for e in s.els('.step .step-label')]
                 self.assertEqual(after[1][3:], labels[0][3:])
                 self.assertEqual(s.driver.switch_to.active_element, s.els('.step .handle')[1])
+                # And by a drag of its handle: the last step to the top.
+                steps = s.els('.step')
+                top = s.driver.execute_script('const r = arguments[0].getBoundingClientRect(); return [r.left + 20, r.top + 4]', steps[0])
+                drag(s, s.els('.step .handle')[-1], top[0], top[1])
+                dragged = [e.text for e in s.els('.step .step-label')]
+                self.assertEqual(dragged[0][3:], after[-1][3:])
             s.close()
             self.sessions.remove(s)
 
