@@ -155,6 +155,12 @@ class ApiClient:
                 payload = None
             return error.code, payload, error.headers.get('ETag', '')
 
+    def raw(self, path):
+        """The bytes of a GET, for the archive."""
+        request = urllib.request.Request(self.base + '/api/' + path)
+        with self.opener.open(request, timeout=30) as answer:
+            return answer.read()
+
     def sign_in(self, member, user, password):
         status, body, _ = self.call('POST', 'session', {'member': member, 'user': user, 'password': password})
         if status == 200:

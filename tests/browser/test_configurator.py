@@ -614,6 +614,39 @@ class Configurator(unittest.TestCase):
         size = s.driver.execute_script(
             "return fetch('/api/archive', {credentials: 'same-origin'}).then(r => r.ok && r.headers.get('Content-Type').startsWith('application/x-tar') ? r.arrayBuffer() : null).then(b => b && b.byteLength)")
         self.assertGreater(size or 0, 10000)
+        # The same archive imported back through the page: asked first, then applied whole.
+        other = P.ApiClient(PEERS.base)
+        self.assertEqual(other.sign_in('1001', 'demo', 'demo-pupitre'), 200)
+        archive = os.path.join(folder, 'maison.tar')
+        with open(archive, 'wb') as f:
+            f.write(other.raw('archive'))
+        s.go('#/archive')
+        s.el('#archive-file').send_keys(archive)
+        s.el('#archive-import').click()
+        s.el('dialog.ask #ask-yes').click()
+        s.wait.until(lambda d: s.text('#archive-status') == 'Maison importée.')
+        s.shot('18-import-fait')
+
+    @needs_api
+    def test_a_record_changed_elsewhere_keeps_the_members_change_for_a_retry(self):
+        s = self.signed_in(member='1001', user='demo', password='demo-pupitre')
+        s.go('#/kind/rooms/3')
+        s.type('[data-field=LElement] input', 'Chambre parentale')
+        other = P.ApiClient(PEERS.base)
+        self.assertEqual(other.sign_in('1001', 'demo', 'demo-pupitre'), 200)
+        status, room, etag = other.call('GET', 'rooms/3')
+        room['LElement'] = 'Chambre d’amis'
+        self.assertEqual(other.call('PUT', 'rooms/3', room, etag)[0], 200)
+        s.el('form.record-form button[type=submit]').click()
+        conflict = s.el('.conflict')
+        s.wait.until(lambda d: conflict.is_displayed())
+        self.assertIn('Chambre d’amis', conflict.text)
+        self.assertIn('Chambre parentale', conflict.text)
+        self.assertEqual(s.el('[data-field=LElement] input').get_attribute('value'), 'Chambre parentale')
+        s.shot('26-conflit-formulaire')
+        s.el('#conflict-retry').click()
+        s.wait.until(lambda d: s.view() == 'home')
+        self.assertEqual(other.call('GET', 'rooms/3')[1]['LElement'], 'Chambre parentale')
 
     @needs_api
     def test_editor_redraw_of_a_sixty_action_page(self):
