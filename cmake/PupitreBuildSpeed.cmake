@@ -1,0 +1,37 @@
+# Build speed: a compiler cache when one is installed, and precompiled headers for the targets
+# whose sources all parse the same heavy headers (GoogleTest, nlohmann/json, Qt).
+
+# ccache, unless the build names a launcher of its own. Its cache lives outside the build tree
+# (~/.cache/ccache by default), so a fresh clone on the same machine reuses it. Hits across
+# precompiled headers need its sloppiness "pch_defines,time_macros" (./run sets it).
+option(PUPITRE_CCACHE "compile through ccache when it is installed" ON)
+if(PUPITRE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER AND NOT DEFINED ENV{CMAKE_CXX_COMPILER_LAUNCHER})
+  find_program(PUPITRE_CCACHE_PROGRAM ccache)
+  if(PUPITRE_CCACHE_PROGRAM)
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${PUPITRE_CCACHE_PROGRAM})
+  endif()
+endif()
+
+option(PUPITRE_PCH "precompiled headers for the test targets" ON)
+
+# pupitre_precompile(<target> <header>...): the headers, parsed once for the whole target.
+function(pupitre_precompile target)
+  if(PUPITRE_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+    # GCC 12 then reports overflows inside std::string's own copies (its bugs
+    # 105651, 107852), as it does for -Wrestrict; later versions do not.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+    endif()
+  endif()
+endfunction()
+
+# What every test source parses, one way or another.
+set(PUPITRE_TEST_HEADERS
+  <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp> <pugixml.hpp>
+  <algorithm> <chrono> <functional> <map> <memory> <optional> <set> <string> <vector>)
+# And what the integration tests add: the Qt platform and the peers' processes.
+set(PUPITRE_INTEGRATION_HEADERS ${PUPITRE_TEST_HEADERS}
+  <QByteArray> <QCoreApplication> <QDir> <QFile> <QJsonDocument> <QJsonObject> <QProcess>
+  <QString> <QStringList> <QTemporaryDir> <QTimer> <QUrl> <QTcpSocket> <QNetworkAccessManager>
+  <QNetworkReply> <QImage>)
