@@ -10,6 +10,7 @@ namespace pupitre {
 
 Application::Application(Platform& platform, ApplicationSettings settings)
     : platform(platform),
+      settings(settings),
       globals(platform, settings.serviceBase),
       pressedElement(globals),
       emetteurHolder(std::make_unique<Emetteur>(platform, engineContextOf(globals, pressedElement))),

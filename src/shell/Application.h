@@ -22,6 +22,10 @@ class mcRacine;
 struct ApplicationSettings {
     // Base URL of the configuration service (scheme, host, "app/").
     std::string serviceBase = PUPITRE_SERVICE_URL;
+    // The status bar's pace, in ms: its first message poll after it shows, and its tick while
+    // the message centre is open (the count is polled again at the first tick after the close).
+    int firstMessagePollMs = 10000;
+    int messageCentreTickMs = 5000;
 };
 
 // The one application object: it owns the shared holders (`globals`, `emetteur`), the stage and
@@ -39,6 +43,7 @@ public:
     void start();
 
     Platform& platform;
+    const ApplicationSettings settings;
     display::Stage stage;
     Globals globals;
     PressedElementFeedback pressedElement;

@@ -68,7 +68,7 @@ mcTimerMessage::mcTimerMessage(Application& app) : Element("clipTimerMessages"),
         removeTimer();
         closeMessagerie();
     });
-    setIntervalTimer(PeriodeDepart);
+    setIntervalTimer(app.settings.firstMessagePollMs);
 }
 
 mcTimerMessage::~mcTimerMessage() = default;
@@ -133,7 +133,7 @@ void mcTimerMessage::pollAnswer(const ServiceAnswer& answer) {
     setCompteur(StatusBarTexts::compteur(answer.root()));
     iAppelSuivant = app_.globals.getMsgDelai();
     // While the centre is open the bar keeps its slower pace until the centre closes.
-    setIntervalTimer(messagerie ? PeriodeMessagerie : PeriodeReponse);
+    setIntervalTimer(messagerie ? app_.settings.messageCentreTickMs : PeriodeReponse);
 }
 
 // Nothing changes, except that a first poll that never got an answer stays due: without an
@@ -191,7 +191,7 @@ void mcTimerMessage::ouvrirMessagerie() {
     centre->on(EventType::Removed, alive_.wrap([this, centre](Event& e) {
         if (e.target == centre) messagerieFermee();
     }));
-    setIntervalTimer(PeriodeMessagerie);
+    setIntervalTimer(app_.settings.messageCentreTickMs);
 }
 
 // The next tick polls at once, so the count shows what was just read or deleted.

@@ -23,10 +23,9 @@ class TextField;
 // without touches, all driven by one repeating tick.
 class mcTimerMessage : public display::Element, public StatusBarView {
 public:
-    // Tick periods: until the first poll answer, after each answer, while the centre is open.
-    static constexpr int PeriodeDepart = 10000;
+    // Tick period after each answer; those until the first answer and while the centre is open
+    // are the application's settings (10 s and 5 s unless told).
     static constexpr int PeriodeReponse = 1000;
-    static constexpr int PeriodeMessagerie = 5000;
     static constexpr double Width = 455;
 
     explicit mcTimerMessage(Application& app);

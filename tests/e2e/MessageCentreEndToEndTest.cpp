@@ -54,8 +54,8 @@ protected:
 TEST_F(MessageCentreEndToEnd, ReadAndDeleteFromTheCountThenTheCountFalls) {
     PanelSession& p = *panel;
     ASSERT_EQ(p.setUpDemoMember(), "");
-    // The first poll comes 10 s after the home screen first shows.
-    ASSERT_TRUE(p.waitVisible(Counter, std::chrono::seconds(40)));
+    // The first poll comes soon after the home screen first shows (the session's setting).
+    ASSERT_TRUE(p.waitVisible(Counter));
     EXPECT_EQ(counterText(), "3 messages");
     p.snapshot("01-compteur");
 

@@ -33,6 +33,10 @@ PanelSession::PanelSession(const std::string& serviceBase, const QString& snapsh
     platform_ = std::make_unique<PanelPlatform>(storage_.path());
     ApplicationSettings settings;
     settings.serviceBase = serviceBase;
+    // The status bar's first poll and its pace while the message centre is open come at once:
+    // a test waits on what they bring, not on the panel's real pace.
+    settings.firstMessagePollMs = 200;
+    settings.messageCentreTickMs = 300;
     app_ = std::make_unique<Panel>(*platform_, settings);
     app_->start();
 }
