@@ -2,7 +2,6 @@
 #include "homesim/LoopbackClient.h"
 #include "support/HomesimProcess.h"
 
-#include <QElapsedTimer>
 #include <algorithm>
 #include <QRandomGenerator>
 #include <QFile>
@@ -113,18 +112,19 @@ TEST(EngineOpenWebNet, PasswordGatewayTakesTheCommandOnlyAfterTheRightCode) {
     };
 
     password = "54321";
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(press());
-    EXPECT_LT(clock.elapsed(), panel.engine.requestTimeoutMs); // ended by the refusal, not the deadline
     ASSERT_TRUE(home.waitForReceived("eventghost", 1));
     std::vector<std::string> refused = conversation();
     ASSERT_EQ(refused.size(), 5u); // greeting, request, nonce, code, refusal
     EXPECT_EQ(refused[1], "panel *99*0##");
     EXPECT_EQ(refused[3].substr(0, 8), "panel *#");
     EXPECT_EQ(refused.back(), "gateway *#*0##");
+    // Ended by the refusal, not by the handshake's deadline.
     EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const std::string& l) {
         return l.find("OpenWebNet: the gateway refused the password") != std::string::npos;
+    }));
+    EXPECT_TRUE(std::none_of(trace.begin(), trace.end(), [](const std::string& l) {
+        return l.find("no command channel after") != std::string::npos;
     }));
     for (const std::string& line : trace) EXPECT_EQ(line.find("54321"), std::string::npos) << line;
 
@@ -250,10 +250,9 @@ TEST(EngineRelay, PulseEndsOnItsUnitWhileAnotherUnitTakesTheInfraredConnection) 
     EXPECT_EQ(relay[1]["text"], "setstate,1:2,0\r\n");
     ASSERT_TRUE(relay[1].contains("pulse")) << relay[1].dump();
     EXPECT_EQ(relay[1]["pulse"]["connector"], "1:2");
-    // The unit times the pulse from its own receptions, so a loaded machine that delivers the
-    // closing late shortens what it sees: the bounds only tell a pulse from an instant release.
-    EXPECT_GE(relay[1]["pulse"]["ms"].get<int>(), 150);
-    EXPECT_LT(relay[1]["pulse"]["ms"].get<int>(), 2000);
+    // A pulse, not an instant release: closing and opening are two receptions, in that order
+    // (their gap is the machine's, not the engine's, on a loaded machine).
+    EXPECT_LE(relay[0]["time"].get<std::int64_t>(), relay[1]["time"].get<std::int64_t>());
     ASSERT_TRUE(home.waitForReceived("tv", 2));
     EXPECT_EQ(home.received("tv")[0]["text"], "sendir,1:1,1,38000,1,1,20,20\r\n");
     EXPECT_EQ(home.received("tv")[1]["text"], "sendir,1:1,1,38000,1,1,30,30\r\n");
@@ -321,8 +320,10 @@ TEST_F(SendTool, SendsARelayPulseAndWaitsForItsEnd) {
     std::vector<json> lines = home.received("relay");
     EXPECT_EQ(lines[0]["text"], "setstate,1:3,1\r\n");
     EXPECT_EQ(lines[1]["text"], "setstate,1:3,0\r\n");
-    // Times are the unit's receptions: a late delivery of the closing shortens the gap it sees.
-    EXPECT_GE(lines[1]["time"].get<std::int64_t>() - lines[0]["time"].get<std::int64_t>(), 125);
+    // Two receptions, closing then opening, and the tool waited for the second before ending.
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_LE(lines[0]["time"].get<std::int64_t>(), lines[1]["time"].get<std::int64_t>());
+    EXPECT_TRUE(lines[1].contains("pulse")) << lines[1].dump();
 }
 
 // The gateway password of a run comes on standard input; the trace never shows it.

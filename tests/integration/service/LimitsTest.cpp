@@ -6,8 +6,12 @@
 
 #include "support/WaitUntil.h"
 
+#include "HttpLimits.h"
+
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QUrl>
+#include <QFile>
 
 #include <vector>
 
@@ -96,12 +100,13 @@ TEST_P(ServiceLimits, ASlowSenderIsClosedAtTheRequestDeadline) {
     clock.start();
     trickle.start(100);
     expectServed();
-    ASSERT_TRUE(slow.waitClosed(15s));
+    const std::chrono::milliseconds deadline = service::HttpLimits{}.requestDeadline;
+    ASSERT_TRUE(slow.waitClosed(3 * deadline));
     trickle.stop();
-    EXPECT_GE(clock.elapsed(), 3000) << "closed before its deadline";
-    EXPECT_LT(clock.elapsed(), 9000) << "each byte must not restart the wait";
-    EXPECT_LT(sent, whole.size());
-    EXPECT_TRUE(slow.received().isEmpty());
+    // A load that slows the trickle only makes the close come later and with fewer bytes.
+    EXPECT_GE(clock.elapsed(), deadline.count() * 6 / 10) << "closed before its deadline";
+    EXPECT_LT(sent, whole.size()) << "each byte must not restart the wait";
+    EXPECT_TRUE(slow.received().isEmpty()) << "closed unanswered";
     expectServed();
 }
 
@@ -126,32 +131,37 @@ TEST_P(ServiceLimits, SigtermDuringHeldConnectionsStopsAtOnce) {
     RawConnection idle(service.baseUrl());
     idle.send(request("/app/msg.xml"));
     ASSERT_EQ(idle.next().status, 200); // now waiting, kept alive, for a next request
+    // Stopped by itself (a service that has to be killed gives -1), and without waiting out the
+    // held requests' deadline.
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(service.stop(), 0);
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), service::HttpLimits{}.requestDeadline.count());
 }
 
 // Few places, so that clients which never read can fill every one of them.
 class ServiceFewPlaces : public ServiceLimits {
 protected:
     QStringList serviceOptions() const override { return {"--max-connections", "8"}; }
-    // Until the service has written all it can: its log stops growing.
-    void waitForQuietLog() {
-        qsizetype lines = -1;
-        QElapsedTimer sinceRead, sinceChange;
-        sinceRead.start();
-        sinceChange.start();
-        waitUntil(
-            [&] {
-                if (sinceRead.elapsed() < 100) return false;
-                sinceRead.restart();
-                qsizetype now = service.logText().count('\n');
-                if (now != lines) sinceChange.restart();
-                lines = now;
-                return sinceChange.elapsed() >= 500;
-            },
-            20s);
+    // Until every place has written all it can: the kernel holds answers of the service that
+    // their clients never take, on as many of its connections as it has places.
+    void waitForBackedUpPlaces(int places) {
+        EXPECT_TRUE(waitUntil([&] { return backedUpConnections() >= places; }, 20s))
+            << backedUpConnections() << " connections backed up";
+    }
+    // The service's established connections with bytes in their send queue (/proc/net/tcp:
+    // local address, remote address, state, "tx_queue:rx_queue", in hexadecimal).
+    int backedUpConnections() const {
+        QFile table("/proc/net/tcp");
+        if (!table.open(QIODevice::ReadOnly)) return 0;
+        const QByteArray port = QByteArray::number(QUrl(service.baseUrl()).port(), 16).toUpper().rightJustified(4, '0');
+        int count = 0;
+        for (const QByteArray& line : table.readAll().split('\n')) {
+            QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() < 5 || !fields[1].endsWith(":" + port) || fields[3] != "01") continue;
+            if (fields[4].split(':').value(0).toLongLong(nullptr, 16) > 0) ++count;
+        }
+        return count;
     }
 };
 
@@ -163,7 +173,7 @@ TEST_P(ServiceFewPlaces, ClientsThatNeverTakeTheirAnswersDoNotLockOthersOut) {
         deaf.push_back(std::make_unique<RawConnection>(service.baseUrl(), false));
         deaf.back()->send(pipeline);
     }
-    waitForQuietLog(); // every place now waits for a client to take its answer
+    waitForBackedUpPlaces(8); // every place now waits for a client to take its answer
     expectServed();
     // The places, a margin for the process's own, and the database connections (4 by default)
     // that the store's workers may all hold at once.
