@@ -40,6 +40,7 @@ bool PanelAutomation::playScript(const QString& file, const QString& finalSnapsh
     ScriptRunner::Hooks hooks;
     hooks.snapshot = [this](const std::string& f) { return snapshot(QString::fromStdString(f)); };
     hooks.dump = [this](const std::string& f) { return dump(QString::fromStdString(f)); };
+    hooks.log = [](const std::string& line) { std::fprintf(stderr, "pupitre: script: %s\n", line.c_str()); };
     hooks.finished = [this, finalSnapshot](int code, const std::string& message) {
         if (!message.empty()) std::fprintf(stderr, "pupitre: %s\n", message.c_str());
         if (!finalSnapshot.isEmpty() && !snapshot(finalSnapshot)) {

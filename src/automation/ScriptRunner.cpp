@@ -14,6 +14,10 @@ using namespace display;
 
 ScriptRunner::ScriptRunner(Loop& loop, Stage& stage, Hooks hooks) : loop_(loop), stage_(stage), hooks_(std::move(hooks)) {}
 
+ScriptRunner::~ScriptRunner() {
+    if (until_) stage_.setChangeListener(nullptr);
+}
+
 bool ScriptRunner::load(const std::string& text) {
     std::istringstream in(text);
     std::string line;
@@ -38,6 +42,7 @@ bool ScriptRunner::effectivelyVisible(const Element* element) {
 void ScriptRunner::fail(const std::string& message) {
     if (done_) return;
     done_ = true;
+    if (until_) stopWaiting();
     timer_.stop();
     std::string text = "script line " + std::to_string(current_ + 1) + " (" + lines_[current_] + "): " + message;
     if (hooks_.finished) hooks_.finished(1, text);
@@ -152,23 +157,48 @@ bool ScriptRunner::runLine(const std::string& line) {
 }
 
 void ScriptRunner::until(const std::string& path, bool visible, int timeoutMs) {
-    auto deadline = loop_.nowMs() + timeoutMs;
-    auto check = [this, path, visible, deadline]() {
-        Element* e = stage_.find(path);
-        if (e && (!visible || effectivelyVisible(e))) {
-            timer_.stop();
-            ++current_;
-            next();
-            return true;
-        }
-        if (loop_.nowMs() >= deadline) {
-            fail(path + (visible ? " not visible" : " not found") + " in time");
-            return true;
-        }
-        return false;
-    };
-    if (check()) return;
-    timer_ = loop_.repeating(UntilPollMs, [check] { check(); });
+    until_ = Until{path, visible, loop_.nowMs()};
+    if (untilHolds()) {
+        untilMet();
+        return;
+    }
+    timer_ = loop_.singleShot(timeoutMs, [this] {
+        std::string what = until_->path + (until_->visible ? " not visible" : " not found") + " in time";
+        stopWaiting();
+        fail(what);
+    });
+    stage_.setChangeListener([this] { treeChanged(); });
+}
+
+bool ScriptRunner::untilHolds() const {
+    Element* e = stage_.find(until_->path);
+    return e && (!until_->visible || effectivelyVisible(e));
+}
+
+// A change is told in the middle of the work that makes it: the look waits until that work is
+// done, and one look serves every change made meanwhile.
+void ScriptRunner::treeChanged() {
+    if (lookPosted_) return;
+    lookPosted_ = true;
+    loop_.post(alive_.wrap([this] {
+        lookPosted_ = false;
+        if (until_ && !done_ && untilHolds()) untilMet();
+    }));
+}
+
+void ScriptRunner::untilMet() {
+    std::int64_t waited = loop_.nowMs() - until_->since;
+    stopWaiting();
+    if (hooks_.log) hooks_.log("line " + std::to_string(current_ + 1) + ": " + lines_[current_] + ": " +
+                               std::to_string(waited) + " ms");
+    ++current_;
+    next();
+}
+
+void ScriptRunner::stopWaiting() {
+    until_.reset();
+    timer_.stop();
+    stage_.setChangeListener(nullptr);
 }
 
 } // namespace pupitre

@@ -29,7 +29,11 @@ public:
     Element& operator=(const Element&) = delete;
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    // A new name is a change of the tree too (paths find it).
+    void setName(std::string name) {
+        name_ = std::move(name);
+        markDirty();
+    }
     virtual const char* kind() const { return "container"; }
 
     double x() const { return x_; }

@@ -61,8 +61,14 @@ public:
     void focusNext(bool backward = false);
 
     bool dirty() const { return dirty_; }
-    void setDirty() { dirty_ = true; }
+    void setDirty() {
+        dirty_ = true;
+        if (changed_) changed_();
+    }
     void clearDirty() { dirty_ = false; }
+    // Told of every change to what the tree draws, as it happens (an automation script waiting
+    // for an element to show); one listener at a time, none to stop.
+    void setChangeListener(std::function<void()> listener) { changed_ = std::move(listener); }
 
     // "a/b/c" names children from the stage down; a segment "name[n]" takes the n-th child of
     // that name; an empty segment ("a//c") searches all descendants of the element reached so far.
@@ -84,6 +90,7 @@ private:
     bool down_ = false;
     bool swiped_ = false;
     bool dirty_ = true;
+    std::function<void()> changed_;
     ElementRef over_;
     ElementRef pressed_;
     ElementRef dragged_;

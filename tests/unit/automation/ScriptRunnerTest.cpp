@@ -31,7 +31,8 @@ protected:
                              [this](int code, const std::string& m) {
                                  exitCode = code;
                                  message = m;
-                             }});
+                             },
+                             [this](const std::string& line) { log.push_back(line); }});
         runner.load(text);
         runner.start();
         for (int i = 0; i < 200 && exitCode < 0; ++i) platform.loopImpl.advance(100);
@@ -41,7 +42,7 @@ protected:
     Stage stage;
     RectElement* button;
     TextField* input;
-    std::vector<std::string> events, files;
+    std::vector<std::string> events, files, log;
     int exitCode = -1;
     std::string message;
 };
@@ -59,6 +60,51 @@ TEST_F(Script, UntilWaitsForAnElementToAppear) {
     auto later = platform.loopImpl.singleShot(1500, [this] { stage.add<Element>("late"); });
     EXPECT_EQ(run("until late 5000\ntap screen/button\n"), 0);
     EXPECT_EQ(events.size(), 2u);
+}
+
+// The line after an "until" runs as soon as the tree shows what it waits for, not at a poll's
+// next turn, and its log line says how long it waited; while it waits it holds one timer only
+// (its deadline).
+TEST_F(Script, UntilGoesOnAtTheChangeItWaitsForAndSaysHowLongItWaited) {
+    struct Case {
+        const char* script;
+        std::function<void()> change;
+        const char* logged;
+        bool buttonHiddenFirst = false;
+    };
+    const Case cases[] = {
+        {"until late 5000\ntap screen/button\n", [this] { stage.add<Element>("late"); }, "line 1: until late 5000: 1237 ms"},
+        {"# shown later\nuntil screen/button visible\ntap screen/button\n", [this] { button->setVisible(true); },
+         "line 2: until screen/button visible: 1237 ms", true},
+        {"until screen/renamed\ntap screen/button\n", [this] { input->setName("renamed"); },
+         "line 1: until screen/renamed: 1237 ms"},
+    };
+    for (const Case& c : cases) {
+        exitCode = -1;
+        events.clear();
+        log.clear();
+        button->setVisible(!c.buttonHiddenFirst);
+        std::size_t timersBefore = platform.loopImpl.activeTimers();
+        auto later = platform.loopImpl.singleShot(1237, [&] {
+            EXPECT_EQ(platform.loopImpl.activeTimers(), timersBefore + 1) << "the deadline only: " << c.script;
+            c.change();
+        });
+        ScriptRunner runner(platform.loopImpl, stage, {nullptr, nullptr, [this](int code, const std::string&) { exitCode = code; },
+                                                        [this](const std::string& line) { log.push_back(line); }});
+        runner.load(c.script);
+        runner.start();
+        platform.loopImpl.advance(1236);
+        EXPECT_TRUE(events.empty()) << c.script;
+        platform.loopImpl.advance(1);
+        EXPECT_EQ(exitCode, 0) << c.script;
+        EXPECT_EQ(events.size(), 2u) << "tapped at the change itself: " << c.script;
+        EXPECT_EQ(log, std::vector<std::string>{c.logged});
+    }
+}
+
+TEST_F(Script, AnUntilMetAtOnceWaitsNothing) {
+    EXPECT_EQ(run("until screen/button visible\ntap screen/button\n"), 0);
+    EXPECT_EQ(log, std::vector<std::string>{"line 1: until screen/button visible: 0 ms"});
 }
 
 TEST_F(Script, FailuresNameTheLine) {
