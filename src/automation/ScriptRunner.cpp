@@ -170,9 +170,11 @@ void ScriptRunner::until(const std::string& path, bool visible, int timeoutMs) {
     stage_.setChangeListener([this] { treeChanged(); });
 }
 
+// Visible means shown with something drawn: a button whose picture is still loading cannot be
+// pressed yet.
 bool ScriptRunner::untilHolds() const {
     Element* e = stage_.find(until_->path);
-    return e && (!until_->visible || effectivelyVisible(e));
+    return e && (!until_->visible || (effectivelyVisible(e) && !e->globalBounds().empty()));
 }
 
 // A change is told in the middle of the work that makes it: the look waits until that work is

@@ -128,7 +128,7 @@ if [ "$tour" = 0 ]; then
   "${panel[@]}" <<<"$irdb_password" || true
   trap - INT TERM HUP
 else
-  rm -f "$out"/*.png "$out"/*.json "$out"/devices.txt
+  rm -f "$out"/*.png "$out"/*.json "$out"/devices.txt "$out"/script.log
   # "until … visible" waits for an element; the short waits after it let its pictures arrive.
   cat >"$work/tour.script" <<SCRIPT
 until mcRacine/clipLangue/mcLangueFR visible 15000
@@ -407,7 +407,9 @@ SCRIPT
     exit 1
   fi
   grep "script line" "$work/panel.err" >&2 && exit 1
-  echo "demo: snapshots written to $out/"
+  # Each "until" line with how long it waited.
+  grep "^pupitre: script: " "$work/panel.err" >"$out/script.log" || true
+  echo "demo: snapshots written to $out/, the script's waits to $out/script.log"
 fi
 
 "$build/tools/demo/pupitre-demo-summary" "$work/homesim.log" | tee "$out/devices.txt"

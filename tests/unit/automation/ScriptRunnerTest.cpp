@@ -102,6 +102,15 @@ TEST_F(Script, UntilGoesOnAtTheChangeItWaitsForAndSaysHowLongItWaited) {
     }
 }
 
+// Visible means something drawn too: a button whose picture is still loading is not there yet.
+TEST_F(Script, UntilVisibleWaitsForSomethingDrawn) {
+    auto* picture = stage.find("screen")->add<Element>("picture");
+    auto loaded = platform.loopImpl.singleShot(
+        800, [picture] { picture->add<RectElement>("bitmap", Rect{0, 0, 60, 60}, Color{0x336699}); });
+    EXPECT_EQ(run("until screen/picture visible 5000\ntap screen/button\n"), 0);
+    EXPECT_EQ(log, std::vector<std::string>{"line 1: until screen/picture visible 5000: 800 ms"});
+}
+
 TEST_F(Script, AnUntilMetAtOnceWaitsNothing) {
     EXPECT_EQ(run("until screen/button visible\ntap screen/button\n"), 0);
     EXPECT_EQ(log, std::vector<std::string>{"line 1: until screen/button visible: 0 ms"});
