@@ -41,7 +41,7 @@ public:
 
 private:
     void lost(const std::string& what) {
-        if (!connected_) return; // a refused connection leaves its command waiting: reported so
+        if (!connected_) return; // a refused connection is the engine's failure to tell
         connected_ = false;
         if (owner_.onLost) owner_.onLost("the device at " + address_ + " " + what);
     }

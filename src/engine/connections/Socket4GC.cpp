@@ -54,7 +54,12 @@ void Socket4GC::learnerText(const std::string& bytes) {
         response_.erase(0, next == std::string::npos ? response_.size() : next);
         if (onAnswer) onAnswer(line);
     }
-    if (response_.find('\r') == std::string::npos) return;
+    if (response_.find('\r') == std::string::npos) {
+        // A learned code is a few kilobytes; a learner that never ends its line cannot make the
+        // text grow without end.
+        if (response_.size() > MaxLearnedText) response_.clear();
+        return;
+    }
     std::string text = std::move(response_);
     // Each handled text is dropped, so a learned code reaches the listener once and a second
     // code arrives without any text of the first.

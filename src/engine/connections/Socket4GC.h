@@ -16,6 +16,9 @@ namespace pupitre {
 // taken for a learned code.
 class Socket4GC : public telnetSocket {
 public:
+    // The longest learning text kept while its CR has not come.
+    static constexpr std::size_t MaxLearnedText = 64 * 1024;
+
     explicit Socket4GC(std::unique_ptr<TcpConnection> tcp, std::string host = {}, std::uint16_t port = 0,
                        std::string endOfLineMode = {}, bool learning = false);
 

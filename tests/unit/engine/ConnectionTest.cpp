@@ -152,6 +152,21 @@ TEST(Socket4GCConnection, LearnerHandsOnlyLearnedCodesToTheListener) {
     EXPECT_EQ(answers, (std::vector<std::string>{"completeir,1:1,2"}));
 }
 
+// A learner that sends without end and never a CR holds no more than one code's worth.
+TEST(Socket4GCConnection, AnEndlessLearnerTextIsNotKept) {
+    Scripted<Socket4GC> gc("10.0.0.7", 4998, "2", true);
+    std::vector<std::string> codes;
+    gc.connection->setCurEcouteur([&](const telnetEvent& e) { codes.push_back(e.telnetCommand); });
+    gc.connection->sendCommande("get_IRL");
+    gc.peer->acceptConnection();
+    const std::string chunk(4096, '1');
+    for (int i = 0; i < 1000; ++i) gc.peer->receive(chunk);
+    EXPECT_LE(gc.connection->response().size(), Socket4GC::MaxLearnedText + chunk.size());
+    gc.peer->receive("sendir,1:1,1,38000\r");
+    ASSERT_FALSE(codes.empty());
+    EXPECT_LE(codes.back().size(), Socket4GC::MaxLearnedText + chunk.size());
+}
+
 TEST(Socket4GCConnection, AnswersOutsideLearningGoLineByLineToTheAnswerListener) {
     Scripted<Socket4GC> gc("10.0.0.7", 4998, "2");
     bool called = false;
