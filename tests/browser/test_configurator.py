@@ -482,6 +482,22 @@ class Configurator(unittest.TestCase):
         s.wait.until(lambda d: s.view() == 'messages')
 
     @needs_api
+    def test_a_compatible_list_is_a_set_of_categories(self):
+        s = self.signed_in(member='1001', user='demo', password='demo-pupitre')
+        s.go('#/room/1/srcCompatibles/1')
+        other = P.ApiClient(PEERS.base)
+        self.assertEqual(other.sign_in('1001', 'demo', 'demo-pupitre'), 200)
+        before = [x['KElement'] for x in other.call('GET', 'rooms/1/srcCompatibles/1')[1].get('Source', [])]
+        for key in before:
+            self.assertTrue(s.el('[data-field=Source] input[data-key="%s"]' % key).is_selected())
+        added = [b for b in s.els('[data-field=Source] input') if not b.is_selected()][0]
+        key = added.get_attribute('data-key')
+        added.click()
+        self.save_form(s, 'room')
+        after = [x['KElement'] for x in other.call('GET', 'rooms/1/srcCompatibles/1')[1]['Source']]
+        self.assertEqual(sorted(after), sorted(before + [key]))
+
+    @needs_api
     def test_sign_out_ends_the_session(self):
         s = self.signed_in(member='1001', user='demo', password='demo-pupitre')
         s.el('#signout').click()

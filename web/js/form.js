@@ -36,8 +36,31 @@ export function pictureUrl(name) {
   return skin ? `/api/skins/${encodeURIComponent(skin.key)}/pictures/${encodeURIComponent(name)}.png` : '';
 }
 
+// A set of categories (a compatible list): one check box per category of the home, kept as
+// the list of {KElement, LElement} records the panel reads.
+function categoriesControl(field, value, onChange) {
+  const chosen = new Map((Array.isArray(value) ? value : []).map((entry) => [entry.KElement, entry]));
+  const boxes = store.list('categories').map((category) => {
+    const id = uid('f-cat');
+    const box = h('input', { type: 'checkbox', id, checked: chosen.has(category.KElement), dataset: { key: category.KElement } });
+    box.addEventListener('change', () => onChange(read()));
+    return { box, category, el: h('label', { class: 'check', for: id }, box, ` ${category.LElement}`) };
+  });
+  const read = () => boxes.filter((b) => b.box.checked).map((b) => ({ ...(chosen.get(b.category.KElement) || {}), KElement: b.category.KElement, LElement: b.category.LElement }));
+  const el = h('fieldset', { class: 'field field-categories', dataset: { field: field.name } },
+    h('legend', {}, fieldLabel(field.name)), h('div', { class: 'checks' }, boxes.map((b) => b.el)));
+  const message = h('span', { class: 'field-error', 'aria-live': 'polite' });
+  el.append(message);
+  return {
+    el, input: boxes[0]?.box || el, read, check: () => true, field,
+    show: (key, text) => { message.textContent = text || (key ? t(key) : ''); },
+    set: (v) => { const keys = new Set((v || []).map((e) => e.KElement)); boxes.forEach((b) => { b.box.checked = keys.has(b.category.KElement); }); },
+  };
+}
+
 // One labelled input with its message line.
 export function fieldControl(field, value, onChange) {
+  if (field.type === 'categories') return categoriesControl(field, value, onChange);
   const id = uid(`f-${field.name.replace(/[^A-Za-z0-9]/g, '')}`);
   const message = h('span', { class: 'field-error', id: `${id}-err`, 'aria-live': 'polite' });
   const choices = choicesOf(field);
@@ -111,7 +134,8 @@ export function recordForm({ kind, room, record, etag, isNew, onSaved, onDeleted
       continue;
     }
     const control = fieldControl(field, working[field.name], (value) => {
-      if (value === '' && field.auto) delete working[field.name];
+      if (Array.isArray(value) && !value.length) delete working[field.name];
+      else if (value === '' && field.auto) delete working[field.name];
       else working[field.name] = value;
       changed();
     });

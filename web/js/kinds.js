@@ -92,11 +92,11 @@ export const KINDS = {
   },
   srcCompatibles: {
     room: true, path: 'srcCompatibles', key: '@KCtgr', title: 'fTxtWebKind_srcCompatibles', label: (r) => categoryLabel(r['@KCtgr']),
-    fields: [f('@KCtgr', 'ref', { kind: 'categories', required: true })],
+    fields: [f('@KCtgr', 'ref', { kind: 'categories', required: true }), f('Source', 'categories')],
   },
   destCompatibles: {
     room: true, path: 'destCompatibles', key: '@KCtgr', title: 'fTxtWebKind_destCompatibles', label: (r) => categoryLabel(r['@KCtgr']),
-    fields: [f('@KCtgr', 'ref', { kind: 'categories', required: true })],
+    fields: [f('@KCtgr', 'ref', { kind: 'categories', required: true }), f('Destination', 'categories')],
   },
   commandGroups: {
     room: true, path: 'commandGroups', key: '@KGrp_Mdl', title: 'fTxtWebKind_commandGroups', label: (r) => r['@KGrp_Mdl'],
@@ -165,6 +165,7 @@ const KEY = /^[A-Za-z0-9._-]{1,32}$/;
 const CONTROL = /[\u0000-\u0008\u000b\u000c\u000e-\u001f\u007f]/;
 export function validate(field, value) {
   const text = value ?? '';
+  if (field.type === 'categories') return '';
   if (text === '') return field.required && !field.auto ? 'MsgWebObligatoire' : '';
   switch (field.type) {
     case 'key': case 'ref': return KEY.test(text) ? '' : 'MsgWebCle';
