@@ -8,6 +8,8 @@
 //    real check, nothing remembered) one after the other, with no flood, then while 64
 //    threads send wrong guesses for one member from one address, then for many members from
 //    one address. Prints p50, p99 and the largest latency, and the sign-ins not accepted.
+// 3. A refusal for a wrong password, an unknown member and a broken identity record: the same
+//    answer after about the same time.
 //
 //   build/bench/pupitre-bench-service_guessing [--seconds=10] [--threads=64] [--members=12]
 #include "support/ServiceProcess.h"
@@ -255,5 +257,31 @@ int main(int argc, char** argv) {
         std::string what = std::to_string(threads) + (kind == 0 ? " threads guessing one member" : " threads guessing many members");
         report(what.c_str(), during, alone);
     }
+
+    // 3. How long a refusal takes, by its reason: the answer must not tell them apart.
+    std::vector<std::string> wrong, broken;
+    if (!addMembers(service, 6000, members, wrong) || !addMembers(service, 7000, members, broken)) return 1;
+    for (const std::string& member : broken)
+        service.writeDataFile(QString::fromStdString(member + "/identite.xml"), "<Identite><Pseudo>half");
+    std::size_t address = 0;
+    auto refusal = [&](const std::function<std::string(std::size_t)>& target) {
+        Latencies result;
+        for (std::size_t i = 0; i < members; ++i) {
+            Client client(endpoint, loopback(8000 + address++)); // no address is held back
+            Clock::time_point sent = Clock::now();
+            int status = 0;
+            std::string body = client.get(target(i), status);
+            result.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+            if (body.find("MsgErrIdentification") == std::string::npos) ++result.refused;
+        }
+        return result;
+    };
+    Latencies wrongPassword = refusal([&](std::size_t i) { return call(wrong[i], "m" + wrong[i], "not-it", i); });
+    Latencies unknownMember = refusal([&](std::size_t i) { return call(std::to_string(8000 + i), "x", "not-it", i); });
+    Latencies brokenRecord = refusal([&](std::size_t i) { return call(broken[i], "m" + broken[i], "pw-" + broken[i], i); });
+    std::printf("a refusal, by its reason, %zu each (not accepted = not the usual refusal)\n", members);
+    report("wrong password", wrongPassword, wrongPassword);
+    report("unknown member", unknownMember, wrongPassword);
+    report("broken identity record", brokenRecord, wrongPassword);
     return 0;
 }
