@@ -3,6 +3,7 @@
 #include "domotics/DomoticsCommands.h"
 #include "domotics/SceneLayout.h"
 #include "engine/Emetteur.h"
+#include "platform/display/TextField.h"
 #include "shell/Application.h"
 #include "shell/SkinEntry.h"
 #include "shell/specificDevice.h"
@@ -14,6 +15,7 @@ using namespace display;
 namespace {
 
 constexpr const char* SceneSkin = "mcBtnSceneFutronix";
+constexpr double CaptionMargin = 6, CaptionGap = 2;
 
 struct DimmerButton {
     const char* var;
@@ -72,7 +74,7 @@ void mcFUTRONIX::afficheScenes() {
     for (const SceneLayout::Place& place : layout.buttons) {
         pugi::xml_node s = scene(place.number);
         std::vector<std::string> captions;
-        if (std::string(s.child_value("AffTxtDft")) == "1") captions = {"", "SCENE " + std::to_string(place.number)};
+        if (std::string(s.child_value("AffTxtDft")) == "1") captions = {"", defaultCaption(place.number)};
         else captions = {s.child_value("Txt1"), s.child_value("Txt2"), s.child_value("Txt3")};
         auto* b = container->add<mcBoutonInterface>(app_);
         b->setText("iNumScene", std::to_string(place.number));
@@ -81,6 +83,8 @@ void mcFUTRONIX::afficheScenes() {
         b->setPosition(place.x, place.y);
         b->on(EventType::Press, [this, b](Event&) { mcBtnScenePress(*b); });
     }
+    // Drawn anew (another room, or the same one reloaded): no scene is marked as chosen.
+    sceneChoisie = ElementRef();
     iPosY = layout.dimmerY;
 }
 
@@ -115,6 +119,12 @@ bool mcFUTRONIX::nothingToShow() const {
     return !container || container->numChildren() == 0;
 }
 
+// The catalogue's word for a scene and its number; nothing when the catalogue has no such word.
+std::string mcFUTRONIX::defaultCaption(int number) const {
+    std::string word = app_.globals.getMsg("fTxtScene");
+    return word.empty() ? std::string() : word + " " + std::to_string(number);
+}
+
 void mcFUTRONIX::buttonLoaded(mcBoutonInterface& button) {
     if (!button.hasValue("iNumScene")) return;
     pugi::xml_node s = scene(std::stoi(button.text("iNumScene")));
@@ -123,6 +133,38 @@ void mcFUTRONIX::buttonLoaded(mcBoutonInterface& button) {
         std::string n = std::to_string(zone);
         button.setFormat(zone, "", "", s.child_value(("Tll" + n).c_str()), s.child_value(("PsH" + n).c_str()), "",
                          s.child_value(("PsV" + n).c_str()), "");
+    }
+    fitCaptions(button);
+    if (&button == sceneChoisie.get()) button.texteAllOn();
+}
+
+// The captions stay inside their card: none closer than a margin to its edges, each below the
+// one before it, and a third line never in a smaller size than the second.
+void mcFUTRONIX::fitCaptions(mcBoutonInterface& button) {
+    const double height = button.getHeight();
+    TextField* second = button.zone(2);
+    if (TextField* third = button.zone(3); third && second && !third->textContent().empty() &&
+                                           third->format().size < second->format().size) {
+        TextFormat format = third->format();
+        format.size = second->format().size;
+        third->setFormat(format);
+        third->setSize(third->fieldWidth(), format.size * 1.3);
+    }
+    std::vector<TextField*> lines;
+    for (int zone = 1; zone <= 3; ++zone)
+        if (TextField* field = button.zone(zone); field && !field->textContent().empty()) lines.push_back(field);
+    // Down from the top, each line below the one before it; then up from the bottom, each line
+    // above the one after it: a stack that fits the card ends inside it.
+    double floor = CaptionMargin;
+    for (TextField* line : lines) {
+        line->setY(std::max(line->y(), floor));
+        floor = line->y() + line->fieldHeight() + CaptionGap;
+    }
+    double ceiling = height - CaptionMargin;
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        TextField* line = *it;
+        line->setY(std::max(CaptionMargin, std::min(line->y(), ceiling - line->fieldHeight())));
+        ceiling = line->y() - CaptionGap;
     }
 }
 
@@ -135,6 +177,11 @@ void mcFUTRONIX::send(const Sequence& command, mcBoutonInterface& button) {
 
 void mcFUTRONIX::mcBtnScenePress(mcBoutonInterface& button) {
     if (app_.emetteur.bActionEnCours()) return;
+    // The scene chosen last stays marked until another is chosen or the room changes.
+    if (auto* previous = dynamic_cast<mcBoutonInterface*>(sceneChoisie.get()); previous && previous != &button)
+        previous->texteAllOff();
+    sceneChoisie = ElementRef(&button);
+    button.texteAllOn();
     send(DomoticsCommands::sceneCommand(settings(), scene(std::stoi(button.text("iNumScene")))), button);
 }
 

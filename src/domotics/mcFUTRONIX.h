@@ -22,6 +22,8 @@ public:
     XmlDocument lvFUTRONIX_Gen, lvFUTRONIX_Scene;
     display::ElementRef clipScene;
     display::ElementRef clipVariateurPlus, clipVariateurMoins, clipVariateurOn, clipVariateurOff;
+    // The scene button pressed last in this room, marked as chosen.
+    display::ElementRef sceneChoisie;
     double iPosY = 0;
 
 protected:
@@ -40,6 +42,8 @@ protected:
 
 private:
     pugi::xml_node scene(int number) const;
+    std::string defaultCaption(int number) const;
+    void fitCaptions(mcBoutonInterface& button);
     pugi::xml_node settings() const;
     void send(const Sequence& command, mcBoutonInterface& button);
 };

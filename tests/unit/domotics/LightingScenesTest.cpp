@@ -43,6 +43,7 @@ protected:
 };
 
 TEST_F(LightingScenes, ScenesCaptionsAndTheDimmerRow) {
+    addCatalogue({{"fTxtScene", "Scène"}});
     open();
     EXPECT_EQ(openUrl("FUTRONIX_Gen.php").rfind("http://svc/app/FUTRONIX_Gen.php?Cmde=fgetInfo&KMembre=12", 0), 0u);
     std::string scenes = scene(1, true, "<Txt1>Accueil</Txt1><Txt2>lampes</Txt2><Tll1>20</Tll1><PsH1>0</PsH1><PsV1>6</PsV1>") +
@@ -52,17 +53,20 @@ TEST_F(LightingScenes, ScenesCaptionsAndTheDimmerRow) {
     EXPECT_TRUE(screen().visible());
     EXPECT_EQ(at("mcRacine/clipFUTRONIX/clipScene")->x(), 18);
     EXPECT_EQ(at("mcRacine/clipFUTRONIX/clipScene")->y(), 88);
-    // Scene 2 keeps its place; scene 3 shows the default caption in its second zone.
+    // Scene 2 keeps its place; scene 3 shows the catalogue's default caption in its second zone.
     EXPECT_EQ(at(std::string(Scenes) + "Scene_3")->x(), 604);
     EXPECT_FALSE(at(std::string(Scenes) + "Scene_2"));
     EXPECT_EQ(skinned(std::string(Scenes) + "Scene_3")->getTexte(1), "");
-    EXPECT_EQ(skinned(std::string(Scenes) + "Scene_3")->getTexte(2), "SCENE 3");
+    EXPECT_EQ(skinned(std::string(Scenes) + "Scene_3")->getTexte(2), "Scène 3");
     // The scene's formats once its picture has loaded: size, alignment and offset of zone 1.
     mcBoutonInterface* first = skinned(std::string(Scenes) + "Scene_1");
     EXPECT_EQ(first->getTexte(2), "lampes");
     EXPECT_EQ(first->zone(1)->format().size, 20);
     EXPECT_EQ(first->zone(1)->format().align, display::Align::Left);
-    EXPECT_EQ(first->zone(1)->y(), (80 - 20 * 1.3) / 2 + 6) << "centred as the skin says, then 6 points lower";
+    // Centred as the skin says, then 6 points lower, less what the second line needs to stay
+    // inside the card.
+    EXPECT_NEAR(first->zone(1)->y(), (80 - 20 * 1.3) / 2 + 6, 3);
+    EXPECT_LE(first->zone(2)->y() + first->zone(2)->fieldHeight(), 80 - 6);
     // One row of places: the dimmers stand below it; On is missing and keeps the skin's 70 points.
     EXPECT_EQ(screen().iPosY, 1 * (80 + 2) + 20);
     EXPECT_EQ(at(std::string(Scenes) + "clipVariateurPlus")->x(), 0);
@@ -71,6 +75,35 @@ TEST_F(LightingScenes, ScenesCaptionsAndTheDimmerRow) {
     EXPECT_FALSE(at(std::string(Scenes) + "clipVariateurOn"));
     EXPECT_EQ(at(std::string(Scenes) + "clipVariateurOff")->x(), 142 + 142 + 70 + 2);
     EXPECT_EQ(skinned(std::string(Scenes) + "clipVariateurOff")->getTexte(1), "fTxtSequenceDom_3");
+}
+
+// Three caption lines stay inside their card, the third no smaller than the second; an unnamed
+// scene without a catalogue word shows nothing; the scene chosen last is marked until another.
+TEST_F(LightingScenes, CaptionsFitTheirCardAndTheChosenSceneIsMarked) {
+    open();
+    std::string lines = "<Txt1>Dîner</Txt1><Txt2>table</Txt2><Txt3>tamisé</Txt3><Tll1>20</Tll1><Tll2>14</Tll2><Tll3>12</Tll3>"
+                        "<PsV1>0</PsV1><PsV2>0</PsV2><PsV3>0</PsV3>";
+    answerRoom("1", settings(), scene(1, true, lines) + scene(2, true, "<AffTxtDft>1</AffTxtDft>"));
+    mcBoutonInterface* dinner = skinned(std::string(Scenes) + "Scene_1");
+    ASSERT_TRUE(dinner);
+    double previousBottom = 0;
+    for (int zone = 1; zone <= 3; ++zone) {
+        display::TextField* line = dinner->zone(zone);
+        EXPECT_GE(line->y(), 6) << zone;
+        EXPECT_GE(line->y(), previousBottom) << zone << " lies below the line before it";
+        EXPECT_LE(line->y() + line->fieldHeight(), dinner->getHeight() - 6) << zone;
+        previousBottom = line->y() + line->fieldHeight();
+    }
+    EXPECT_EQ(dinner->zone(3)->format().size, dinner->zone(2)->format().size);
+    EXPECT_EQ(skinned(std::string(Scenes) + "Scene_2")->getTexte(2), "") << "no catalogue word, no placeholder";
+
+    mcBoutonInterface* unnamed = skinned(std::string(Scenes) + "Scene_2");
+    tap(std::string(Scenes) + "Scene_1");
+    EXPECT_EQ(dinner->zone(1)->format().color, Selected);
+    app.emetteur.EffetUp();
+    tap(std::string(Scenes) + "Scene_2");
+    EXPECT_NE(dinner->zone(1)->format().color, Selected) << "another scene chosen";
+    EXPECT_TRUE(unnamed);
 }
 
 TEST_F(LightingScenes, NoSceneShownPutsTheDimmersAtTheTop) {
