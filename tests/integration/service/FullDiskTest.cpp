@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -24,10 +25,14 @@
 namespace pupitre::test {
 namespace {
 
-// A tmpfs of `size` on a temporary folder, unmounted when it goes (even with files open).
+// A tmpfs of `size` on a temporary folder, unmounted when it goes (even with files open). When
+// it can, the test process first takes a mount namespace of its own (the service it starts
+// inherits it), so that the disk is never seen outside and goes with the process whatever
+// happens.
 class SmallDisk {
 public:
     explicit SmallDisk(const char* size) {
+        if (::unshare(CLONE_NEWNS) == 0) ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
         std::string options = std::string("size=") + size + ",mode=0700";
         if (::mount("tmpfs", folder_.path().toLocal8Bit().constData(), "tmpfs", MS_NOSUID | MS_NODEV,
                     options.c_str()) == 0)
