@@ -51,8 +51,18 @@ ServiceRouter::Runner ServiceApp::runner() {
                                                [this](std::function<void()> done) { front_.post(std::move(done)); });
     return [this](std::function<Answer()> work, ServiceRouter::Reply done) {
         auto answer = std::make_shared<Answer>();
-        bool queued = commands_->submit([work = std::move(work), answer] { *answer = work(); },
-                                        [answer, done] { done(std::move(*answer)); });
+        bool queued = commands_->submit(
+            [work = std::move(work), answer] {
+                // Whatever goes wrong fails this request only; the worker and the service go on.
+                try {
+                    *answer = work();
+                } catch (const std::exception& failure) {
+                    *answer = Answer::serverError("", std::string("unexpected failure: ") + failure.what());
+                } catch (...) {
+                    *answer = Answer::serverError("", "unexpected failure");
+                }
+            },
+            [answer, done] { done(std::move(*answer)); });
         if (!queued) done(Answer::busy());
     };
 }
