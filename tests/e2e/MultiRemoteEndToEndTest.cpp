@@ -55,14 +55,16 @@ TEST_F(MultiRemoteEndToEnd, EquipmentAndSourceSwitchesReachTheDevices) {
     ASSERT_TRUE(waitForReception(start, "gc-salon", Sendir + codeOf("1705") + "\r\n"));
 
     // Another source compatible with the TV: a new view for the new activity.
-    mcTelecommandes* before = dynamic_cast<mcTelecommandes*>(p.find("mcRacine/clipTelecommandes"));
+    // The view before the switch, watched through a reference that notices its end: the new
+    // view may well be made where the old one was.
+    display::ElementRef before(p.find("mcRacine/clipTelecommandes"));
     ASSERT_TRUE(p.swipe(View + "clipKCategorie1/mcFondTelco", 0, -200));
     ASSERT_TRUE(p.waitVisible(View + "clipKCategorie1/mcSourceDest/mcSourceDest3"));
     p.snapshot("04-sources");
     ASSERT_TRUE(p.tap(View + "clipKCategorie1/mcSourceDest/mcSourceDest3"));
     ASSERT_TRUE(p.waitFor([&] {
         auto* now = dynamic_cast<mcTelecommandes*>(p.find("mcRacine/clipTelecommandes"));
-        return now && now != before && remote(1) && remote(1)->KCategorie == "3";
+        return now && !before && remote(1) && remote(1)->KCategorie == "3";
     }));
     EXPECT_EQ(p.app().globals.KThematique, "5");
     ASSERT_TRUE(p.waitVisible(View + "clipKCategorie2/mcActions/103"));

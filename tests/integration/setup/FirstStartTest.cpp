@@ -153,6 +153,7 @@ quit
     QByteArray errors;
     ASSERT_EQ(runPanel(storage, service.baseUrl(), script, &errors), 0) << errors.toStdString();
     std::string tree = readJson(out + "/02-connexion-en.json").dump();
-    EXPECT_NE(tree.find("\"Member number :\""), std::string::npos);
+    // English puts the colon straight after the label.
+    EXPECT_NE(tree.find("\"Member number:\""), std::string::npos);
     EXPECT_NE(tree.find("\"Sign in\""), std::string::npos);
 }
