@@ -520,6 +520,7 @@ class Configurator(unittest.TestCase):
                  ('15-terminal', '#/kind/terminals/1'), ('16-messages', '#/messages'), ('17-images', '#/pictures'),
                  ('18-export-import', '#/archive'), ('19-mot-de-passe', '#/account'), ('20-profil', '#/kind/profile'),
                  ('24-sources-compatibles', '#/room/1/srcCompatibles/1'), ('25-eclairage', '#/room/1/lighting'),
+                 ('27-action-couplee', '#/kind/actions/540'),
                  ('22-editeur-telecommande', '#/editor/1'), ('23-editeur-activite', '#/fine/1/1')]
         for size in (WIDE, PHONE):
             s = self.signed_in(size, touch=size == PHONE, member='1001', user='demo', password='demo-pupitre')
@@ -581,16 +582,17 @@ class Configurator(unittest.TestCase):
                 s.driver.execute_script("location.hash = '#/kind/actions/140'")
                 s.el('dialog.ask #ask-yes').click()
                 s.ready()
-                labels = [e.text for e in s.els('.step .step-label')]
-                s.els('.step .handle')[0].send_keys(Keys.ARROW_DOWN)
-                after = [e.text for e in s.els('.step .step-label')]
+                labels = [e.text for e in s.els('.sequences > .sequence:first-child .step .step-label')]
+                s.els('.sequences > .sequence:first-child .step .handle')[0].send_keys(Keys.ARROW_DOWN)
+                after = [e.text for e in s.els('.sequences > .sequence:first-child .step .step-label')]
                 self.assertEqual(after[1][3:], labels[0][3:])
-                self.assertEqual(s.driver.switch_to.active_element, s.els('.step .handle')[1])
+                self.assertEqual(s.driver.switch_to.active_element, s.els('.sequences > .sequence:first-child .step .handle')[1])
                 # And by a drag of its handle: the last step to the top.
-                steps = s.els('.step')
+                steps = s.els('.sequences > .sequence:first-child .step')
+                s.driver.execute_script("arguments[0].parentElement.scrollIntoView({block: 'center'})", steps[0])
                 top = s.driver.execute_script('const r = arguments[0].getBoundingClientRect(); return [r.left + 20, r.top + 4]', steps[0])
-                drag(s, s.els('.step .handle')[-1], top[0], top[1])
-                dragged = [e.text for e in s.els('.step .step-label')]
+                drag(s, s.els('.sequences > .sequence:first-child .step .handle')[-1], top[0], top[1])
+                dragged = [e.text for e in s.els('.sequences > .sequence:first-child .step .step-label')]
                 self.assertEqual(dragged[0][3:], after[-1][3:])
             s.close()
             self.sessions.remove(s)

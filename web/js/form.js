@@ -142,12 +142,25 @@ export function recordForm({ kind, room, record, etag, isNew, onSaved, onDeleted
     controls.push(control);
     fields.append(control.el);
   }
+  // The sequences: one for most records; an action has its audio-video one and, when it
+  // couples the two, the home-automation ones of its first and second press.
   let steps = null;
   if (spec.sequences) {
-    steps = sequenceEditor(stepsOf(working), (list) => { setSteps(working, list); changed(); });
+    const legends = kind === 'actions' ? ['fTxtWebSequenceAV', 'fTxtWebSequenceDom1', 'fTxtWebSequenceDom2'] : ['fTxtWebSequence'];
+    const editors = legends.map((legend, group) => sequenceEditor(stepsOf(working, group),
+      (list) => { setSteps(working, list, group); changed(); }, { prefix: `step${group || ''}`, legend }));
+    const box = h('div', { class: 'sequences' }, editors.map((e) => e.el));
+    steps = {
+      el: box,
+      check: () => editors.every((e) => e.check()),
+      showError: (text, field) => { editors[Number((/^Sequences\[(\d)\]/.exec(field || '') || [])[1] || 0)]?.showError(text); },
+    };
     // An action's steps matter only when its behaviour is a sequence.
     if (kind === 'actions') {
-      const showSteps = () => { steps.el.hidden = working.Cmprtmnt !== '3'; };
+      const showSteps = () => {
+        box.hidden = working.Cmprtmnt !== '3';
+        editors.slice(1).forEach((e) => { e.el.hidden = working.CplgAVD !== '1'; });
+      };
       showSteps();
       fields.addEventListener('change', showSteps);
     }

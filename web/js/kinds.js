@@ -43,7 +43,9 @@ export const KINDS = {
     fields: [f('Kctn', 'key', { auto: true }), f('KMtrl', 'ref', { kind: 'equipment', required: true }), f('Lctn', 'label', { required: true }),
       f('KBtn', 'picture'), f('Vnc', 'flag'), f('Cmprtmnt', 'select', { choices: BEHAVIOURS, translate: true, required: true }),
       f('Cd_IR', 'code'), f('BsSr', 'key'), f('PtRptr', 'flag'), f('PsvntRpt', 'number'), f('FrqncRpt', 'number'),
-      f('EttMmrs', 'flag'), f('Lnnff', 'key'), f('Ps', 'number')],
+      f('EttMmrs', 'flag'), f('Lnnff', 'key'), f('Ps', 'number'), f('CplgAVD', 'flag'),
+      f('App1DmPrms', 'select', { choices: [['0', 'fTxtWebAVDabord'], ['1', 'fTxtWebDomDabord']], translate: true }),
+      f('App2DmPrms', 'select', { choices: [['0', 'fTxtWebAVDabord'], ['1', 'fTxtWebDomDabord']], translate: true })],
     sequences: true,
   },
   terminals: {

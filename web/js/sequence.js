@@ -1,19 +1,23 @@
 // The ordered steps of a sequence, each with its pause: added from an equipment's actions,
-// reordered by dragging the handle (mouse or finger) or with Alt+arrow keys, removed.
+// reordered by dragging the handle (mouse or finger) or with the arrow keys on it, removed.
 import { h, clear } from './dom.js';
 import { t } from './i18n.js';
 import { store } from './store.js';
 
-// The steps of a record: an action's first (audio-video) sequence, or a record's own steps.
-export function stepsOf(record) {
-  if (Array.isArray(record.Sequences)) return structuredClone(record.Sequences[0]?.Seq || []);
-  return structuredClone(record.Seq || []);
+// The steps of a record: one of an action's sequences (0: audio-video, 1 and 2: the
+// home-automation sequences of the first and second press of a coupled action), or a record's
+// own steps.
+export function stepsOf(record, group = 0) {
+  if (Array.isArray(record.Sequences)) return structuredClone(record.Sequences[group]?.Seq || []);
+  return group === 0 ? structuredClone(record.Seq || []) : [];
 }
 
-export function setSteps(record, steps) {
+export function setSteps(record, steps, group = 0) {
   if (Array.isArray(record.Sequences) || record.Cmprtmnt !== undefined) {
     const groups = Array.isArray(record.Sequences) ? record.Sequences : [];
-    groups[0] = { ...(groups[0] || {}), Seq: steps };
+    if (!steps.length && !groups[group]) return;
+    for (let i = 0; i < group; i += 1) groups[i] = groups[i] || { Seq: [] };
+    groups[group] = { ...(groups[group] || {}), Seq: steps };
     record.Sequences = groups;
   } else {
     record.Seq = steps;
@@ -37,12 +41,12 @@ function stepLabel(step) {
   return [step.LCtgr || step.KMtrl, action ? action.Lctn : step.Kctn].filter(Boolean).join(' — ');
 }
 
-export function sequenceEditor(initial, onChange) {
+export function sequenceEditor(initial, onChange, { prefix = 'step', legend = 'fTxtWebSequence' } = {}) {
   let steps = initial;
   const list = h('ol', { class: 'steps', 'aria-label': t('fTxtWebEtapes') });
   const error = h('p', { class: 'field-error', 'aria-live': 'polite' });
-  const equipmentSelect = h('select', { id: 'step-equipment', 'aria-label': t('fLblKMtrl') });
-  const actionSelect = h('select', { id: 'step-action', 'aria-label': t('fTxtWebAction') });
+  const equipmentSelect = h('select', { id: `${prefix}-equipment`, 'aria-label': t('fLblKMtrl') });
+  const actionSelect = h('select', { id: `${prefix}-action`, 'aria-label': t('fTxtWebAction') });
   const fillEquipment = () => {
     clear(equipmentSelect, h('option', { value: '' }, t('fTxtWebChoisir')),
       (store.home?.equipment || []).map((e) => h('option', { value: e.KMtrl }, [e.LCtgr, e.LMtrl].filter(Boolean).join(' · ') || e.KMtrl)));
@@ -53,7 +57,7 @@ export function sequenceEditor(initial, onChange) {
   };
   equipmentSelect.addEventListener('change', fillActions);
   fillEquipment();
-  const add = h('button', { type: 'button', id: 'step-add', onclick: () => {
+  const add = h('button', { type: 'button', id: `${prefix}-add`, onclick: () => {
     const equipment = (store.home?.equipment || []).find((e) => e.KMtrl === equipmentSelect.value);
     const action = (store.home?.actions || []).find((a) => a.Kctn === actionSelect.value);
     if (!equipment || !action) return;
@@ -77,7 +81,7 @@ export function sequenceEditor(initial, onChange) {
 
   function draw(focusIndex) {
     clear(list, steps.map((step, index) => {
-      const pause = h('input', { type: 'text', inputmode: 'numeric', value: step.Ps ?? '0', id: `step-ps-${index}`, class: 'pause' });
+      const pause = h('input', { type: 'text', inputmode: 'numeric', value: step.Ps ?? '0', id: `${prefix}-ps-${index}`, class: 'pause' });
       pause.addEventListener('input', () => {
         const ok = /^\d{1,9}$/.test(pause.value);
         pause.setAttribute('aria-invalid', ok ? 'false' : 'true');
@@ -89,7 +93,7 @@ export function sequenceEditor(initial, onChange) {
       const item = h('li', { class: 'step', dataset: { index } },
         handle,
         h('span', { class: 'step-label' }, `${index + 1}. ${stepLabel(step)}`),
-        h('label', { for: `step-ps-${index}` }, t('fLblPs')), pause, h('span', { class: 'unit' }, 'ms'),
+        h('label', { for: `${prefix}-ps-${index}` }, t('fLblPs')), pause, h('span', { class: 'unit' }, 'ms'),
         h('button', { type: 'button', 'aria-label': t('fTxtMonter'), onclick: () => move(index, index - 1), disabled: index === 0 }, '↑'),
         h('button', { type: 'button', 'aria-label': t('fTxtDescendre'), onclick: () => move(index, index + 1), disabled: index === steps.length - 1 }, '↓'),
         h('button', { type: 'button', class: 'danger', 'aria-label': t('fTxtSupprimer'), onclick: () => { steps = steps.filter((_, i) => i !== index); changed(Math.min(index, steps.length - 1)); } }, '✕'));
@@ -131,7 +135,7 @@ export function sequenceEditor(initial, onChange) {
   }
 
   draw();
-  const el = h('fieldset', { class: 'sequence' }, h('legend', {}, t('fTxtWebSequence')), list, error,
+  const el = h('fieldset', { class: 'sequence' }, h('legend', {}, t(legend)), list, error,
     h('div', { class: 'row add-step' }, equipmentSelect, actionSelect, add));
   return {
     el,
