@@ -23,7 +23,7 @@ public:
         // Hands work done on a worker back to the serving thread.
         CheckPool::Deliver deliver;
         ApiSessions::Clock clock;
-        std::size_t workers = 4;
+        std::size_t workers = 6;
         std::size_t queue = 512;
     };
     explicit ApiService(const Parts& parts);

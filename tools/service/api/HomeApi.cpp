@@ -43,7 +43,8 @@ const std::vector<std::string>& fixedProfileFields() {
 } // namespace
 
 HomeApi::HomeApi(Documents& data, MemberStore& members, EndOtherSessions endOthers)
-    : data_(data), members_(members), endOthers_(std::move(endOthers)), ports_(data.storage(), "homesim-ports.json") {}
+    : data_(data), members_(members), endOthers_(std::move(endOthers)), ports_(data.storage(), "homesim-ports.json"),
+      folders_(data.storage()) {}
 
 bool HomeApi::resolves(const std::string& text) { return ports_.resolve(text).error.empty(); }
 
@@ -154,13 +155,13 @@ Json HomeApi::homeJson(HomeDocuments& documents, HomeRecords& records, std::stri
     for (const std::string& skin : documents.skins()) {
         pugi::xml_node root = documents.get("skins/" + skin + "/skin.xml", "Habillage").document_element();
         Json pictures = Json::array();
-        for (const std::string& name : documents.member().list("skins/" + skin + "/img/", ".png")) pictures.push_back(name);
+        for (const std::string& name : documents.pictures("skins/" + skin + "/img/")) pictures.push_back(name);
         skins.push_back({{"key", skin}, {"Nom", XmlText::child(root, "Nom")}, {"Version", XmlText::child(root, "Version")},
                          {"pictures", pictures}});
     }
     home["skins"] = skins;
     Json pictures = Json::array();
-    for (const std::string& name : documents.member().list("img/", ".png")) pictures.push_back(name);
+    for (const std::string& name : documents.pictures("img/")) pictures.push_back(name);
     home["pictures"] = pictures;
     home["revisions"] = revisions;
     return home;
@@ -168,18 +169,28 @@ Json HomeApi::homeJson(HomeDocuments& documents, HomeRecords& records, std::stri
 
 Answer HomeApi::home(const ApiCall& call) {
     Member member(data_, call.member);
-    HomeDocuments documents(member);
+    HomeDocuments documents(member, &digests_, &folders_);
     HomeRecords records(documents, [this](const std::string& text) { return resolves(text); });
     std::string revision = documents.homeRevision();
-    {
+    auto cachedAnswer = [&]() -> std::optional<Answer> {
         std::lock_guard lock(cacheMutex_);
         auto cached = homeCache_.find(call.member);
-        if (cached != homeCache_.end() && cached->second.first == revision) {
-            Answer answer = ApiReply::json(200, Json::object(), revision);
-            answer.body = cached->second.second;
-            return answer;
-        }
+        if (cached == homeCache_.end() || cached->second.first != revision) return std::nullopt;
+        Answer answer = ApiReply::json(200, Json::object(), revision);
+        answer.body = cached->second.second;
+        return answer;
+    };
+    if (std::optional<Answer> answer = cachedAnswer()) return *answer;
+    std::shared_ptr<std::mutex> turn;
+    {
+        std::lock_guard lock(cacheMutex_);
+        std::shared_ptr<std::mutex>& slot = building_[call.member];
+        if (!slot) slot = std::make_shared<std::mutex>();
+        turn = slot;
     }
+    std::lock_guard building(*turn);
+    if (std::optional<Answer> answer = cachedAnswer()) return *answer;
+    documents.preload();
     Json body = homeJson(documents, records, revision);
     Answer answer = ApiReply::json(200, body, revision);
     std::lock_guard lock(cacheMutex_);

@@ -4,17 +4,18 @@
 #include "ApiReply.h"
 #include "DevicePorts.h"
 #include "Documents.h"
+#include "HomeDocuments.h"
 #include "HomeKinds.h"
 #include "MemberStore.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
 namespace pupitre::service {
 
-class HomeDocuments;
 class HomeRecords;
 
 // The JSON API over one member's home (every route under "/api/" but the session): reads of the
@@ -63,9 +64,13 @@ private:
     MemberStore& members_;
     EndOtherSessions endOthers_;
     DevicePorts ports_;
+    HomeDocuments::Digests digests_;
+    PictureFolders folders_;
     // The last whole-home answer of each member, by its revision.
     std::mutex cacheMutex_;
     std::map<std::string, std::pair<std::string, std::string>> homeCache_;
+    // One build of a member's home at a time: the others wait for it rather than build it too.
+    std::map<std::string, std::shared_ptr<std::mutex>> building_;
 };
 
 } // namespace pupitre::service
