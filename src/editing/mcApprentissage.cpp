@@ -78,21 +78,46 @@ TextFormat mcApprentissage::styleLibelle(const char* entry) const {
     return format;
 }
 
+namespace {
+
+// The longest start of the text that, followed by "…", is at most `room` wide; the text itself
+// when it fits. Cut between characters, never inside one.
+std::string elide(const std::string& text, double room, const std::function<double(const std::string&)>& width) {
+    if (width(text) <= room) return text;
+    std::size_t end = text.size();
+    while (end > 0) {
+        do --end;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+        std::string cut = text.substr(0, end) + "\u2026";
+        if (width(cut) <= room) return cut;
+    }
+    return "\u2026";
+}
+
+} // namespace
+
 TextField* mcApprentissage::chargeZoneTexte(Element& parent, const std::string& label, const std::string& value,
-                                            double x, double y) {
+                                            double x, double y, double width) {
     TextFormat labelStyle = styleLibelle("mcLbl1"), valueStyle = styleLibelle("mcLbl2");
     const Fonts& fonts = app_.platform.fonts();
     double labelWidth = fonts.measure(label, labelStyle.font, labelStyle.size, 0, 0).width + 8;
+    // The editor's own lines share one column; the browser's narrow captions keep their room.
+    if (&parent == this) labelWidth = std::max(labelWidth, colonneValeurs_);
     double lineHeight = labelStyle.size * 1.3 + 4;
     auto* field = parent.add<TextField>("TxtLibelle", label);
     field->setFormat(labelStyle);
     field->setSize(labelWidth, lineHeight);
     field->setPosition(x, y);
     if (!value.empty()) {
-        auto* shown = parent.add<TextField>("TxtValeur", value);
-        shown->setFormat(valueStyle);
-        shown->setSize(fonts.measure(value, valueStyle.font, valueStyle.size, 0, 0).width + 8, lineHeight);
-        shown->setPosition(x + labelWidth + 4, y);
+        const double valueX = x + labelWidth + 4;
+        std::string shown = value;
+        if (width > 0) shown = elide(value, width - valueX - 8, [&](const std::string& t) {
+            return fonts.measure(t, valueStyle.font, valueStyle.size, 0, 0).width;
+        });
+        auto* valueField = parent.add<TextField>("TxtValeur", shown);
+        valueField->setFormat(valueStyle);
+        valueField->setSize(fonts.measure(shown, valueStyle.font, valueStyle.size, 0, 0).width + 8, lineHeight);
+        valueField->setPosition(valueX, y);
     }
     return field;
 }
@@ -124,8 +149,16 @@ void mcApprentissage::layout() {
         {"Piloter par :", Emetteur::getLibellePilotePar(PltPr())},
         {"Commande :", ""},
     };
+    // One column for the values, wide enough for every label.
+    TextFormat labelStyle = styleLibelle("mcLbl1");
+    colonneValeurs_ = 0;
+    auto widen = [&](const std::string& label) {
+        colonneValeurs_ =
+            std::max(colonneValeurs_, app_.platform.fonts().measure(label, labelStyle.font, labelStyle.size, 0, 0).width + 8);
+    };
+    for (const auto& entry : lines) widen(entry.first);
     for (const auto& [label, value] : lines) {
-        chargeZoneTexte(*this, label, value, left, y);
+        chargeZoneTexte(*this, label, value, left, y, left + inner);
         y += line;
     }
 

@@ -56,7 +56,7 @@ public:
     void ecrireZoneSaisie(const std::string& text) override;
     void testerApprentissage(const std::string& code) override;
     display::TextField* chargeZoneTexte(display::Element& parent, const std::string& label, const std::string& value,
-                                        double x, double y) override;
+                                        double x, double y, double width = 0) override;
 
     // Which buttons show, after every change.
     void gestionActivation();
@@ -112,6 +112,8 @@ private:
     bool storing_ = false;
     // The code the service holds for the action: closing with another one in the field asks first.
     std::string codeMemorise_, codeEnvoye_;
+    // Where the values of the label lines start, the editor's and its browser's alike.
+    double colonneValeurs_ = 0;
     bool laidOut_ = false;
     Alive alive_;
 };

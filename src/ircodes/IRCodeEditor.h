@@ -26,9 +26,10 @@ public:
     // Sends a code through the action's own driver and unit.
     virtual void testerApprentissage(const std::string& code) = 0;
     // A label and value line in the skin's label styles ("mcLbl1" and "mcLbl2") at (x, y) of
-    // parent; an empty value is not drawn. The label field.
+    // parent; an empty value is not drawn. The editor's own values start in one column; a value
+    // wider than what is left of `width` (when given) ends with "…". The label field.
     virtual display::TextField* chargeZoneTexte(display::Element& parent, const std::string& label,
-                                                const std::string& value, double x, double y) = 0;
+                                                const std::string& value, double x, double y, double width = 0) = 0;
 };
 
 // The IR database browser as the learning editor sees it. The panel makes it with the screen

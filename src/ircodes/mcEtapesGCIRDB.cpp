@@ -7,6 +7,8 @@
 #include "platform/display/RectElement.h"
 #include "platform/display/TextInput.h"
 #include "shell/Application.h"
+#include "shell/SkinEntry.h"
+#include "shell/mcBoutonInterface.h"
 
 namespace pupitre {
 
@@ -18,6 +20,7 @@ constexpr double TipHeight = 26;
 constexpr double Gap = 12;
 constexpr double LineHeight = 28;
 constexpr double SearchHeight = 38;
+constexpr std::uint32_t DefaultCodeColour = 0xE8ECF1;
 constexpr const char* ZoneMarque = "ZoneMarque";
 constexpr const char* ZoneAppareil = "ZoneAppareil";
 constexpr const char* ZoneModele = "ZoneModele";
@@ -55,9 +58,12 @@ void mcEtapesGCIRDB::layout(double width, double height) {
     ListModels->on(EventType::Change, [this](Event&) { modelChosen(); });
     ListFunctions->on(EventType::Change, [this](Event&) { functionChosen(); });
 
+    // The code found reads at arm's length, in the skin's caption colour.
     ControlStyle codeStyle;
-    codeStyle.textSize = 13;
-    codeStyle.text = 0x9AA4B1;
+    pugi::xml_node caption = SkinEntry::of(app_.globals.skinXML, "mcLbl2").child("texte1");
+    std::string colour = caption.attribute("color").value();
+    codeStyle.textSize = std::max(16.0, caption.attribute("size").as_double());
+    codeStyle.text = colour.empty() ? DefaultCodeColour : mcBoutonInterface::parseColour(colour);
     LblCode = add<Label>("LblCode", "", codeStyle);
     LblCode->setMultiline(true);
     LblCode->setPosition(0, top + 3 * LineHeight + Gap);
@@ -271,7 +277,8 @@ void mcEtapesGCIRDB::showCaptions(bool brand, bool deviceType, bool model) {
         zone->setPointerTransparent(true);
         zone->setPosition(0, top + row * LineHeight);
         zone->setVisible(shown);
-        if (IRCodeEditor* editor = dialog_.Parent()) editor->chargeZoneTexte(*zone, g.getMsg(key) + " :", value, 0, 0);
+        if (IRCodeEditor* editor = dialog_.Parent())
+            editor->chargeZoneTexte(*zone, g.getMsg(key) + " :", value, 0, 0, captionWidth_);
     };
     line(ZoneMarque, brand, "fLblMarque", selectedBrand, 0);
     line(ZoneAppareil, deviceType, "fLblAppareil", selectedDeviceType, 1);

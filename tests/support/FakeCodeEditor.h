@@ -26,7 +26,7 @@ public:
         app_.emetteur.AV_Commande(Sequence(command));
     }
     display::TextField* chargeZoneTexte(display::Element& parent, const std::string& label, const std::string& value,
-                                        double x, double y) override {
+                                        double x, double y, double = 0) override {
         auto* field = parent.add<display::TextField>("TxtLibelle", label);
         field->setPosition(x, y);
         if (!value.empty()) parent.add<display::TextField>("TxtValeur", value)->setPosition(x + 80, y);

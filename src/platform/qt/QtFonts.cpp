@@ -24,6 +24,8 @@ TextSize QtFonts::measure(const std::string& text, const std::string& font, doub
     QFontMetricsF metrics(toQFont(font, size, letterSpacing));
     QString s = QString::fromStdString(text);
     if (wrapWidth <= 0) return {metrics.horizontalAdvance(s), metrics.height()};
+    // As drawn: a code's line may end after any of its commas.
+    s.replace(QLatin1Char(','), QStringLiteral(",\u200B"));
     QRectF r = metrics.boundingRect(QRectF(0, 0, wrapWidth, 1e6), Qt::TextWordWrap, s);
     return {r.width(), r.height()};
 }

@@ -113,6 +113,12 @@ void QtPainter::drawText(const display::Rect& box, const std::string& text, cons
     painter_.restore();
 }
 
+// Codes are runs of numbers between commas: a line may end after a comma, never inside a number.
+// The zero-width space is only in what is drawn, never in the field's text.
+QString QtPainter::breakAfterCommas(QString text) {
+    return text.replace(QLatin1Char(','), QStringLiteral(",\u200B"));
+}
+
 void QtPainter::drawDocument(const QRectF& inner, const std::string& text, const display::TextFormat& format,
                              bool multiline, bool richText) {
     QTextDocument document;
@@ -128,7 +134,7 @@ void QtPainter::drawDocument(const QRectF& inner, const std::string& text, const
     } else {
         QString plain = QString::fromStdString(text);
         plain.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        document.setPlainText(plain);
+        document.setPlainText(breakAfterCommas(plain));
     }
     document.setTextWidth(inner.width());
 

@@ -32,6 +32,7 @@ public:
 
     // The simple formatted text of the screens as QTextDocument reads it: a font size is in
     // pixels there, and in a multi-line field a line break in the text breaks the line.
+    static QString breakAfterCommas(QString text);
     static QString toDocumentHtml(const std::string& markup, bool multiline);
 
 private:

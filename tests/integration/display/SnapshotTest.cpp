@@ -5,6 +5,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/TextInput.h"
 #include "platform/display/TextField.h"
+#include "platform/qt/QtFonts.h"
 #include "platform/qt/QtPictures.h"
 #include "platform/qt/QtRenderer.h"
 #include "platform/qt/QtStorage.h"
@@ -304,3 +305,33 @@ TEST(SnapshotText, LongButtonCaptionsShrinkToFit) {
 }
 
 } // namespace
+
+// A code wraps after a comma, never inside a number: its first line is drawn exactly as the
+// first groups alone.
+TEST(SnapshotText, CodesWrapAfterACommaOnly) {
+    QtRenderer renderer;
+    renderer.setBackground(QColor(0, 0, 0));
+    TextFormat format;
+    format.size = 18;
+    format.color = 0xFFFFFF;
+    // Room for "1111,2222,33": a break anywhere would leave "33" on the first line.
+    const double firstLine = std::ceil(QtFonts().measure("1111,2222,33", "Arial", 18, 0, 0).width) + 6;
+    auto render = [&](const char* text) {
+        Stage stage;
+        auto* field = stage.add<TextField>("TxtCode", text);
+        field->setFormat(format);
+        field->setMultiline(true);
+        field->setSize(firstLine, 200);
+        field->setPosition(40, 40);
+        return renderer.render(stage, QSize(1280, 750));
+    };
+    const QImage code = render("1111,2222,3333,4444"), start = render("1111,2222,");
+    const int lineBottom = 40 + int(18 * 1.3);
+    for (int row = 0; row < lineBottom; ++row)
+        for (int x = 0; x < 40 + int(firstLine); ++x)
+            ASSERT_EQ(code.pixel(x, row), start.pixel(x, row)) << "first line differs at " << x << "," << row;
+    bool secondLine = false;
+    for (int row = lineBottom + 2; row < 120 && !secondLine; ++row)
+        for (int x = 40; x < 40 + int(firstLine) && !secondLine; ++x) secondLine = qGray(code.pixel(x, row)) > 128;
+    EXPECT_TRUE(secondLine) << "the rest goes to a second line";
+}

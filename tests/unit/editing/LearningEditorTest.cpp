@@ -56,6 +56,35 @@ TEST_F(LearningEditor, ShowsTheActionAndItsCleanedCode) {
     EXPECT_FALSE(l.pbApprentissage->visible());
 }
 
+// The values start in one column; an equipment name too long for the dialog ends with "…".
+TEST_F(LearningEditor, ValuesAlignAndALongNameEndsWithAnEllipsis) {
+    pugi::xml_node equipment = app.globals.monMateriel->document_element().find_node(
+        [](pugi::xml_node n) { return std::string(n.name()) == "Mtrl" && std::string(n.attribute("KMtrl").value()) == "5"; });
+    ASSERT_TRUE(equipment);
+    equipment.child("LMtrl").text().set(std::string(400, 'X').c_str());
+    open(gcAction());
+    std::vector<double> columns;
+    for (int n = 1; n <= 4; ++n) {
+        auto* value = dynamic_cast<display::TextField*>(
+            app.stage.find(std::string(Editor) + "mcApprentissage/TxtValeur[" + std::to_string(n) + "]"));
+        if (value) columns.push_back(value->x());
+    }
+    ASSERT_GE(columns.size(), 3u);
+    for (double x : columns) EXPECT_EQ(x, columns.front());
+    bool elided = false;
+    for (int n = 1; n <= 4; ++n)
+        if (auto* value = dynamic_cast<display::TextField*>(
+                app.stage.find(std::string(Editor) + "mcApprentissage/TxtValeur[" + std::to_string(n) + "]"))) {
+            const std::string& text = value->textContent();
+            if (text.size() >= 3 && text.compare(text.size() - 3, 3, "\u2026") == 0) {
+                elided = true;
+                EXPECT_LT(text.size(), 400u);
+                EXPECT_LE(value->x() + value->fieldWidth(), learning()->width());
+            }
+        }
+    EXPECT_TRUE(elided);
+}
+
 TEST_F(LearningEditor, AnHttpActionTypesAUrlAndStoresItByItsBaseAction) {
     mcApprentissage& l = open(httpAction());
     EXPECT_FALSE(l.BtnApprendre->visible());
