@@ -70,7 +70,8 @@ void HttpSession::waitForClient(bool waiting) {
 }
 
 std::string HttpSession::sizeRefusal() const {
-    return "request over " + std::to_string(context_.limits.maxRequestBytes / 1024) + " KiB";
+    std::size_t bound = forApi() ? context_.limits.maxApiRequestBytes : context_.limits.maxRequestBytes;
+    return "request over " + std::to_string(bound / 1024) + " KiB";
 }
 
 void HttpSession::start() {
@@ -137,6 +138,7 @@ void HttpSession::onHeader(beast::error_code error, std::size_t headerBytes) {
 
 void HttpSession::failed(beast::error_code error) {
     if (closed_) return;
+    if (error == http::error::body_limit && forApi()) return refuse(413, sizeRefusal());
     if (error == http::error::header_limit || error == http::error::body_limit || error == http::error::buffer_overflow)
         return refuse(400, sizeRefusal());
     if (error == http::error::bad_content_length) return refuse(400, "malformed Content-Length");
