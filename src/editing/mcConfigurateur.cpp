@@ -110,19 +110,29 @@ void mcConfigurateur::construit() {
     double h = BtnCategorie->getHeight();
     double scale = h > BackLineY - 2 ? (BackLineY - 2) / h : 1;
     for (SkinnedButton* b : {BtnAction, BtnMateriel, BtnCategorie}) b->setScale(scale, scale);
+    baseScale_ = scale;
     ligneRetourY_ = BackLineY;
     placeBoutonsRetour(false);
     gestionActivation();
 }
 
-void mcConfigurateur::placeBoutonsRetour(bool remontes) {
-    double x = mcClipSkinFond->getPadG() + 3;
-    double h = BtnCategorie->getHeight() * BtnCategorie->scaleY();
-    double w = BtnCategorie->getWidth() * BtnCategorie->scaleX();
-    double y = remontes ? ligneRetourY_ - h - 2 : ligneRetourY_;
-    BtnCategorie->setPosition(x, y);
-    BtnMateriel->setPosition(x + w + 2, y);
-    BtnAction->setPosition(x, ligneRetourY_);
+// The back buttons stand in one row under the dialog's title, in the order of the choices,
+// the row narrowed when the buttons would run past the dialog's edge: none rises over the title.
+void mcConfigurateur::placeBoutonsRetour(bool) {
+    const double left = mcClipSkinFond->getPadG() + 3;
+    const double room = mcClipSkinFond->getWidth() - mcClipSkinFond->getPadD() - 3 - left;
+    std::vector<SkinnedButton*> row;
+    for (SkinnedButton* b : {BtnCategorie, BtnMateriel, BtnAction})
+        if (b->visible()) row.push_back(b);
+    double natural = 0;
+    for (SkinnedButton* b : row) natural += b->getWidth() * baseScale_ + 2;
+    const double scale = natural > room && natural > 0 ? baseScale_ * room / natural : baseScale_;
+    double x = left;
+    for (SkinnedButton* b : row) {
+        b->setScale(scale, scale);
+        b->setPosition(x, ligneRetourY_);
+        x += b->getWidth() * scale + 2;
+    }
 }
 
 // Steps.
@@ -246,6 +256,9 @@ void mcConfigurateur::afficheApercuAction() {
     razApercu();
     const ListItem* item = ListeGen->selectedItem();
     TxtLAction->setTextContent(item ? item->label : "");
+    // Back to the list of actions, named after the one chosen, like the category and equipment
+    // buttons: the preview itself is no button.
+    BtnAction->setTexte(1, "< " + (item ? item->label : app_.globals.getMsg("fTxtApercu")));
     clipApercuAction = ApercuAction->add<Element>("clipApercuAction");
     clipApercuAction->setPosition(0, TxtLAction->fieldHeight() + 8);
     const Globals& g = app_.globals;

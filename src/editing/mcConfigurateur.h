@@ -90,6 +90,7 @@ private:
     // another step is dropped.
     LatestRequest liste_;
     double ligneRetourY_ = 0;
+    double baseScale_ = 1;
     // The action list asked for is of advanced actions (the radio choice when it was asked).
     bool listeAvancee_ = false;
     bool construit_ = false;

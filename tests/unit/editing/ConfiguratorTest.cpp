@@ -124,7 +124,13 @@ TEST_F(Configurator, StepTwoListsByTheRadioChoiceForThePageShown) {
     EXPECT_EQ(platform.picturesImpl.loads.back(), "img/150.png") << "an advanced action shows its own picture";
     EXPECT_TRUE(c().BtnPlacer->visible());
     EXPECT_TRUE(c().BtnAction->visible());
-    EXPECT_LT(c().BtnCategorie->y(), c().BtnAction->y()) << "the back buttons move up a line";
+    // One row under the title, the action's back button last, named after the action chosen;
+    // the row stays inside the dialog.
+    EXPECT_EQ(c().BtnCategorie->y(), c().BtnAction->y());
+    EXPECT_LT(c().BtnMateriel->x(), c().BtnAction->x());
+    EXPECT_EQ(c().BtnAction->getTexte(1).rfind("< ", 0), 0u);
+    EXPECT_NE(c().BtnAction->getTexte(1), "< ");
+    EXPECT_LE(c().BtnAction->x() + c().BtnAction->width(), c().mcClipSkinFond->getWidth());
     EXPECT_FALSE(c().ListeGen->visible());
 
     // Deselecting the empty cell hides Place; the action button goes back to the list.
