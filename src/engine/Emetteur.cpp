@@ -24,14 +24,16 @@ Emetteur::Emetteur(Platform& platform, EngineContext context)
       trace_(platform.loop(), context_.traceSink),
       busyIr_(platform.loop(), [this](const std::string& host, const std::string& line) { writeToUnit(host, line); },
               [this](const std::string& text) { writeTrace(text); },
-              [this](const std::string& why) { tellFailure(why); }),
+              [this](FailureKind kind, const std::string& why) { tellFailure(kind, why); }),
       drivers_(DriverTable::make()) {
     // A command that cannot reach its device is a failure of the engine's, said at once; a
     // connection that does not open within the devices' time is given up.
     for (telnetSocket* connection : {static_cast<telnetSocket*>(&monSocketGCIR),
                                      static_cast<telnetSocket*>(&monSocketGCRS232), &monSocketEthernet,
                                      &monSocketUSBUIRT}) {
-        connection->onFailure = [this](const std::string& why) { tellFailure(why); };
+        connection->onFailure = [this, connection](const std::string& why) {
+            tellFailure(connection->failureKind(), why);
+        };
         connection->watch(platform.loop(), [this] { return requestTimeoutMs; });
     }
     monSocketGCIR.fileStream = &trace_;
@@ -178,18 +180,27 @@ StepEnd Emetteur::openStep() {
     std::weak_ptr<char> engine = alive_.token();
     auto current = [this, engine, token] { return !engine.expired() && token == stepToken_ && stepOpen_; };
     return StepEnd(
-        [this, current](const std::string& failure) {
+        [this, current](FailureKind kind, const std::string& failure) {
             // Only the step that is still current ends, and only once.
             if (!current()) return;
             stepOpen_ = false;
-            if (!failure.empty()) tellFailure(failure);
+            if (!failure.empty()) tellFailure(kind, failure);
             finEnvoiCommande(true);
         },
         current);
 }
 
-void Emetteur::tellFailure(const std::string& description) {
+void Emetteur::tellFailure(FailureKind kind, const std::string& description) {
     if (onFailure) onFailure(description);
+    if (!onFailed) return;
+    // Failures arrive after the step went out (answers, timeouts, a connection that breaks):
+    // they belong to the equipment of the step last sent and to the press that sent it. The
+    // equipment is read only now, so that sending costs nothing more.
+    onFailed(EngineFailure{kind, description, F::field(detail_, "KMtrl"), iCptCommande_ != -1 && walking_, pressSerial_});
+}
+
+void Emetteur::tellPanelFailure(FailureKind kind, const std::string& KMtrl, const std::string& description) {
+    if (onFailed) onFailed(EngineFailure{kind, description, KMtrl, false, pressSerial_});
 }
 
 void Emetteur::envoiCommande() {
@@ -243,16 +254,27 @@ pugi::xml_node Emetteur::findLnEtt(const std::string& KMtrl, const std::string& 
     return mtrl.find_child_by_attribute("LnEtt", "Id", id.c_str());
 }
 
-bool Emetteur::stateMemorySkips(pugi::xml_node record) {
-    if (F::field(record, "EttMmrs") != "1") return false;
+pugi::xml_node Emetteur::stateLine(pugi::xml_node record, std::string& key) const {
+    if (F::field(record, "EttMmrs") != "1") return {};
     double linked = F::numberOrZero(F::field(record, "Lnnff"));
-    if (!(linked > 0)) return false;
-    std::string key = F::field(record, F::field(record, "Vnc") == "1" ? "BsSr" : "Kctn");
+    if (!(linked > 0)) return {};
+    key = F::field(record, F::field(record, "Vnc") == "1" ? "BsSr" : "Kctn");
     double own = F::numberOrZero(key);
     std::string id = F::formatNumber(std::max(own, linked)) + "-" + F::formatNumber(std::min(own, linked));
-    pugi::xml_node lnEtt = findLnEtt(F::field(record, "KMtrl"), id);
+    return findLnEtt(F::field(record, "KMtrl"), id);
+}
+
+bool Emetteur::stateMemoryWouldSkip(pugi::xml_node record) const {
+    std::string key;
+    pugi::xml_node lnEtt = stateLine(record, key);
+    return lnEtt && key == lnEtt.text().get();
+}
+
+bool Emetteur::stateMemorySkips(pugi::xml_node record) {
+    std::string key;
+    pugi::xml_node lnEtt = stateLine(record, key);
     if (!lnEtt) return false;
-    if (key == lnEtt.text().get()) {
+    if (key == lnEtt.text().get() && !sendAnyway_) {
         writeTrace("Memorisation état");
         return true;
     }
@@ -260,10 +282,30 @@ bool Emetteur::stateMemorySkips(pugi::xml_node record) {
     return false;
 }
 
+std::size_t Emetteur::clearStateMemory(bool allRooms) {
+    XmlDocument equipment = context_.equipment ? context_.equipment() : nullptr;
+    if (!equipment) return 0;
+    std::string room = context_.roomKey ? context_.roomKey() : std::string();
+    std::size_t cleared = 0;
+    for (pugi::xml_node salle : equipment->document_element().children("Salle")) {
+        if (!allRooms && room != salle.attribute("KSll").value()) continue;
+        for (pugi::xml_node mtrl : salle.children("Mtrl"))
+            for (pugi::xml_node lnEtt : mtrl.children("LnEtt")) {
+                if (*lnEtt.text().get()) ++cleared;
+                lnEtt.text().set("");
+            }
+    }
+    writeTrace("Memoire des etats effacee: " + std::to_string(cleared));
+    if (onStateMemoryCleared) onStateMemoryCleared(allRooms);
+    return cleared;
+}
+
 // Press feedback.
 
 void Emetteur::EffetDown() {
     bActionEnCours_ = true;
+    ++pressSerial_;
+    sendAnyway_ = false;
     if (PressFeedback* pressed = context_.pressFeedback) pressed->setPressedAlpha(0.5);
     // Whatever an earlier walk still had to do is dropped: its pause would otherwise start it
     // again from its first step.
@@ -385,7 +427,7 @@ void Emetteur::sendUnawaited(HttpRequest request) {
     ++backgroundWork_;
     sendRequest(std::move(request), [this](const HttpResult& result) {
         --backgroundWork_;
-        if (!result.ok) tellFailure(result.error);
+        if (!result.ok) tellFailure(EngineFailure::kindOf(result), result.error);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/DriverCodes.h"
 #include "engine/EngineContext.h"
+#include "engine/EngineFailure.h"
 #include "engine/ProfileAddresses.h"
 #include "engine/Sequence.h"
 #include "engine/StepEnd.h"
@@ -174,6 +175,26 @@ public:
     // Told of every failure of what the engine sent: a step's request refused, answered with
     // an error status or silent past the timeout, and the same for requests no step waits for.
     std::function<void(const std::string& description)> onFailure;
+    // The same failures with their kind, the equipment of the command and its press, for the
+    // panel's notices. Told after onFailure.
+    std::function<void(const EngineFailure& failure)> onFailed;
+    // Tells the panel that a key failed on the panel's side (an application it cannot open):
+    // reported as the current press's failure.
+    void tellPanelFailure(FailureKind kind, const std::string& KMtrl, const std::string& description);
+    // Presses counted at each EffetDown: the serial of the press under way or last served.
+    std::uint64_t pressSerial() const { return pressSerial_; }
+
+    // Send anyway: the commands of the current press go out even where the state memory would
+    // skip them, and the memory records their new state. Ends with the next EffetDown.
+    void sendAnyway() { sendAnyway_ = true; }
+    bool sendingAnyway() const { return sendAnyway_; }
+    // Whether the state memory would skip this record now (nothing is recorded).
+    bool stateMemoryWouldSkip(pugi::xml_node record) const;
+    // Forgets the remembered states of the current room's equipment, or of every room: the
+    // next press sends whatever it asks. Returns how many states were forgotten.
+    std::size_t clearStateMemory(bool allRooms);
+    // Told when a state reset command ran (true: every room).
+    std::function<void(bool allRooms)> onStateMemoryCleared;
     // The lateness of a pause timer that the next pause absorbs, at most.
     static constexpr int DriftAbsorbedMs = 5;
 
@@ -207,7 +228,8 @@ private:
     bool stateMemorySkips(pugi::xml_node record);
     pugi::xml_node findLnEtt(const std::string& KMtrl, const std::string& id) const;
     StepEnd openStep();
-    void tellFailure(const std::string& description);
+    void tellFailure(FailureKind kind, const std::string& description);
+    pugi::xml_node stateLine(pugi::xml_node record, std::string& key) const;
     // Hands the engine's idleness to whoever waits for it, once it is available.
     void tellIdle();
     Driver* driverFor(const std::string& code) const;
@@ -237,6 +259,8 @@ private:
     pugi::xml_document propEmetteur_;
 
     std::uint64_t stepToken_ = 0;
+    std::uint64_t pressSerial_ = 0;
+    bool sendAnyway_ = false;
     bool stepOpen_ = false;
     bool walking_ = false; // from the start of a walk or single command to its EffetUp
     std::vector<std::function<void()>> idleWaiters_;

@@ -45,6 +45,8 @@ struct HttpResult {
     int status = 0;
     std::string body;  // the answer's bytes (UTF-8 text for text answers)
     std::string error; // description of the failure
+    // The failure is the idle timeout: the peer accepted and stayed silent.
+    bool timedOut = false;
     // The body's length as the answer announced it, -1 when it announced none; a body that
     // came whole has this length.
     std::int64_t announcedLength = -1;

@@ -2,6 +2,7 @@
 
 #include "engine/CommandRecord.h"
 #include "engine/Emetteur.h"
+#include "platform/display/RectElement.h"
 #include "platform/display/Stage.h"
 #include "remote/RemotePageOwner.h"
 #include "remote/RemotePages.h"
@@ -48,7 +49,10 @@ mcActions::mcActions(Application& app, RemotePageOwner& owner) : Element("mcActi
     });
 }
 
-mcActions::~mcActions() { stopWatchingRelease(); }
+mcActions::~mcActions() {
+    stopWatchingRelease();
+    if (Element* glow = glow_.get()) glow->removeFromParent();
+}
 
 mcAction* mcActions::element(long Kctn) const {
     auto it = elements_.find(Kctn);
@@ -110,7 +114,10 @@ void mcActions::mcActionPress(mcAction& element) {
     engine.EffetDown();
     appliquerVibration(element);
     watchRelease();
-    if (F::field(element.Commande(), "PtRptr") != "1") return;
+    if (F::field(element.Commande(), "PtRptr") != "1") {
+        watchLongPress(element);
+        return;
+    }
     ElementRef alive(&element);
     std::string delay = F::field(element.Commande(), "PsvntRpt");
     // An application command acts once: the engine holds no command of its to send again.
@@ -126,6 +133,37 @@ void mcActions::startRepeat(mcAction& element, int ms, bool periodic) {
     element.intervalID = app_.platform.loop().startTimer(ms, periodic, alive_.wrap([this, target] {
         if (auto* el = dynamic_cast<mcAction*>(target.get())) repeterCommande(*el);
     }));
+}
+
+// Only a command under the state memory can be sent anyway; a plain action pays nothing more.
+void mcActions::watchLongPress(mcAction& element) {
+    endLongPress();
+    pugi::xml_node record = element.Commande();
+    if (F::field(record, "EttMmrs") != "1" || F::field(record, "Cmprtmnt") != "1") return;
+    ElementRef target(&element);
+    longPress_ = app_.platform.loop().singleShot(app_.globals.AppuiLong(), alive_.wrap([this, target] {
+        if (auto* el = dynamic_cast<mcAction*>(target.get())) longPressReached(*el);
+    }));
+}
+
+// The finger is still down: the button brightens, and its release sends whatever the memory says.
+void mcActions::longPressReached(mcAction& element) {
+    Stage* s = stage();
+    if (!element.pressEnCours || !s || !s->pointerIsDown() || elementPresse() != &element) return;
+    if (!app_.emetteur.stateMemoryWouldSkip(element.Commande())) return;
+    longPressed_ = true;
+    element.setAlpha(1);
+    Rect bounds = element.globalBounds();
+    auto* glow = s->add<RectElement>("SendAnyway", bounds, Color{0xFFFFFF, 0.35}, Color{0xFFFFFF, 0.9}, 3, 8);
+    glow->setPointerTransparent(true);
+    glow_ = ElementRef(glow);
+}
+
+void mcActions::endLongPress() {
+    longPress_.stop();
+    longPressed_ = false;
+    if (Element* glow = glow_.get()) glow->removeFromParent();
+    glow_ = ElementRef();
 }
 
 void mcActions::repeterCommande(mcAction& element) {
@@ -152,8 +190,14 @@ void mcActions::endPress(mcAction& pressed) {
     Application& app = app_; // the dispatch may remove this layer
     pressed.pressEnCours = false;
     std::string behaviour = F::field(pressed.Commande(), "Cmprtmnt");
-    if (F::field(pressed.Commande(), "PtRptr") == "1") pressed.stopRepeat();
-    else envoiCommande(pressed);
+    bool anyway = longPressed_;
+    endLongPress();
+    if (F::field(pressed.Commande(), "PtRptr") == "1") {
+        pressed.stopRepeat();
+    } else {
+        if (anyway) app.emetteur.sendAnyway();
+        envoiCommande(pressed);
+    }
     // A sequence keeps the engine busy until the engine itself ends the press.
     if (behaviour != "3") app.emetteur.EffetUp();
 }
@@ -164,6 +208,7 @@ void mcActions::stopAction() {
     if (!pressed || !pressed->pressEnCours) return;
     pressed->pressEnCours = false;
     pressed->stopRepeat();
+    endLongPress();
     app_.emetteur.EffetUp();
 }
 
@@ -247,7 +292,8 @@ void mcActions::envoiCommande(mcAction& element) {
     } else if (behaviour == "2" && F::startsWith(code, "QOR:APP-")) {
         std::string component = code.substr(std::string("QOR:APP-").size());
         // Only a component name: a ";" or "#" in it would add fields to the intent.
-        if (isComponentName(component)) app_.platform.host().openIntentUri(intentUri(component));
+        if (!isComponentName(component) || !app_.platform.host().openIntentUri(intentUri(component)))
+            engine.tellPanelFailure(FailureKind::NoApplication, F::field(record, "KMtrl"), "cannot open " + component);
     } else {
         engine.AV_Commande(Sequence(record));
     }

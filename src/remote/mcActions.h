@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Alive.h"
+#include "platform/Timer.h"
 #include "platform/display/Element.h"
 #include "shell/Globals.h"
 
@@ -73,6 +74,10 @@ private:
     void startSequence(mcAction& element, pugi::xml_node record);
     void endPress(mcAction& pressed);
     void startRepeat(mcAction& element, int ms, bool periodic);
+    // Send anyway: a finger held on an action whose command the state memory would skip.
+    void watchLongPress(mcAction& element);
+    void longPressReached(mcAction& element);
+    void endLongPress();
     void watchRelease();
     void stopWatchingRelease();
 
@@ -82,6 +87,9 @@ private:
     XmlDocument equipment_; // keeps EmetteurTelco alive
     display::ElementRef stage_;
     ListenerId stageRelease_ = 0;
+    Timer longPress_;
+    bool longPressed_ = false;
+    display::ElementRef glow_;
     Alive alive_;
 };
 

@@ -17,6 +17,8 @@ Application::Application(Platform& platform, ApplicationSettings settings)
       emetteur(*emetteurHolder),
       requests(platform, [this] { return globals.requestIdentity(); }) {
     globals.siteURL = "";
+    emetteur.onFailed = [this](const EngineFailure& failure) { failureNotice.failed(failure); };
+    emetteur.onStateMemoryCleared = [this](bool) { failureNotice.say(globals.getMsg("MsgEtatsOublies")); };
     stage.setInputObserver([this] {
         editingLock.noteInput();
         screenSaver.noteInput();

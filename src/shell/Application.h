@@ -4,6 +4,7 @@
 #include "platform/display/Stage.h"
 #include "service/ServiceRequests.h"
 #include "shell/EditingLock.h"
+#include "shell/FailureNotice.h"
 #include "shell/Globals.h"
 #include "shell/PinHasher.h"
 #include "shell/PressedElementFeedback.h"
@@ -62,6 +63,8 @@ public:
     std::unique_ptr<PinHasher> pinHasher;
     EditingLock editingLock{*this};
     ScreenSaver screenSaver{*this};
+    // What a press did not do, told on the status bar and on the pressed button.
+    FailureNotice failureNotice{*this};
 
     // Hands the device addresses of a profile and the device lists to the engine.
     void applyProfileAddresses(const ProfileAddresses& addresses);

@@ -64,6 +64,10 @@ int Globals::DureeDeverrou() const {
     double minutes = NumberText::decimalOr(setting("DureeDeverrou", ""), 0);
     return minutes >= 1 ? int(minutes) : DureeDeverrouDefaut;
 }
+int Globals::AppuiLong() const {
+    double ms = NumberText::decimalOr(setting("AppuiLong", ""), 0);
+    return ms >= 100 && ms <= 60000 ? int(ms) : AppuiLongDefaut;
+}
 double Globals::DelaiVeille() const {
     double minutes = NumberText::decimalOr(setting("DelaiVeille", ""), 0);
     return minutes > 0 ? minutes : 0;

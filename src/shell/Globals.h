@@ -110,6 +110,10 @@ public:
     int DureeDeverrou() const;
     double DelaiVeille() const;
     static constexpr int DureeDeverrouDefaut = 5;
+    // How long a finger rests on an action before the press sends its command anyway, also
+    // where the state memory would skip it (milliseconds; "AppuiLong").
+    int AppuiLong() const;
+    static constexpr int AppuiLongDefaut = 800;
 
     // Local store.
     bool existeFichier(const std::string& name) const;

@@ -15,8 +15,10 @@ public:
     void playClickSound() override { ++clicks; }
     bool openIntentUri(const std::string& uri) override {
         intents.push_back(uri);
-        return true;
+        return opensApplications;
     }
+    // Whether the host can open the applications asked for.
+    bool opensApplications = true;
     void quit() override { ++quits; }
     void hostCommand(const std::string& command, const std::string& argument) override {
         commands.emplace_back(command, argument);

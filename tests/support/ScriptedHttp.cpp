@@ -52,6 +52,7 @@ void ScriptedHttp::fail(std::size_t i, const std::string& error) {
     r.settled = true;
     HttpResult result;
     result.error = error;
+    result.timedOut = error == TimedOut;
     auto done = r.done;
     done(result);
 }

@@ -8,7 +8,7 @@ namespace pupitre {
 
 BusyIrRetries::BusyIrRetries(Loop& loop, std::function<void(const std::string&, const std::string&)> resend,
                              std::function<void(const std::string&)> trace,
-                             std::function<void(const std::string&)> gaveUp)
+                             std::function<void(FailureKind, const std::string&)> gaveUp)
     : loop_(loop), resend_(std::move(resend)), trace_(std::move(trace)), gaveUp_(std::move(gaveUp)) {}
 
 std::string BusyIrRetries::where(const Key& key) { return key.second + " of " + key.first; }
@@ -35,7 +35,7 @@ void BusyIrRetries::answered(const std::string& host, const std::string& text) {
         // Only the engine writes on this connection: the error answers one of its commands (an
         // infrared code, a relay's setstate), which did not take effect.
         if (!answer.connector.empty()) codes_.erase(Key{host, answer.connector});
-        gaveUp_(error);
+        gaveUp_(FailureKind::Refused, error);
         return;
     }
     if (answer.kind == GlobalCacheAnswer::Kind::Other) return;
@@ -60,7 +60,7 @@ void BusyIrRetries::refused(const Key& key, Code& code) {
                               std::to_string(maxResends) + " times; it is not sent: " + code.line;
         codes_.erase(key);
         trace_(failure);
-        gaveUp_(failure);
+        gaveUp_(FailureKind::StillBusy, failure);
         return;
     }
     code.retry = loop_.singleShot(retryAfterMs, [this, key] { sendAgain(key); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineFailure.h"
 #include "platform/Loop.h"
 #include "platform/Timer.h"
 
@@ -25,7 +26,8 @@ public:
     // resend writes one line to the command port of the unit at host; trace takes a trace text;
     // gaveUp is told why a code of the engine was not emitted.
     BusyIrRetries(Loop& loop, std::function<void(const std::string& host, const std::string& line)> resend,
-                  std::function<void(const std::string& text)> trace, std::function<void(const std::string& why)> gaveUp);
+                  std::function<void(const std::string& text)> trace,
+                  std::function<void(FailureKind kind, const std::string& why)> gaveUp);
     BusyIrRetries(const BusyIrRetries&) = delete;
     BusyIrRetries& operator=(const BusyIrRetries&) = delete;
 
@@ -51,7 +53,7 @@ private:
     Loop& loop_;
     std::function<void(const std::string&, const std::string&)> resend_;
     std::function<void(const std::string&)> trace_;
-    std::function<void(const std::string&)> gaveUp_;
+    std::function<void(FailureKind, const std::string&)> gaveUp_;
     std::map<Key, Code> codes_;
 };
 

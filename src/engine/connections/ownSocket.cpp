@@ -26,13 +26,13 @@ void ownSocket::startConnexion() {
     tcp_->connectTo(curHost, curPort);
     int deadlineMs = handshakeDeadlineMs;
     deadline_ = loop_.singleShot(deadlineMs, [this, deadlineMs] {
-        abandon("no command channel after " + std::to_string(deadlineMs) + " ms");
+        abandon("no command channel after " + std::to_string(deadlineMs) + " ms", FailureKind::NoAnswer);
     });
 }
 
 void ownSocket::sendCommande(const std::string& text, DeliveryListener delivered) {
     // A command that waited and is replaced never goes out.
-    if (delivered_) report("replaced by a later command");
+    if (delivered_) report("replaced by a later command", FailureKind::Replaced);
     pending_ = text;
     delivered_ = std::move(delivered);
     if (!tcp_->isConnected()) {
@@ -80,7 +80,7 @@ void ownSocket::channelAnswer(const std::string& text) {
         abandon("the gateway refused the password");
     } else if (text == OWN_NACK) {
         // The connection keeps waiting in its step; the command's fate is known all the same.
-        report("the gateway refused the command channel");
+        report("the gateway refused the command channel", FailureKind::GatewayRefused);
     } else if (std::optional<std::string> nonce = OpenPassword::nonceOf(text); nonce && password_ == Password::NotAsked) {
         answerNonce(*nonce);
     }
@@ -127,20 +127,20 @@ void ownSocket::connectionLost(const std::string& why) {
     report(why);
 }
 
-void ownSocket::report(const std::string& failure) {
+void ownSocket::report(const std::string& failure, FailureKind kind) {
     DeliveryListener delivered = std::move(delivered_);
     delivered_ = nullptr;
-    if (delivered) delivered(Delivery{false, failure});
+    if (delivered) delivered(Delivery{false, failure, kind});
 }
 
-void ownSocket::abandon(const std::string& failure) {
+void ownSocket::abandon(const std::string& failure, FailureKind kind) {
     deadline_.stop();
     ++connection_;
     pending_.clear();
     step_ = 1;
     password_ = Password::NotAsked;
     tcp_->close();
-    report(failure);
+    report(failure, kind);
 }
 
 } // namespace pupitre

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineFailure.h"
 #include "engine/connections/ownEvent.h"
 #include "platform/Alive.h"
 #include "platform/Loop.h"
@@ -36,6 +37,7 @@ public:
     struct Delivery {
         bool written = false;
         std::string failure;
+        FailureKind kind = FailureKind::Unreachable;
     };
     using DeliveryListener = std::function<void(const Delivery&)>;
     // Reads the gateway's password when a gateway asks for one: nothing when none is set.
@@ -79,10 +81,10 @@ private:
     void writePending();
     void connectionLost(const std::string& why);
     // Tells the waiting command's listener that it was not written; the command itself stays.
-    void report(const std::string& failure);
+    void report(const std::string& failure, FailureKind kind = FailureKind::Unreachable);
     // Gives up on this connection: the waiting command is dropped and the connection closed,
     // so that the next command starts afresh.
-    void abandon(const std::string& failure);
+    void abandon(const std::string& failure, FailureKind kind = FailureKind::GatewayRefused);
 
     std::unique_ptr<TcpConnection> tcp_;
     Loop& loop_;

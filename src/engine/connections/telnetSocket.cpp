@@ -26,7 +26,7 @@ void telnetSocket::watch(Loop& loop, std::function<int()> deadlineMs) {
     deadlineMs_ = std::move(deadlineMs);
 }
 
-void telnetSocket::lost(const std::string& why) {
+void telnetSocket::lost(const std::string& why, FailureKind kind) {
     connecting_.stop();
     // The socket is done with: the next command opens a fresh one.
     if (tcp_->state() != TcpConnection::State::Disconnected) tcp_->close();
@@ -34,6 +34,7 @@ void telnetSocket::lost(const std::string& why) {
     std::string command = std::move(pending_);
     pending_.clear();
     trace("telnet IOError " + why);
+    failureKind_ = kind;
     if (onFailure) onFailure(why + "; not sent: " + command);
 }
 
@@ -83,7 +84,7 @@ void telnetSocket::startConnexion() {
     int deadline = loop_ && deadlineMs_ ? deadlineMs_() : 0;
     if (deadline > 0)
         connecting_ = loop_->singleShot(deadline, [this, deadline] {
-            lost("no connection to " + address() + " within " + std::to_string(deadline) + " ms");
+            lost("no connection to " + address() + " within " + std::to_string(deadline) + " ms", FailureKind::NoAnswer);
         });
 }
 
@@ -112,6 +113,7 @@ void telnetSocket::writePending() {
           text);
     if (!tcp_->write(CommandFraming::bytes(text, curCR(), textFraming))) {
         trace("telnet IOError write failed");
+        failureKind_ = FailureKind::Unreachable;
         if (onFailure) onFailure("write to " + address() + " failed; not sent: " + text);
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineFailure.h"
 #include "engine/connections/telnetEvent.h"
 #include "platform/Loop.h"
 #include "platform/TcpConnection.h"
@@ -60,6 +61,8 @@ public:
     telnetListener onCommandSent;
     // Told why a command given to the connection did not go out.
     std::function<void(const std::string& failure)> onFailure;
+    // The kind of the failure last told to onFailure.
+    FailureKind failureKind() const { return failureKind_; }
     // A connection attempt longer than deadlineMs() (read when it starts) is given up.
     void watch(Loop& loop, std::function<int()> deadlineMs);
 
@@ -73,10 +76,11 @@ private:
     void connectionMade();
     void writePending();
     // The command waiting, if any, will not go out: it is dropped and the failure told.
-    void lost(const std::string& why);
+    void lost(const std::string& why, FailureKind kind = FailureKind::Unreachable);
     std::string address() const;
 
     std::unique_ptr<TcpConnection> tcp_;
+    FailureKind failureKind_ = FailureKind::Unreachable;
     std::string host_;
     std::uint16_t port_;
     std::string endOfLineMode_;

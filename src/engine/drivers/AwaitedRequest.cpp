@@ -12,7 +12,7 @@ void AwaitedRequest::send(Emetteur& engine, HttpRequest request, StepEnd end) {
             return;
         }
         traceFailure(engine, result.error);
-        end.failed(result.error);
+        end.failed(EngineFailure::kindOf(result), result.error);
     });
 }
 

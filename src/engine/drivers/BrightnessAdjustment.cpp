@@ -49,7 +49,7 @@ void BrightnessAdjustment::run(Emetteur& engine, HttpRequest state, HttpRequest 
             if (!end.current()) return;
             if (!result.ok) {
                 AwaitedRequest::traceFailure(engine, result.error);
-                end.failed(result.error);
+                end.failed(EngineFailure::kindOf(result), result.error);
                 return;
             }
             std::optional<double> value = read(result.body, reading);
@@ -59,7 +59,7 @@ void BrightnessAdjustment::run(Emetteur& engine, HttpRequest state, HttpRequest 
             }
             if (!value) {
                 engine.writeTrace("retourEtat: no value in the state answer");
-                end.failed("no value in the state answer");
+                end.failed(FailureKind::Refused, "no value in the state answer");
                 return;
             }
             if (where == Where::Url) {

@@ -12,7 +12,7 @@ void OpenWebNetDriver::send(Emetteur& engine, pugi::xml_node record, StepEnd end
             return;
         }
         engine.writeTrace("OpenWebNet: " + delivery.failure);
-        end.failed("OpenWebNet: " + delivery.failure);
+        end.failed(delivery.kind, "OpenWebNet: " + delivery.failure);
     });
     // The gateway has as long to open the channel as any device has to answer the engine.
     engine.monSocketOWN.handshakeDeadlineMs = engine.requestTimeoutMs;

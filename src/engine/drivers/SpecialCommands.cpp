@@ -28,6 +28,8 @@ bool SpecialCommands::handle(Emetteur& engine, pugi::xml_node record, StepEnd en
         std::vector<std::string> fields = splitAt(text, '/');
         fields.resize(std::max<std::size_t>(fields.size(), 4));
         WakeOnLan::WoL(engine, fields[1], fields[2], fields[3]);
+    } else if (F::startsWith(text, StateReset)) {
+        engine.clearStateMemory(text == StateResetAllRooms);
     } else if (!F::startsWith(text, "EXE:")) {
         return false;
     }

@@ -216,6 +216,8 @@ HttpResult QtHttp::resultOf(QNetworkReply& reply, Pending& pending) {
     if (length.isValid() && !reply.hasRawHeader("Content-Encoding")) r.announcedLength = length.toLongLong();
     r.ok = reply.error() == QNetworkReply::NoError && r.status >= 200 && r.status < 300;
     if (!r.ok) r.error = describe(reply.error(), r.status);
+    r.timedOut = !r.ok && (reply.error() == QNetworkReply::OperationCanceledError ||
+                           reply.error() == QNetworkReply::TimeoutError);
     return r;
 }
 
