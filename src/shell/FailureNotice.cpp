@@ -15,8 +15,9 @@ using namespace display;
 
 namespace {
 
-// The status bar's third row, under the date and the message counter.
-constexpr double LineY = 68, LineWidth = 445, LineHeight = 26;
+// A row of its own under the status bar's counter, the banner's lowest: it ends left of the
+// home button and reaches under the menu bars (coordinates of the bar).
+constexpr double LineX = -265, LineY = 76, LineWidth = 572, LineHeight = 22;
 constexpr double OutlineWidth = 4, OutlineMargin = 3;
 
 } // namespace
@@ -104,13 +105,13 @@ display::Element* FailureNotice::line() {
     if (!bar) return nullptr;
     auto* field = bar->add<TextField>("txtNotice");
     TextFormat format;
-    format.size = 16;
+    format.size = 15;
     format.bold = true;
     format.color = 0xFF8A80;
     format.align = Align::Right;
     field->setFormat(format);
     field->setSize(LineWidth, LineHeight);
-    field->setPosition(0, LineY);
+    field->setPosition(LineX, LineY);
     field->setShrinkToFit(true);
     field->setPointerTransparent(true);
     line_ = ElementRef(field);

@@ -169,6 +169,13 @@ wait 300
 snapshot $out/09-page-2.png
 tap mcRacine/clipTelcoUnique/NavigateurPage/Page0
 until mcRacine/clipTelcoUnique/mcActions/406 visible 15000
+wait 1000
+tap mcRacine/clipTelcoUnique/mcActions/406
+wait 2600
+snapshot $out/09c-decodeur-sans-reponse.png
+wait 1000
+tap mcRacine/clipTelcoUnique/NavigateurPage/Page0
+until mcRacine/clipTelcoUnique/mcActions/406 visible 15000
 wait 300
 tap mcRacine/clipTelcoUnique/mcActions/406
 wait 300
@@ -246,6 +253,15 @@ wait 500
 snapshot $out/21-telecommande-individuelle.png
 tap mcRacine/clipTelcoIndiv/clipTelcoIndiv/mcActions/406
 wait 300
+# The television's second page: its key that forgets the remembered states.
+tap mcRacine/clipTelcoIndiv/mcListeMateriel/1
+until mcRacine/clipTelcoIndiv/clipTelcoIndiv/mcActions/104 visible 15000
+tap mcRacine/clipTelcoIndiv/clipTelcoIndiv/NavigateurPage/Page1
+until mcRacine/clipTelcoIndiv/clipTelcoIndiv/mcActions/133 visible 15000
+wait 300
+tap mcRacine/clipTelcoIndiv/clipTelcoIndiv/mcActions/133
+wait 500
+snapshot $out/21c-etats-oublies.png
 # The three-remote terminal, signed in again from the home screen (the AV bar's title).
 tap mcRacine/clipSequencesAV/mcBtnAudioVideo
 until mcRacine/clipAccueil/BtnConnexion visible 15000
@@ -400,6 +416,17 @@ tap mcRacine/clipTelecommandes/clipKCategorie2/mcActions/104
 wait 500
 quit
 SCRIPT
+  # The TV box falls silent while the tour presses it once (09c), then answers again.
+  control=$(sed -n '/"control"/,/}/s/.*"port": *\([0-9]*\).*/\1/p' "$work/data/homesim-ports.json" | head -n 1)
+  silent() {
+    exec 3<>"/dev/tcp/127.0.0.1/$control" &&
+      printf 'POST /silent?device=http-plain&on=%s HTTP/1.0\r\nContent-Length: 0\r\n\r\n' "$1" >&3 &&
+      cat <&3 >/dev/null
+    exec 3<&-
+  }
+  (until [ -e "$out/09-page-2.png" ]; do sleep 0.1; done; silent 1
+   until [ -e "$out/09c-decodeur-sans-reponse.png" ]; do sleep 0.1; done; silent 0) &
+  peers+=($!)
   echo "demo: no display, playing the scripted tour offscreen"
   if ! "${panel[@]}" --offscreen --script "$work/tour.script" <<<"$irdb_password" 2>"$work/panel.err"; then
     echo "demo: the tour stopped:" >&2

@@ -40,8 +40,8 @@ void ControlServer::serve(const QHttpServerRequest& request, QHttpServerResponde
         QUrlQuery(request.url()).queryItemValue("device", QUrl::FullyDecoded).toStdString();
     HttpAnswer reply;
     Device* device = findDevice_(deviceName);
-    if (request.method() != QHttpServerRequest::Method::Post || (path != "/emit" && path != "/drop")) {
-        reply = HttpAnswer::json(404, {{"error", "POST /emit or /drop with ?device=NAME"}});
+    if (request.method() != QHttpServerRequest::Method::Post || (path != "/emit" && path != "/drop" && path != "/silent")) {
+        reply = HttpAnswer::json(404, {{"error", "POST /emit, /drop or /silent with ?device=NAME"}});
     } else if (!device) {
         reply = HttpAnswer::json(404, {{"error", "no device named \"" + deviceName + "\""}});
     } else if (path == "/emit") {
@@ -49,6 +49,10 @@ void ControlServer::serve(const QHttpServerRequest& request, QHttpServerResponde
         std::optional<int> clients = device->emitLearned(withoutLineEnd(request.body()));
         reply = clients ? HttpAnswer::json(200, {{"clients", *clients}})
                         : HttpAnswer::json(409, {{"error", "\"" + deviceName + "\" has no IR learner"}});
+    } else if (path == "/silent") {
+        bool on = QUrlQuery(request.url()).queryItemValue("on") != "0";
+        reply = device->setSilent(on) ? HttpAnswer::json(200, {{"silent", on}})
+                                      : HttpAnswer::json(409, {{"error", "\"" + deviceName + "\" cannot be silenced"}});
     } else {
         std::optional<int> closed = device->dropConnections();
         reply = closed ? HttpAnswer::json(200, {{"closed", *closed}})

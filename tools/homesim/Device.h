@@ -30,6 +30,9 @@ public:
     virtual std::optional<int> emitLearned(const QByteArray& code) { return std::nullopt; }
     // Closes the connections of its clients; nullopt when it keeps none.
     virtual std::optional<int> dropConnections() { return std::nullopt; }
+    // From now on takes requests and logs them but answers none (or answers again); false for a
+    // kind that cannot be silenced while it runs.
+    virtual bool setSilent(bool on) { return false; }
 
     const DeviceSettings& settings() const { return settings_; }
     const std::string& name() const { return settings_.name; }

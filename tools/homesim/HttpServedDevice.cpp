@@ -77,6 +77,13 @@ void HttpServedDevice::serve(const QHttpServerRequest& request, QTcpSocket& sock
     DeviceLog::Fields fields = DeviceLog::Fields::object();
     fields["port"] = port_;
     DeviceLog::merge(fields, requestFields(request));
+    if (silent_) {
+        fields["silent"] = true;
+        log_.write(name(), "receive",
+                   socket.peerAddress().toString().toStdString() + ":" + std::to_string(socket.peerPort()), fields);
+        unanswered_.push_back(std::move(responder));
+        return;
+    }
     HttpAnswer reply;
     if (settings_.faults.httpStatus != 0)
         reply.status = settings_.faults.httpStatus; // the device fails before doing anything
@@ -94,6 +101,13 @@ void HttpServedDevice::serve(const QHttpServerRequest& request, QTcpSocket& sock
                             DeviceLog::addBytes(answer, sent.body);
                             log_.write(name(), "send", peer, answer);
                         });
+}
+
+bool HttpServedDevice::setSilent(bool on) {
+    // A device that refuses or never answers from the start has no server to silence.
+    if (!endpoint_) return false;
+    silent_ = on;
+    return true;
 }
 
 } // namespace pupitre::homesim

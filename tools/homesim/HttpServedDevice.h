@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <memory>
+#include <vector>
 
 namespace pupitre::homesim {
 
@@ -27,10 +28,15 @@ protected:
     // The answer of the device's kind; it may add fields to the request's log line.
     virtual HttpAnswer answer(const QHttpServerRequest& request, DeviceLog::Fields& logFields) = 0;
 
+    bool setSilent(bool on) override;
+
 private:
     void serve(const QHttpServerRequest& request, QTcpSocket& socket, QHttpServerResponder&& responder);
 
     std::unique_ptr<HttpEndpoint> endpoint_;
+    bool silent_ = false;
+    // The requests a silenced device took and never answered: the client gives up by itself.
+    std::vector<QHttpServerResponder> unanswered_;
     std::unique_ptr<StreamPort> refusal_;
     QObject context_;
 };
