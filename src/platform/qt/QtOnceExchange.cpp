@@ -59,7 +59,7 @@ QtOnceExchange::QtOnceExchange(const HttpRequest& request, const QUrl& url, Http
     parser_->parser.eager(true);
     idle_.setSingleShot(true);
     idle_.setInterval(idleMs_);
-    QObject::connect(&idle_, &QTimer::timeout, &context_, [this] { fail("no data within the idle timeout"); });
+    QObject::connect(&idle_, &QTimer::timeout, &context_, [this] { fail("no data within the idle timeout", true); });
 }
 
 QtOnceExchange::~QtOnceExchange() { stop(); }
@@ -163,7 +163,7 @@ void QtOnceExchange::peerClosed() {
 void QtOnceExchange::socketError(QAbstractSocket::SocketError error) {
     // The close that follows decides: the answer may be complete.
     if (error == QAbstractSocket::RemoteHostClosedError) return;
-    fail(describeSocketError(error));
+    fail(describeSocketError(error), error == QAbstractSocket::SocketTimeoutError);
 }
 
 void QtOnceExchange::succeed() {
@@ -178,10 +178,11 @@ void QtOnceExchange::succeed() {
     if (finished_) finished_(result);
 }
 
-void QtOnceExchange::fail(std::string why) {
+void QtOnceExchange::fail(std::string why, bool timedOut) {
     if (over_) return;
     HttpResult result;
     result.error = std::move(why);
+    result.timedOut = timedOut;
     stop();
     if (finished_) finished_(result);
 }

@@ -38,7 +38,7 @@ private:
     void readAvailable();
     void peerClosed();
     void socketError(QAbstractSocket::SocketError error);
-    void fail(std::string why);
+    void fail(std::string why, bool timedOut = false);
     void succeed();
     void tellProgress();
     void stop();

@@ -202,3 +202,19 @@ TEST_F(LightingScenes, ARefusedOrFailedDocumentKeepsTheScenesDrawnBefore) {
         EXPECT_EQ(app.root->MessageUtilisateur->Message(), c.message);
     }
 }
+
+// A scene whose command fails is told on the status bar with the equipment's name.
+TEST_F(LightingScenes, AFailedSceneIsToldWithItsEquipment) {
+    addCatalogue({{"MsgEchecSilence", "pas de réponse de l'appareil"}});
+    app.globals.monMateriel =
+        parse(R"(<Materiel><Salle KSll="1"><Mtrl KMtrl="9"><LMtrl>Variateur salon</LMtrl></Mtrl></Salle></Materiel>)");
+    platform.httpImpl.timeOutOn(platform.loopImpl);
+    open();
+    // The room's scenes go through an HTTP controller.
+    answerRoom("1", "<Gen><PltPr>3</PltPr></Gen>",
+               scene(1, true, "<Seq><KMtrl>9</KMtrl><Cd_IR>http://10.0.0.31/scene1</Cd_IR><Ps>0</Ps></Seq>"));
+    press(std::string(Scenes) + "Scene_1");
+    platform.loopImpl.advance(PUPITRE_REQUEST_TIMEOUT_MS + 10);
+    EXPECT_FALSE(app.emetteur.bActionEnCours());
+    EXPECT_EQ(app.failureNotice.text(), "Variateur salon : pas de réponse de l'appareil");
+}

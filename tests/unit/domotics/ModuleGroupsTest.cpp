@@ -272,3 +272,21 @@ TEST_F(ModuleGroups, LocalModeReadsTheRoomsFiles) {
     runEngine();
     EXPECT_EQ(sent(), (std::vector<std::string>{"local"}));
 }
+
+// A command that fails is told on the status bar with the equipment's name, as on every
+// pressing screen.
+TEST_F(ModuleGroups, AFailedCommandIsToldWithItsEquipment) {
+    addCatalogue({{"MsgEchecStatut", "l'appareil a répondu par une erreur"}});
+    app.globals.monMateriel =
+        parse(R"(<Materiel><Salle KSll="1"><Mtrl KMtrl="9"><LMtrl>Plafonnier</LMtrl></Mtrl></Salle></Materiel>)");
+    open();
+    answerRoom("1", group("5", "Salon", "1"),
+               "<Module KGrp_Mdl=\"5\"><GrpCmd TpCmd=\"1\"><Seq><KMtrl>9</KMtrl><PltPr>3</PltPr>"
+               "<Cd_IR>http://10.0.0.30/on</Cd_IR><Ps>0</Ps></Seq></GrpCmd></Module>");
+    press(std::string(Panels) + "GM_5/BtnSequence1");
+    ASSERT_GE(platform.httpImpl.findOpen("10.0.0.30"), 0);
+    platform.httpImpl.answer(std::size_t(platform.httpImpl.findOpen("10.0.0.30")), "", 500);
+    platform.loopImpl.advance(10);
+    EXPECT_FALSE(app.emetteur.bActionEnCours());
+    EXPECT_EQ(app.failureNotice.text(), "Plafonnier : l'appareil a répondu par une erreur");
+}

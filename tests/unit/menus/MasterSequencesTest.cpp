@@ -367,3 +367,26 @@ TEST_F(MasterSequences, TheStartSequenceFollowsOnlyAnAnsweredEndSequenceRequest)
         EXPECT_EQ(sent(), c.sent);
     }
 }
+
+// A user sequence of the menu bar whose commands fail goes on to its end and then says how many
+// failed.
+TEST_F(MasterSequences, AUserSequenceCountsItsFailedCommands) {
+    addCatalogue({{"MsgEchecCommandes", "{n} commandes sans réponse"}});
+    std::string failing;
+    for (const char* step : {"a", "b", "c"})
+        failing += std::string("<Seq><PltPr>3</PltPr><Cd_IR>http://10.0.0.32/") + step + "</Cd_IR><Ps>100</Ps></Seq>";
+    localFile("masterSeqAV_1.xml", "<Liste>" + coupling("20", "1", failing) + "</Liste>");
+    openActivity("20");
+    runEngine();
+    press("mcRacine/clipSequencesAV/mcBtnSequence1");
+    releaseAt("mcRacine/clipSequencesAV/mcBtnSequence1");
+    for (int i = 0; i < 3; ++i) {
+        int open = platform.httpImpl.findOpen("10.0.0.32");
+        ASSERT_GE(open, 0) << "step " << i << " was sent";
+        platform.httpImpl.answer(std::size_t(open), "", 500);
+        platform.loopImpl.advance(100);
+    }
+    platform.loopImpl.advance(10);
+    EXPECT_FALSE(app.emetteur.bActionEnCours());
+    EXPECT_EQ(app.failureNotice.text(), "3 commandes sans réponse");
+}
