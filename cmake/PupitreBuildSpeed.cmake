@@ -35,3 +35,12 @@ set(PUPITRE_INTEGRATION_HEADERS ${PUPITRE_TEST_HEADERS}
   <QByteArray> <QCoreApplication> <QDir> <QFile> <QJsonDocument> <QJsonObject> <QProcess>
   <QString> <QStringList> <QTemporaryDir> <QTimer> <QUrl> <QTcpSocket> <QNetworkAccessManager>
   <QNetworkReply> <QImage>)
+
+# Options for the test targets' own code only (./run gives -O0: the tests' code needs no
+# optimising, and what they test keeps the tree's flags).
+set(PUPITRE_TEST_CODE_OPTIONS "" CACHE STRING "extra compile options of the test targets' own sources")
+function(pupitre_test_code target)
+  if(PUPITRE_TEST_CODE_OPTIONS)
+    target_compile_options(${target} PRIVATE ${PUPITRE_TEST_CODE_OPTIONS})
+  endif()
+endfunction()

@@ -252,7 +252,9 @@ bool PostgresCluster::stopForRun(qint64 runner, QString& error) {
     PostgresCluster cluster;
     cluster.folder_ = folder;
     cluster.running_ = QFile::exists(folder + "/data/postmaster.pid");
-    bool stopped = !cluster.running_ || cluster.stopServer("fast") || cluster.stopServer(nullptr);
+    // Immediate: the cluster is thrown away, so its shutdown checkpoint (tens of seconds after
+    // a run's hundred databases) would be wasted.
+    bool stopped = !cluster.running_ || cluster.stopServer(nullptr) || cluster.stopServer("immediate");
     if (!stopped) error = "the server of " + folder + " did not stop";
     QDir(folder).removeRecursively();
     return stopped;
