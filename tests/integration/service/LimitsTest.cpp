@@ -144,10 +144,25 @@ class ServiceFewPlaces : public ServiceLimits {
 protected:
     QStringList serviceOptions() const override { return {"--max-connections", "8"}; }
     // Until every place has written all it can: the kernel holds answers of the service that
-    // their clients never take, on as many of its connections as it has places.
+    // their clients never take, on as many of its connections as it has places, and the
+    // service has gone quiet (its store workers may still be answering what was read before).
     void waitForBackedUpPlaces(int places) {
         EXPECT_TRUE(waitUntil([&] { return backedUpConnections() >= places; }, 20s))
             << backedUpConnections() << " connections backed up";
+        qsizetype lines = -1;
+        QElapsedTimer sinceRead, sinceChange;
+        sinceRead.start();
+        sinceChange.start();
+        waitUntil(
+            [&] {
+                if (sinceRead.elapsed() < 100) return false;
+                sinceRead.restart();
+                qsizetype now = service.logText().count('\n');
+                if (now != lines) sinceChange.restart();
+                lines = now;
+                return sinceChange.elapsed() >= 500;
+            },
+            20s);
     }
     // The service's established connections with bytes in their send queue (/proc/net/tcp:
     // local address, remote address, state, "tx_queue:rx_queue", in hexadecimal).

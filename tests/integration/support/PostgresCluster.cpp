@@ -255,9 +255,22 @@ bool PostgresCluster::stopForRun(qint64 runner, QString& error) {
     // Immediate: the cluster is thrown away, so its shutdown checkpoint (tens of seconds after
     // a run's hundred databases) would be wasted.
     bool stopped = !cluster.running_ || cluster.stopServer(nullptr) || cluster.stopServer("immediate");
-    if (!stopped) error = "the server of " + folder + " did not stop";
-    QDir(folder).removeRecursively();
-    return stopped;
+    if (!stopped) {
+        error = "the server of " + folder + " did not stop";
+        return false;
+    }
+    // A run leaves a gigabyte of small files, slow to remove on a disk that discards each freed
+    // block: they go in the background, under another name, while the run goes on.
+    QString gone = folder + ".gone";
+    QDir(gone).removeRecursively();
+    if (!QDir().rename(folder, gone)) return QDir(folder).removeRecursively();
+    QProcess remover;
+    remover.setProgram("rm");
+    remover.setArguments({"-rf", gone});
+    remover.setStandardOutputFile(QProcess::nullDevice());
+    remover.setStandardErrorFile(QProcess::nullDevice());
+    if (!remover.startDetached()) QDir(gone).removeRecursively();
+    return true;
 }
 
 } // namespace pupitre::test
