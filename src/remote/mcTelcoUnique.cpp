@@ -247,7 +247,8 @@ void mcTelcoUnique::gestionActivation() {
     bool list = activityListShown();
     mcFondTelco->setVisible(!list);
     if (Element* b = BtnActivite.get()) b->setVisible(!list);
-    if (NavigateurPage) NavigateurPage->setVisible(iMaxPage > 0);
+    // The page dots belong to the page, not to the activity list drawn in its place.
+    if (NavigateurPage) NavigateurPage->setVisible(iMaxPage > 0 && !list);
 }
 
 void mcTelcoUnique::onSwipe(const Event& gesture) {

@@ -5,23 +5,30 @@
 #include "platform/display/TextField.h"
 #include "shell/Globals.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace pupitre {
 
 using namespace display;
 
+namespace {
+constexpr std::uint32_t NormalFill = 0x1E2733, NormalStroke = 0x5AA9FF, MarkedFill = 0x20405C, MarkedStroke = 0x35C2F0;
+}
+
 OutlinedButton::OutlinedButton(std::string name, std::string caption, std::function<void()> onRelease)
     : Element(std::move(name)), onRelease_(std::move(onRelease)) {
-    add<RectElement>("mcCadre", Rect{0, 0, Width, Height}, Color{0x1E2733}, Color{0x5AA9FF}, 2, 12);
+    add<RectElement>("mcCadre", Rect{0, 0, Width, Height}, Color{NormalFill}, Color{NormalStroke}, 2, 12);
     Txt1_ = add<TextField>("Txt1", std::move(caption));
     TextFormat format;
-    format.size = 24;
+    format.size = CaptionSize;
     format.color = 0xFFFFFF;
     format.align = Align::Center;
     format.bold = true;
     format.valign = VAlign::Middle; // a caption shrunk to fit stays level with the others
     Txt1_->setFormat(format);
-    Txt1_->setSize(Width - 16, 34);
-    Txt1_->setPosition(8, (Height - 34) / 2);
+    Txt1_->setSize(Width - 2 * CaptionInset, 34);
+    Txt1_->setPosition(CaptionInset, (Height - 34) / 2);
     Txt1_->setPointerTransparent(true);
     // A long caption ("Télécharger une copie locale") shrinks to fit rather than lose its ends.
     Txt1_->setShrinkToFit(true);
@@ -38,5 +45,29 @@ OutlinedButton::OutlinedButton(std::string name, std::string caption, std::funct
 void OutlinedButton::setCaption(const std::string& caption) { Txt1_->setTextContent(caption); }
 
 std::string OutlinedButton::caption() const { return Txt1_->textContent(); }
+
+// The choice already in use: a brighter, thicker frame.
+void OutlinedButton::setMarked(bool marked) {
+    auto* frame = static_cast<RectElement*>(getChildByName("mcCadre"));
+    frame->setFill(Color{marked ? MarkedFill : NormalFill});
+    frame->setStroke(Color{marked ? MarkedStroke : NormalStroke}, marked ? 4 : 2);
+}
+
+// Buttons side by side read as one row: every caption takes the size at which the longest fits.
+void OutlinedButton::sameCaptionSize(const std::vector<OutlinedButton*>& row, const Fonts& fonts) {
+    double size = CaptionSize;
+    for (const OutlinedButton* b : row) {
+        const TextFormat& f = b->Txt1_->format();
+        double width = fonts.measure(b->caption(), f.font, CaptionSize, f.letterSpacing, 0).width;
+        // Bold is drawn a little wider than measured: a margin keeps the ends off the border.
+        double room = b->Txt1_->fieldWidth() - 8;
+        if (width > room && width > 0) size = std::min(size, CaptionSize * room / width);
+    }
+    for (OutlinedButton* b : row) {
+        TextFormat f = b->Txt1_->format();
+        f.size = std::floor(size);
+        b->Txt1_->setFormat(f);
+    }
+}
 
 } // namespace pupitre

@@ -31,9 +31,14 @@ void mcChoixTerminal::terminauxRecus(const ServiceAnswer& answer) {
         return;
     }
     std::vector<display::Element*> buttons;
-    for (std::size_t p = 0; p < terminals.size(); ++p)
-        buttons.push_back(add<OutlinedButton>("Terminal_" + std::to_string(p), terminals[p].child_value("LElement"),
-                                              [this, p] { LockOnDevice(p); }));
+    // The terminal this panel already is, when it holds one, is marked among the others.
+    const std::string current = app_.globals.KTerminal();
+    for (std::size_t p = 0; p < terminals.size(); ++p) {
+        auto* b = add<OutlinedButton>("Terminal_" + std::to_string(p), terminals[p].child_value("LElement"),
+                                      [this, p] { LockOnDevice(p); });
+        b->setMarked(!current.empty() && current == terminals[p].child_value("KElement"));
+        buttons.push_back(b);
+    }
     layoutInPages(buttons, 160);
 }
 

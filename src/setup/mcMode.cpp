@@ -11,6 +11,7 @@ mcMode::mcMode(Application& app) : SetupScreen("clipMode", app) {
     auto* online = add<OutlinedButton>("mcModeConnecte", g.getMsg("fTxtModeConnecte"), [this] { choixModeConnecte(); });
     auto* local =
         add<OutlinedButton>("mcModeDeconnecte", g.getMsg("fTxtModeDeconnecte"), [this] { choixModeDeconnecte(); });
+    OutlinedButton::sameCaptionSize({online, local}, app.platform.fonts());
     layoutInRows({online, local}, 341);
 }
 

@@ -485,7 +485,8 @@ protected:
 };
 
 TEST_F(SingleRemoteActivities, TheActivityButtonOpensTheListWithTheCurrentActivityMarked) {
-    showActivityPages(pageDocument({0}));
+    showActivityPages(pageDocument({0, 1}));
+    ASSERT_TRUE(navigator() && navigator()->visible());
     ASSERT_TRUE(at(in("BtnActivite")));
     EXPECT_TRUE(at(in("BtnActivite"))->visible());
     tap(in("BtnActivite"));
@@ -496,6 +497,7 @@ TEST_F(SingleRemoteActivities, TheActivityButtonOpensTheListWithTheCurrentActivi
     EXPECT_FALSE(at(in("mcFondTelco"))->visible());
     EXPECT_FALSE(at(in("BtnActivite"))->visible());
     EXPECT_FALSE(view().actionsLayer()->visible());
+    EXPECT_FALSE(navigator()->visible()) << "the page dots go with the page";
     EXPECT_EQ(captionColour(in("mcActivites/Activite_7")), Selected);
     EXPECT_EQ(captionColour(in("mcActivites/Activite_8")), Normal);
 
@@ -522,13 +524,17 @@ TEST_F(SingleRemoteActivities, ChoosingTheRunningActivityClosesTheListAndSendsNo
 
 // A page dot tapped while the activity list is open: the list closes before the page is drawn,
 // so no page button lies beside the list.
-TEST_F(SingleRemoteActivities, ADotTappedOverTheListClosesItFirst) {
+// The page dots are not drawn under the list, so no page turns behind it; they come back with
+// the page, and a page drawn all the same (a page command) closes the list first.
+TEST_F(SingleRemoteActivities, TheDotsHideUnderTheListAndAPageDrawnClosesItFirst) {
     showActivityPages(pageDocument({0, 1}));
     tap(in("BtnActivite"));
     ASSERT_TRUE(at(in("mcActivites")));
-    tap(in("NavigateurPage/Page1"));
+    EXPECT_FALSE(navigator()->visible());
+    view().gotoPage(2);
     EXPECT_FALSE(at(in("mcActivites")));
     EXPECT_EQ(view().iCurPage, 1);
+    EXPECT_TRUE(navigator()->visible());
     EXPECT_TRUE(view().actionsLayer()->visible());
     EXPECT_TRUE(at(in("mcFondTelco"))->visible());
     EXPECT_TRUE(at(in("BtnActivite"))->visible());

@@ -5,6 +5,7 @@
 #include "app/Panel.h"
 #include "setup/OutlinedButton.h"
 #include "setup/SetupScreen.h"
+#include "platform/display/RectElement.h"
 #include "setup/mcConnexion.h"
 
 using namespace pupitre;
@@ -258,14 +259,30 @@ TEST_F(SetupScreens, SeveralTerminalsAreOfferedInRowsOfThree) {
     auto* t3 = at("mcRacine/clipChoixTerminal/Terminal_3");
     ASSERT_TRUE(t0 && t1 && t3);
     EXPECT_EQ(t1->x() - t0->x(), t0->width() + 32);
+    // None is this panel's yet: none is marked.
+    auto frameOf = [&](display::Element* t) { return dynamic_cast<display::RectElement*>(t->getChildByName("mcCadre")); };
+    EXPECT_EQ(frameOf(t0)->stroke()->rgb, frameOf(t1)->stroke()->rgb);
     EXPECT_EQ(t3->y() - t0->y(), t0->height() + 32);
     tap("mcRacine/clipChoixTerminal/Terminal_3");
     EXPECT_EQ(state(), "ChargementProfil");
     EXPECT_EQ(app.globals.KTerminal(), "13");
+
+    // Chosen again later, the terminal in use is marked among the others.
+    root().gotoEtat("ChoixTerminal");
+    reply("Terminal.php", "<T>" + terminals + "</T>");
+    auto* again0 = at("mcRacine/clipChoixTerminal/Terminal_0");
+    auto* again3 = at("mcRacine/clipChoixTerminal/Terminal_3");
+    ASSERT_TRUE(again0 && again3);
+    EXPECT_NE(frameOf(again3)->stroke()->rgb, frameOf(again0)->stroke()->rgb);
 }
 
 TEST_F(SetupScreens, ModeChoice) {
     root().gotoEtat("ChoixMode");
+    // The two captions read as one row: one size, the size at which the longer fits.
+    auto captionSize = [&](const char* name) {
+        return dynamic_cast<display::TextField*>(at(std::string("mcRacine/clipMode/") + name + "/Txt1"))->format().size;
+    };
+    EXPECT_EQ(captionSize("mcModeConnecte"), captionSize("mcModeDeconnecte"));
     tap("mcRacine/clipMode/mcModeConnecte");
     EXPECT_EQ(app.globals.CfgLocale, "0");
     EXPECT_EQ(app.globals.siteURL, "http://svc/app/");
