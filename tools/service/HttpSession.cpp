@@ -17,6 +17,7 @@ namespace http = beast::http;
 namespace {
 
 constexpr std::size_t ReadChunk = 4096;
+constexpr std::size_t WriteSlice = 64 * 1024;
 
 const char* reasonOf(int status) {
     switch (status) {
@@ -224,14 +225,26 @@ void HttpSession::refuse(int status, const std::string& reason) {
 
 void HttpSession::write(bool keepAlive) {
     waitForClient(true); // the client takes the answer at its own pace
-    stream_.expires_after(context_.limits.writeDeadline);
-    std::array<asio::const_buffer, 2> parts{asio::buffer(head_),
-                                            headOnly_ ? asio::const_buffer() : asio::buffer(body_)};
-    asio::async_write(stream_, parts, [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
-        if (error) return self->close();
-        if (keepAlive) self->waitForNextRequest();
-        else self->closeAfterAnswer();
-    });
+    stream_.expires_after(context_.limits.writeDeadline); // for the whole answer
+    sent_ = 0;
+    writeSlice(keepAlive, true);
+}
+
+// A large answer (a configuration list) goes out a slice at a time, so the serving thread copies
+// no more than a slice before it turns to the other connections again.
+void HttpSession::writeSlice(bool keepAlive, bool withHead) {
+    std::size_t total = headOnly_ ? 0 : body_.size();
+    std::size_t slice = std::min(WriteSlice, total - sent_);
+    std::array<asio::const_buffer, 2> parts{withHead ? asio::buffer(head_) : asio::const_buffer(),
+                                            asio::buffer(body_.data() + sent_, slice)};
+    asio::async_write(stream_, parts,
+                      [self = shared_from_this(), keepAlive, slice, total](beast::error_code error, std::size_t) {
+                          if (error) return self->close();
+                          self->sent_ += slice;
+                          if (self->sent_ < total) return self->writeSlice(keepAlive, false);
+                          if (keepAlive) self->waitForNextRequest();
+                          else self->closeAfterAnswer();
+                      });
 }
 
 // Closing at once with unread bytes would reset the connection and could destroy the answer

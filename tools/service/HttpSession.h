@@ -57,6 +57,7 @@ private:
     void refuse(int status, const std::string& reason);
     void reply(Answer answer);
     void write(bool keepAlive);
+    void writeSlice(bool keepAlive, bool withHead);
     void closeAfterAnswer();
     void drain();
     void waitForClient(bool waiting);
@@ -68,6 +69,7 @@ private:
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     std::string head_;
     std::string body_;
+    std::size_t sent_ = 0; // of the body
     std::string apiBody_;
     bool headOnly_ = false;
     bool keepAlive_ = false;

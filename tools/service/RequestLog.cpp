@@ -33,26 +33,10 @@ void RequestLog::writeOut(const QByteArray& bytes) {
 }
 
 void RequestLog::flush() {
-    std::vector<std::function<void()>> waiting;
-    {
-        std::lock_guard lock(mutex_);
-        flushAsked_ = false;
-        writeOut(gathered_);
-        gathered_.clear();
-        waiting.swap(waiting_);
-    }
-    for (const auto& next : waiting) next();
-}
-
-void RequestLog::whenWritten(std::function<void()> next) {
-    {
-        std::lock_guard lock(mutex_);
-        if (!gathered_.isEmpty()) {
-            waiting_.push_back(std::move(next));
-            return;
-        }
-    }
-    next();
+    std::lock_guard lock(mutex_);
+    flushAsked_ = false;
+    writeOut(gathered_);
+    gathered_.clear();
 }
 
 void RequestLog::writeLine(const QByteArray& line, bool now) {

@@ -18,6 +18,7 @@ namespace pupitre::service {
 // Written to the log file, or to standard error without one. Request lines are gathered and
 // written together once the serving loop has run what was ready (or at 64 KiB), so a burst of
 // requests costs one write; `flush` and the destructor write what is left, so a stop loses none.
+// A line may reach the file a moment after its answer reached the client.
 class RequestLog {
 public:
     // Runs a piece of work on the serving loop once it has run what is ready.
@@ -31,9 +32,6 @@ public:
     // Without it, every line is written at once.
     void writeLater(Later later) { later_ = std::move(later); }
     void flush();
-    // Runs `next` once the lines written so far are in the log: at once, or after the batch is
-    // written. An answer sent this way never reaches its client before its line is logged.
-    void whenWritten(std::function<void()> next);
 
     struct Entry {
         std::string endpoint;
@@ -58,7 +56,6 @@ private:
     Later later_;
     std::mutex mutex_;
     QByteArray gathered_;
-    std::vector<std::function<void()>> waiting_;
     bool flushAsked_ = false;
 };
 

@@ -19,9 +19,7 @@ ServiceRouter::ServiceRouter(Documents& data, IdentityCheck& identity, RequestLo
     configuration_.addRoutes(routes_);
 }
 
-void ServiceRouter::send(const Reply& reply, Answer answer) {
-    log_.whenWritten([reply, answer = std::move(answer)]() mutable { reply(std::move(answer)); });
-}
+void ServiceRouter::send(const Reply& reply, Answer answer) { reply(std::move(answer)); }
 
 void ServiceRouter::refused(const Answer& answer, const std::string& reason) {
     log_.write({"", "", {}, &answer, reason});

@@ -51,7 +51,7 @@ private:
     // `logged` is the path as the log may show it.
     Answer file(const std::string& path, std::string& logged);
     Answer runAccepted(const Call& call);
-    // Sends an answer once its log line is written.
+    // Sends an answer whose line the log has (or will have written in a moment).
     void send(const Reply& reply, Answer answer);
     static Answer refusal(const IdentityCheck::Result& check);
     // Runs a command after its identity check; a change as one unit of the store.

@@ -5,6 +5,7 @@
 #include "service/ServiceClient.h"
 #include "support/PostgresCluster.h"
 #include "support/ServiceProcess.h"
+#include "support/WaitUntil.h"
 
 #include "PgConnection.h"
 #include "Storage.h"
@@ -170,7 +171,9 @@ TEST(ServicePgFailures, TheServiceAnswersARefusedValueAndAFaultAsTheContractSays
     EXPECT_EQ(fault.status, 200);
     EXPECT_EQ(ServiceClient::messageOf(fault), "MsgErrServeur");
     EXPECT_TRUE(service.readDataFile("1001/messages.xml") == messages);
-    EXPECT_EQ(service.logText().count("messages are frozen"), 1) << service.logText().toStdString();
+    // The log writes its lines a moment after the answers.
+    EXPECT_TRUE(waitUntil([&] { return service.logText().count("messages are frozen") == 1; }))
+        << service.logText().toStdString();
 
     // The service goes on.
     EXPECT_EQ(ServiceClient::messageOf(client.get(ServiceClient::call(

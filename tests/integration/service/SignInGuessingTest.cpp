@@ -1,6 +1,7 @@
 // Password guessing against the service: held back per member and per client address, the
 // held-back guesses refused at once, and no flood of guesses keeps another member from
 // signing in. The clients come from several loopback addresses (127.0.0.2, …).
+#include "support/WaitUntil.h"
 #include "service/RawConnection.h"
 #include "service/ServiceFixture.h"
 
@@ -70,7 +71,7 @@ TEST_P(ServiceSignInGuessing, PastAFewFailuresAMemberIsRefusedAtOnceEvenWithTheR
     ServiceClient::Reply held = get(ServiceClient::call("Membre.php", "getInfo"));
     EXPECT_EQ(held.status, 200);
     EXPECT_EQ(ServiceClient::messageOf(held), "MsgErrIdentification") << "the right password waits its turn too";
-    EXPECT_EQ(heldBackInLog(), 1);
+    EXPECT_TRUE(waitUntil([&] { return heldBackInLog() == 1; })) << heldBackInLog(); // logged a moment after
     // Other members are not held.
     EXPECT_EQ(ServiceClient::messageOf(get(ServiceClient::call("Membre.php", "getInfo", {}, neighbour))), "");
 }
@@ -86,7 +87,7 @@ TEST_P(ServiceSignInGuessing, APanelSignedInBeforeAFloodKeepsWorking) {
     }
     for (const RawConnection::Reply& reply : burst(guesses, [](int i) { return 2 + i % 8; }))
         EXPECT_TRUE(reply.status == 503 || reply.body.contains("MsgErrIdentification")) << reply.status;
-    EXPECT_GE(heldBackInLog(), 20);
+    EXPECT_TRUE(waitUntil([&] { return heldBackInLog() >= 20; })) << heldBackInLog();
     read(ServiceClient::call("Salle.php", "fgetAll"), rooms);
 }
 
@@ -140,7 +141,8 @@ TEST_P(ServiceSignInGuessing, ABrokenIdentityRecordIsRefusedAsAWrongPasswordIs) 
     EXPECT_EQ(broken.status, 200);
     EXPECT_EQ(broken.body, wrongPassword.body) << "the answer tells nothing of the record";
     EXPECT_EQ(heldBackInLog(), 0) << "checked against the decoy, as an unknown member is";
-    EXPECT_TRUE(service.logText().contains("1002/identite.xml: identity record unreadable")) << "the log tells";
+    EXPECT_TRUE(waitUntil([&] { return service.logText().contains("1002/identite.xml: identity record unreadable"); }))
+        << "the log tells";
 }
 
 PUPITRE_FOR_EACH_STORE(ServiceSignInGuessing);
