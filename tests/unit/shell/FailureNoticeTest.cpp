@@ -94,6 +94,15 @@ public:
         platform.loopImpl.runPending();
     }
 
+    // A state reset key of the page, tapped.
+    void resetKey(const std::string& code) {
+        // An advanced action of the special kind, with its picture of its own.
+        platform.storageImpl.write(app.globals.getBtnActionRep() + "9.png", FakePictures::encode(30, 30));
+        std::string key = action("9", "5", "mcB3", code, "<Cmprtmnt>2</Cmprtmnt>");
+        build(key.replace(key.find("<Vnc>0</Vnc>"), 12, "<Vnc>1</Vnc>"));
+        tap(path("9"));
+    }
+
     Owner owner;
     mcActions* layer = nullptr;
     int failures = 0;
@@ -240,4 +249,51 @@ TEST_F(Notices, AnEquipmentWithoutLabelIsNamedByItsCategoryAndAnUnknownOneAsACom
     for (FailureKind kind : {FailureKind::Refused, FailureKind::ErrorStatus, FailureKind::NoAnswer, FailureKind::Unreachable,
                              FailureKind::StillBusy, FailureKind::GatewayRefused, FailureKind::NoApplication})
         EXPECT_STRNE(FailureNotice::reasonKey(kind), "") << int(kind);
+}
+
+// Send anyway: a finger resting on a remembered command brightens it and its release sends it.
+TEST_F(Notices, ALongPressSendsWhatTheStateMemoryWouldSkip) {
+    home("<Mtrl KMtrl=\"5\"><KMtrl>5</KMtrl><PltPr>3</PltPr><LMtrl>Téléviseur</LMtrl><LnEtt Id=\"2-1\">1</LnEtt></Mtrl>");
+    const std::string memory = "<Cmprtmnt>1</Cmprtmnt><EttMmrs>1</EttMmrs><Lnnff>2</Lnnff>";
+    build(action("1", "5", "mcA1", "http://10.0.0.20/on", memory) +
+          action("3", "5", "mcA5", "http://10.0.0.20/up", memory + "<PtRptr>1</PtRptr><PsvntRpt>300</PsvntRpt><FrqncRpt>200</FrqncRpt>"));
+    tap(path("1"));
+    EXPECT_EQ(platform.httpImpl.count(), 0u) << "a plain press: the television is on already";
+    press(path("1"));
+    advance(Globals::AppuiLongDefaut - 1);
+    EXPECT_FALSE(app.stage.find("SendAnyway"));
+    advance(1);
+    EXPECT_TRUE(app.stage.find("SendAnyway")) << "the long press shows while the finger is down";
+    EXPECT_EQ(layer->element(1)->alpha(), 1);
+    releaseAt(path("1"));
+    EXPECT_FALSE(app.stage.find("SendAnyway"));
+    ASSERT_EQ(platform.httpImpl.count(), 1u);
+    EXPECT_EQ(platform.httpImpl.request(0).url, "http://10.0.0.20/on");
+    answerAll(200);
+    tap(path("1"));
+    EXPECT_EQ(platform.httpImpl.count(), 1u) << "the state is recorded: the next plain press skips again";
+    // A repeating action keeps its repeat: no long press there.
+    press(path("3"));
+    advance(Globals::AppuiLongDefaut + 100);
+    EXPECT_FALSE(app.stage.find("SendAnyway"));
+    releaseAt(path("3"));
+}
+
+TEST_F(Notices, TheStateResetForgetsTheRoomsStatesOrEveryRoomsAndSaysSo) {
+    addCatalogue({{"MsgEtatsOublies", "États oubliés"}});
+    app.globals.monMateriel = parse(
+        "<Materiel><Salle KSll=\"1\"><Mtrl KMtrl=\"5\"><LnEtt Id=\"2-1\">1</LnEtt></Mtrl></Salle>"
+        "<Salle KSll=\"2\"><Mtrl KMtrl=\"6\"><LnEtt Id=\"4-3\">3</LnEtt></Mtrl></Salle></Materiel>");
+    auto stateOf = [this](const char* room) {
+        return std::string(app.globals.monMateriel->document_element()
+                               .find_child_by_attribute("Salle", "KSll", room)
+                               .child("Mtrl")
+                               .child_value("LnEtt"));
+    };
+    resetKey("QOR:RAZETATS");
+    EXPECT_EQ(stateOf("1"), "");
+    EXPECT_EQ(stateOf("2"), "3") << "another room keeps its states";
+    EXPECT_EQ(notice(), "États oubliés");
+    resetKey("QOR:RAZETATS-TOUT");
+    EXPECT_EQ(stateOf("2"), "");
 }
