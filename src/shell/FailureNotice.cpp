@@ -158,8 +158,15 @@ void FailureNotice::outlinePressed(std::uint64_t press) {
     if (bounds.width <= 0 || bounds.height <= 0) return;
     Rect frame{bounds.x - OutlineMargin, bounds.y - OutlineMargin, bounds.width + 2 * OutlineMargin,
                bounds.height + 2 * OutlineMargin};
-    auto* outline = app_.stage.add<RectElement>("NoticeOutline", frame, std::nullopt, Color{Red, 1}, OutlineWidth, 8);
-    outline->setPointerTransparent(true);
+    // Among the screens, under the message box and whatever covers the whole stage (the screen
+    // saver's curtain).
+    mcRacine* root = app_.root;
+    Element& host = root ? static_cast<Element&>(*root) : static_cast<Element&>(app_.stage);
+    Point corner = host.globalToLocal(Point{frame.x, frame.y});
+    auto rect = std::make_unique<RectElement>("NoticeOutline", Rect{corner.x, corner.y, frame.width, frame.height},
+                                              std::nullopt, Color{Red, 1}, OutlineWidth, 8);
+    rect->setPointerTransparent(true);
+    Element* outline = root ? root->addBelowMessage(std::move(rect)) : app_.stage.addChild(std::move(rect));
     outline_ = ElementRef(outline);
     outlineTimer_ = app_.platform.loop().singleShot(OutlineMs, alive_.wrap([this] {
         if (Element* o = outline_.get()) o->removeFromParent();
