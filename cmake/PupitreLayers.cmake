@@ -50,6 +50,25 @@ function(pupitre_layer name folder)
   set_property(GLOBAL APPEND PROPERTY PUPITRE_LAYERS pupitre_${name})
 endfunction()
 
+# pupitre_shared(<name> <source>...)
+#   Adds the target pupitre_<name> of a few sources under src/ that a tool shares with the panel,
+#   publishing only their own headers (each source's .h beside it) through an include root of its
+#   own. The layers that hold these sources leave them out (EXCLUDE) and link the target.
+function(pupitre_shared name)
+  set(root ${PUPITRE_LAYER_ROOT}/${name})
+  file(REMOVE_RECURSE ${root})
+  set(sources)
+  foreach(source ${ARGN})
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/src/${source})
+    string(REGEX REPLACE "\\.cpp$" ".h" header ${source})
+    get_filename_component(folder ${header} DIRECTORY)
+    file(MAKE_DIRECTORY ${root}/${folder})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${header} ${root}/${header} SYMBOLIC)
+  endforeach()
+  add_library(pupitre_${name} STATIC ${sources})
+  target_include_directories(pupitre_${name} PUBLIC ${root})
+endfunction()
+
 # The layers below another that exist, as a list of targets.
 function(pupitre_existing out)
   set(found)
