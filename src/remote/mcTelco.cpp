@@ -1,6 +1,7 @@
 #include "remote/mcTelco.h"
 
 #include "engine/Emetteur.h"
+#include "platform/display/TextField.h"
 #include "remote/NavigateurPageTelco.h"
 #include "remote/RowLayout.h"
 #include "remote/mcAccueil.h"
@@ -17,6 +18,8 @@ using namespace display;
 namespace {
 
 constexpr double ListX = 8, ListY = 100;
+constexpr double ListTitleHeight = 26, ListTitleSize = 17;
+constexpr std::uint32_t ListTitleColour = 0xB8C0CC;
 
 std::size_t countOf(pugi::xml_node parent, const char* name) {
     auto range = parent.children(name);
@@ -157,15 +160,30 @@ Element* mcTelco::openList(ElementRef& field, const char* name) {
     return list;
 }
 
+// A list says what it offers, just above its first row, in the room under the current-equipment
+// button.
+void mcTelco::titreListe(Element& list, const std::string& title) {
+    auto* field = list.add<TextField>("TxtTitre", title);
+    TextFormat format;
+    format.size = ListTitleSize;
+    format.color = ListTitleColour;
+    field->setFormat(format);
+    field->setSize(mcTelecommandes::SlotWidth - 2 * ListX, ListTitleHeight);
+    field->setPosition(0, -ListTitleHeight - 2);
+    field->setPointerTransparent(true);
+}
+
 void mcTelco::afficheSourceDest() {
     Element* list = openList(mcSourceDest, "mcSourceDest");
     if (!list) return;
+    titreListe(*list, app_.globals.getMsg(remoteNumber() == 1 ? "fTxtSources" : "fTxtDestinations"));
     RowLayout layout(mcTelecommandes::SlotWidth);
     for (pugi::xml_node entry : lvSrcDest.children(entryName())) {
         std::string key = entry.child_value("KElement");
         auto* b = list->add<SkinnedButton>(app_);
         b->setOnTap([this, b] { srcDestSelect(*b); });
-        b->chargeSkin("mcBtnLstSrcDest", false, false, nullptr, {entry.child_value("LElement")});
+        // The source or destination in use is drawn selected.
+        b->chargeSkin("mcBtnLstSrcDest", key == KCategorie, false, nullptr, {entry.child_value("LElement")});
         b->setName("mcSourceDest" + key);
         b->setText("KCategorie", key);
         layout.place(*b);
@@ -184,12 +202,15 @@ void mcTelco::srcDestSelect(mcBoutonInterface& entry) {
 void mcTelco::afficheAutresMateriels() {
     Element* list = openList(mcMateriels, "mcMateriels");
     if (!list) return;
+    titreListe(*list, currentEquipment().child_value("LCtgr"));
     RowLayout layout(mcTelecommandes::SlotWidth);
     int index = 0;
     for (pugi::xml_node mtrl : lvMonMateriel->document_element().children("Mtrl")) {
         auto* b = list->add<SkinnedButton>(app_);
         b->setOnTap([this, b] { MaterielSelect(*b); });
-        b->chargeSkin("mcBtnLstMateriel", false, false, nullptr, {mtrl.child_value("LMrqu"), mtrl.child_value("LMtrl")});
+        // The equipment shown is drawn selected.
+        b->chargeSkin("mcBtnLstMateriel", index == iCurMateriel, false, nullptr,
+                      {mtrl.child_value("LMrqu"), mtrl.child_value("LMtrl")});
         b->setName("mcAutreMateriel" + std::to_string(index));
         b->setText("iElement", std::to_string(index));
         layout.place(*b);

@@ -288,6 +288,14 @@ TEST_F(MultiRemote, AnotherEquipmentStartsOnItsFirstPage) {
     EXPECT_EQ(at(path(1, "mcMateriels/mcAutreMateriel1"))->y(), 0);
     EXPECT_EQ(skinned(path(1, "mcMateriels/mcAutreMateriel0"))->getTexte(1), "Orange");
     EXPECT_EQ(skinned(path(1, "mcMateriels/mcAutreMateriel0"))->getTexte(2), "TV 6");
+    // Titled with the category, the equipment shown marked.
+    auto* title = dynamic_cast<display::TextField*>(at(path(1, "mcMateriels/TxtTitre")));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->textContent(), remote(1)->currentEquipment().child_value("LCtgr"));
+    EXPECT_LT(title->y(), 0) << "above the first row";
+    const int shownIndex = remote(1)->iCurMateriel;
+    EXPECT_EQ(captionColour(path(1, "mcMateriels/mcAutreMateriel" + std::to_string(shownIndex))), Selected);
+    EXPECT_EQ(captionColour(path(1, "mcMateriels/mcAutreMateriel" + std::to_string(1 - shownIndex))), Normal);
     // While the list is open the equipment button does not open it twice, nor a swipe the other list.
     swipe(path(1, "mcFondTelco"), 0, -Gestures::SwipeLength);
     EXPECT_FALSE(at(path(1, "mcSourceDest")));
@@ -330,6 +338,12 @@ TEST_F(MultiRemote, SwipesRouteByRemote) {
     EXPECT_TRUE(at(path(1, "mcSourceDest/mcSourceDest20")));
     EXPECT_EQ(at(path(1, "mcSourceDest/mcSourceDest21"))->x(), 182);
     EXPECT_EQ(skinned(path(1, "mcSourceDest/mcSourceDest21"))->getTexte(1), "L21");
+    // Titled, the source in use marked.
+    auto* title = dynamic_cast<display::TextField*>(at(path(1, "mcSourceDest/TxtTitre")));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->textContent(), "Sources");
+    EXPECT_EQ(captionColour(path(1, "mcSourceDest/mcSourceDest20")), Selected);
+    EXPECT_EQ(captionColour(path(1, "mcSourceDest/mcSourceDest21")), Normal);
 }
 
 TEST_F(MultiRemote, AnotherSourceOpensANewViewForTheNewActivity) {
