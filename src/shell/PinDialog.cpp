@@ -59,23 +59,8 @@ void PinDialog::layout() {
     double left = fond_->x() + fond_->getPadG(), top = fond_->y() + std::max(fond_->getPadH(), 40.0) + 4;
     double inner = w - fond_->getPadG() - fond_->getPadD();
 
-    dots_ = add<TextField>("TxtCode");
-    TextFormat dots;
-    dots.size = 34;
-    dots.color = 0xFFFFFF;
-    dots.align = Align::Center;
-    dots_->setFormat(dots);
-    dots_->setSize(inner, 44);
-    dots_->setPosition(left, top);
-
-    message_ = add<TextField>("TxtMessage");
-    TextFormat message;
-    message.size = 16;
-    message.color = 0xFFD27A;
-    message.align = Align::Center;
-    message_->setFormat(message);
-    message_->setSize(inner, 24);
-    message_->setPosition(left, top + 48);
+    dots_ = centredLine("TxtCode", 34, 0xFFFFFF, Rect{left, top, inner, 44});
+    message_ = centredLine("TxtMessage", 16, 0xFFD27A, Rect{left, top + 48, inner, 24});
 
     for (char d : std::string(DigitOrder) + "0") {
         std::string digit(1, d);
@@ -105,6 +90,18 @@ void PinDialog::layout() {
     showDots();
     if (lock_.lockoutSecondsLeft() > 0) showLockout();
     else say(app_.globals.getMsg("fTxtCodeDemande"));
+}
+
+TextField* PinDialog::centredLine(const char* name, double size, std::uint32_t colour, Rect place) {
+    auto* field = add<TextField>(name);
+    TextFormat format;
+    format.size = size;
+    format.color = colour;
+    format.align = Align::Center;
+    field->setFormat(format);
+    field->setSize(place.width, place.height);
+    field->setPosition(place.x, place.y);
+    return field;
 }
 
 void PinDialog::typeDigit(char digit) {

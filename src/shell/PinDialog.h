@@ -2,6 +2,7 @@
 
 #include "platform/Timer.h"
 #include "platform/display/Element.h"
+#include "platform/display/Geometry.h"
 #include "shell/mcBoutonInterface.h"
 
 #include <string>
@@ -31,6 +32,7 @@ public:
 
 private:
     void layout();
+    display::TextField* centredLine(const char* name, double size, std::uint32_t colour, display::Rect place);
     SkinnedButton* key(const std::string& name, const std::string& caption, std::function<void()> tap);
     void typeDigit(char digit);
     void clearDigits();

@@ -14,9 +14,8 @@
 
 namespace pupitre::test {
 
-namespace {
 
-bool copyTree(const QString& from, const QString& to) {
+bool ServiceProcess::copyTree(const QString& from, const QString& to) {
     QDir source(from);
     if (!source.exists()) return false;
     QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -28,8 +27,6 @@ bool copyTree(const QString& from, const QString& to) {
     }
     return true;
 }
-
-} // namespace
 
 ServiceProcess::ServiceProcess(Backend backend) : backend_(backend) {
     copyTree(PeerProcess::built("demo"), data_.path());

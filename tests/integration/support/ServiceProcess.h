@@ -65,6 +65,8 @@ public:
     int setPassword(const QString& member, const QByteArray& password) const;
 
     static QString program();
+    // Copies every file below `from` into `to`, folders included; false when one cannot be copied.
+    static bool copyTree(const QString& from, const QString& to);
 
 private:
     bool launch(const QStringList& storeOptions, const QStringList& options);

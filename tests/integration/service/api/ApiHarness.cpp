@@ -2,6 +2,7 @@
 
 #include "support/PostgresCluster.h"
 #include "support/PeerProcess.h"
+#include "support/ServiceProcess.h"
 
 #include "DataFolder.h"
 #include "PgStorage.h"
@@ -18,18 +19,6 @@ namespace pupitre::test {
 
 namespace {
 
-bool copyTree(const QString& from, const QString& to) {
-    QDir source(from);
-    if (!source.exists()) return false;
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QString file = it.next();
-        QString target = QDir(to).filePath(source.relativeFilePath(file));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFile::copy(file, target)) return false;
-    }
-    return true;
-}
 
 // A second member with a room of its own, for what the first must not reach.
 void addSecondMember(const QString& root) {
@@ -54,7 +43,7 @@ void addSecondMember(const QString& root) {
 } // namespace
 
 ApiHarness::ApiHarness(Backend backend) : backend_(backend) {
-    if (!copyTree(PeerProcess::built("demo"), folder_.path())) {
+    if (!ServiceProcess::copyTree(PeerProcess::built("demo"), folder_.path())) {
         failure_ = "no demo data in the build tree";
         return;
     }
