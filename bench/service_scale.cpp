@@ -204,24 +204,21 @@ public:
             process_.start(program, {"-c", conf, "-p", dir_.path()});
             process_.waitForStarted();
             for (int i = 0; i < 100 && !running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (!running()) {
-                process_.kill();
-                process_.waitForFinished();
-            }
+            if (!running()) stopProcess(); // its master stops its worker
         }
         if (!running()) why = "nginx did not start";
         return running();
     }
-    ~Nginx() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.terminate();
-            if (!process_.waitForFinished(5000)) process_.kill();
-            process_.waitForFinished();
-        }
-    }
+    ~Nginx() { stopProcess(); }
     Endpoint endpoint() const { return {asio::ip::make_address("127.0.0.1"), port_}; }
 
 private:
+    void stopProcess() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) process_.kill();
+        process_.waitForFinished();
+    }
     bool running() {
         if (process_.state() != QProcess::Running || port_ == 0) return false;
         Client probe(endpoint());
