@@ -3,6 +3,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtRenderer.h"
 #include "platform/qt/QtWindow.h"
+#include "platform/qt/RuntimeDirectory.h"
 #include "app/Panel.h"
 #include "app/PinSetting.h"
 #include "app/SodiumPinHasher.h"
@@ -15,7 +16,6 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -41,20 +41,6 @@ QString storageDirectory(const CommandLine& line) {
     QString dir = line.dataDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : line.dataDir;
     QDir().mkpath(dir);
     return QDir(dir).absolutePath();
-}
-
-// Started outside a desktop session (a service account, a container, the demo over ssh) the
-// runtime folder is not set; Qt then makes this same private folder itself, with a warning on
-// every start. A path that is not a folder of ours with mode 0700 is left for Qt to judge.
-void ensureRuntimeDirectory() {
-    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) return;
-    const QByteArray dir = QDir::tempPath().toLocal8Bit() + "/runtime-" + QByteArray::number(getuid());
-    mkdir(dir.constData(), 0700);
-    struct stat info {};
-    if (lstat(dir.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
-        (info.st_mode & 0777) != 0700)
-        return;
-    qputenv("XDG_RUNTIME_DIR", dir);
 }
 
 // A host without a sound server has no click sound, which the panel already copes with; the
@@ -124,7 +110,7 @@ int setEditingPin(Platform& platform) {
 int main(int argc, char** argv) {
     // The platform plugin is chosen when the application object is made.
     if (wantsOffscreen(argc, argv)) qputenv("QT_QPA_PLATFORM", "offscreen");
-    ensureRuntimeDirectory();
+    qt::ensureRuntimeDirectory();
     defaultMessageHandler = qInstallMessageHandler(filterMessages);
     QGuiApplication qapp(argc, argv);
     QGuiApplication::setApplicationName("pupitre");

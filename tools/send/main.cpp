@@ -14,6 +14,8 @@
 
 #include "platform/qt/QtPlatform.h"
 
+#include "platform/qt/RuntimeDirectory.h"
+
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
     }
     // A terminal tool: no window is ever shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    pupitre::qt::ensureRuntimeDirectory();
     QGuiApplication app(argc, argv);
     QTemporaryDir storage;
     if (!storage.isValid()) {

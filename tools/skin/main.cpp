@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include "platform/qt/RuntimeDirectory.h"
+
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -87,6 +89,7 @@ bool paintMember(const QDir& member) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    pupitre::qt::ensureRuntimeDirectory();
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
     if (args.size() != 3 || args[1] != "--data") {
