@@ -67,7 +67,7 @@ bool everyPictureShown(const mcActions& layer) {
 void PageDraw(benchmark::State& state, QString storage) {
     BenchPlatform platform(storage);
     Panel app(platform);
-    app.globals.matriceTUXML = specificDevice::getMatriceTU();
+    app.globals.setMatriceTUXML(specificDevice::getMatriceTU());
     Page page;
     page.lvMesActions = sixtyActions(storage);
     if (!page.lvMesActions) {
@@ -79,7 +79,7 @@ void PageDraw(benchmark::State& state, QString storage) {
         auto t0 = Clock::now();
         auto* layer = app.stage.add<mcActions>(app, page);
         layer->setPosition(6, 114);
-        layer->MatriceCourante = app.globals.matriceTUXML;
+        layer->MatriceCourante = app.globals.matriceTUXML();
         layer->afficheActions(page);
         if (!spinUntil([&] { return everyPictureShown(*layer); })) {
             state.SkipWithError("the pictures did not load");

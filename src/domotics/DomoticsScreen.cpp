@@ -29,7 +29,7 @@ void DomoticsScreen::afficher(bool) {
     bool home = app_.root->etatCourant() == "AffichageModules";
     // Opened from the home screen as from a remote, the screen always offers the way home.
     app_.root->afficherBoutonAccueil(true);
-    if (SalleCourante != g.KSalle) {
+    if (SalleCourante != g.KSalle()) {
         afficheSalles();
         // On the home state the current room's button loads the room when it selects itself.
         if (!home) charge();
@@ -48,9 +48,9 @@ void DomoticsScreen::afficheSalles() {
     row->setPosition(clipSkinFond->getPadG() + 4, specificDevice::iPosYSalles);
     mcSalles = ElementRef(row);
     salleCourante = ElementRef();
-    pugi::xml_node rooms = g.ListeSalles ? g.ListeSalles->document_element() : pugi::xml_node();
+    pugi::xml_node rooms = g.ListeSalles() ? g.ListeSalles()->document_element() : pugi::xml_node();
     auto roomButton = [&](const std::string& key, const std::string& label, const std::string& node) {
-        bool current = key == g.KSalle;
+        bool current = key == g.KSalle();
         auto* b = row->add<SkinnedButton>(app_);
         b->setOnTap([this, b] { salleSelect(*b); });
         if (current) b->setText("clic", "1");
@@ -61,11 +61,11 @@ void DomoticsScreen::afficheSalles() {
         b->setText("monXMLNode", node);
         return b;
     };
-    if (g.bRoomLocked) {
+    if (g.bRoomLocked()) {
         pugi::xml_node room;
         for (pugi::xml_node salle : rooms.children("Salle"))
-            if (g.KSalle == salle.child_value("KElement")) room = salle;
-        roomButton(g.KSalle, room.child_value("LElement"), g.KSalle)->setVisible(false);
+            if (g.KSalle() == salle.child_value("KElement")) room = salle;
+        roomButton(g.KSalle(), room.child_value("LElement"), g.KSalle())->setVisible(false);
         return;
     }
     double x = 0, y = 0;
@@ -87,8 +87,8 @@ void DomoticsScreen::salleSelect(mcBoutonInterface& button) {
     if (auto* old = dynamic_cast<mcBoutonInterface*>(salleCourante.get())) old->texteOff(1);
     salleCourante = ElementRef(&button);
     button.texteOn(1);
-    g.KSalle = button.text("KSalle");
-    g.LSalle = button.text("LSalle");
+    g.setKSalle(button.text("KSalle"));
+    g.setLSalle(button.text("LSalle"));
     reloadMenuSequences();
     if (AvRoomChangeView* bar = app_.root->avRoomChange.get()) bar->surChangementDeSalle();
     charge();
@@ -103,7 +103,7 @@ void DomoticsScreen::echecChargement(mcBoutonInterface& element) {
 }
 
 void DomoticsScreen::loadRoom(const RoomDocument& first, const RoomDocument& second) {
-    std::string room = app_.globals.KSalle;
+    std::string room = app_.globals.KSalle();
     SalleCourante = room;
     requestForRoom(first, room, [this, second, room](const ServiceAnswer& answer) {
         keepFirst(answer.document);
@@ -115,7 +115,7 @@ void DomoticsScreen::loadRoom(const RoomDocument& first, const RoomDocument& sec
             draw();
             showEmptyNotice();
             // Drawn: the screen shows, unless the user has moved to another screen meanwhile.
-            if (app_.globals.ModuleCourant.get() == this) setVisible(true);
+            if (app_.globals.ModuleCourant().get() == this) setVisible(true);
         });
     });
 }

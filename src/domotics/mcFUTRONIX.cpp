@@ -68,7 +68,7 @@ void mcFUTRONIX::afficheScenes() {
         scenes[std::size_t(n - 1)] = {std::string(s.child_value("AffScn")) == "1",
                                       std::string(s.child_value("RgrprScn")) == "1"};
     }
-    const XmlDocument& skin = app_.globals.skinXML;
+    const XmlDocument& skin = app_.globals.skinXML();
     SceneLayout::Result layout =
         SceneLayout::layout(scenes, SkinEntry::width(skin, SceneSkin), SkinEntry::height(skin, SceneSkin));
     for (const SceneLayout::Place& place : layout.buttons) {
@@ -98,7 +98,7 @@ void mcFUTRONIX::afficheVariateurs() {
         this->*d.field = ElementRef();
         pugi::xml_node command = settings().find_child_by_attribute("Seq", "Var", d.var);
         bool shown = std::string(command.child_value("Affchr")) == "1";
-        row[i] = {shown, 0, reservedWidth(app_.globals.skinXML, d.skin)};
+        row[i] = {shown, 0, reservedWidth(app_.globals.skinXML(), d.skin)};
         if (!shown) continue;
         auto* b = container->add<mcBoutonInterface>(app_);
         b->chargeSkin(d.skin, false, false, nullptr, {app_.globals.getMsg(d.caption)});
@@ -170,7 +170,7 @@ void mcFUTRONIX::fitCaptions(mcBoutonInterface& button) {
 
 void mcFUTRONIX::send(const Sequence& command, mcBoutonInterface& button) {
     Emetteur& engine = app_.emetteur;
-    app_.globals.mcCurAction = ElementRef(&button);
+    app_.globals.setMcCurAction(ElementRef(&button));
     engine.EffetDown();
     engine.initSequenceDOM(command);
 }

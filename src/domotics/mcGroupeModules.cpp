@@ -68,7 +68,7 @@ void mcGroupeModules::readExisteSeq() {
 void mcGroupeModules::traiteCommandeDomotique(const std::string& TypeCommande, mcBoutonInterface& button) {
     pupitre::Emetteur& engine = app_.emetteur;
     if (engine.bActionEnCours()) return;
-    app_.globals.mcCurAction = ElementRef(&button);
+    app_.globals.setMcCurAction(ElementRef(&button));
     engine.EffetDown();
     pugi::xml_node commands = Parent.lvGroupeCommande ? Parent.lvGroupeCommande->document_element() : pugi::xml_node();
     engine.initSequenceDOM(DomoticsCommands::groupCommand(commands, KGroupe_Module, TypeCommande));

@@ -28,7 +28,7 @@ CelluleEdition* mcActionsModif::cellule(const std::string& pos) const {
 }
 
 CelluleEdition* mcActionsModif::selection() const {
-    auto* cell = dynamic_cast<CelluleEdition*>(app_.globals.mcCurAction.get());
+    auto* cell = dynamic_cast<CelluleEdition*>(app_.globals.mcCurAction().get());
     return cell && contains(cell) ? cell : nullptr;
 }
 
@@ -68,7 +68,7 @@ void mcActionsModif::afficheActions(EditableRemote& remote) {
     RemotePageOwner& pages = remote.pages();
     XmlDocument document = pages.lvMesActions;
     pugi::xml_node root = document ? document->document_element() : pugi::xml_node();
-    XmlDocument grid = app_.globals.matriceXML;
+    XmlDocument grid = app_.globals.matriceXML();
     std::string selected = selection() ? selection()->name() : "";
     if (grid) {
         for (pugi::xml_node point : grid->document_element().children("Point")) {
@@ -101,7 +101,7 @@ void mcActionsModif::afficheActions(EditableRemote& remote) {
     }
     if (!selected.empty()) {
         CelluleEdition* cell = cellule(selected);
-        app_.globals.mcCurAction = ElementRef(cell);
+        app_.globals.setMcCurAction(ElementRef(cell));
         if (cell) cell->setEtat(cell->estVide() ? Etat::PersoSel2 : Etat::PersoSel);
     }
     if (Element* dialog = mcConfigurator.get()) bringToFront(dialog);
@@ -118,20 +118,20 @@ void mcActionsModif::gestionActivation() {
 // The selection.
 
 void mcActionsModif::selectionne(CelluleEdition* cell, Etat state) {
-    app_.globals.mcCurAction = ElementRef(cell);
+    app_.globals.setMcCurAction(ElementRef(cell));
     if (cell) cell->setEtat(state);
 }
 
 void mcActionsModif::relacheSelection() {
     if (CelluleEdition* selected = selection()) selected->setEtat(selected->estVide() ? Etat::PersoOn : Etat::PersoOff);
-    app_.globals.mcCurAction = ElementRef();
+    app_.globals.setMcCurAction(ElementRef());
 }
 
 pugi::xml_node mcActionsModif::equipement(const std::string& KMateriel) const {
     const Globals& g = app_.globals;
-    if (!g.monMateriel) return {};
-    return g.monMateriel->document_element()
-        .find_child_by_attribute("Salle", "KSll", g.KSalle.c_str())
+    if (!g.monMateriel()) return {};
+    return g.monMateriel()->document_element()
+        .find_child_by_attribute("Salle", "KSll", g.KSalle().c_str())
         .find_child_by_attribute("Mtrl", "KMtrl", KMateriel.c_str());
 }
 
@@ -282,7 +282,7 @@ void mcActionsModif::supprAction() {
     if (pugi::xml_node action = actionDuDocument(selected->name())) action.parent().remove_child(action);
     selected->vide();
     setChildIndex(selected, 0);
-    app_.globals.mcCurAction = ElementRef();
+    app_.globals.setMcCurAction(ElementRef());
     texteInformation("");
     gestionActivation();
     envoie(request, [this] {

@@ -66,8 +66,8 @@ TextFormat mcApprentissage::styleLibelle(const char* entry) const {
     format.font = Globals::PoliceStd;
     format.size = Globals::TaillePoliceStd;
     format.color = Globals::Blanc;
-    if (!app_.globals.skinXML) return format;
-    pugi::xml_node skin = app_.globals.skinXML->document_element()
+    if (!app_.globals.skinXML()) return format;
+    pugi::xml_node skin = app_.globals.skinXML()->document_element()
                               .find_child_by_attribute("PlateForme", "ref", sd::strPlateForme)
                               .find_child_by_attribute("Skin", "ref", entry)
                               .child("texte1");
@@ -168,7 +168,7 @@ void mcApprentissage::layout() {
     TxtCommande->setSize(inner - 12, FieldHeight);
     TxtCommande->setMargins(2, 8);
     std::uint32_t background = DefaultFieldBackground;
-    pugi::xml_node lbl2 = app_.globals.skinXML ? app_.globals.skinXML->document_element()
+    pugi::xml_node lbl2 = app_.globals.skinXML() ? app_.globals.skinXML()->document_element()
                                                      .find_child_by_attribute("PlateForme", "ref", sd::strPlateForme)
                                                      .find_child_by_attribute("Skin", "ref", "mcLbl2")
                                                      .child("texte1")

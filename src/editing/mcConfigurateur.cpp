@@ -191,8 +191,8 @@ void mcConfigurateur::chargeMateriel() {
     auto list = std::make_shared<pugi::xml_document>();
     pugi::xml_node mtrls = list->append_child("Mtrls");
     const Globals& g = app_.globals;
-    if (g.monMateriel) {
-        pugi::xml_node salle = g.monMateriel->document_element().find_child_by_attribute("Salle", "KSll", g.KSalle.c_str());
+    if (g.monMateriel()) {
+        pugi::xml_node salle = g.monMateriel()->document_element().find_child_by_attribute("Salle", "KSll", g.KSalle().c_str());
         for (pugi::xml_node mtrl : salle.children("Mtrl"))
             if (KCategorie == mtrl.child_value("KCtgr")) mtrls.append_copy(mtrl);
     }

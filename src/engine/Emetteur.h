@@ -47,7 +47,7 @@ class Driver;
 //
 // A press, as the callers run it:
 //   if (engine.bActionEnCours()) return;        // one press at a time
-//   globals.mcCurAction = element;              // what the context's press feedback shows
+//   globals.setMcCurAction(element);            // what the context's press feedback shows
 //   engine.EffetDown();                         // busy, element dimmed
 //   // then a walk of one or two sequences, which ends the press itself (EffetUp):
 //   engine.traiteSequence(Sequence(action.child("Sequences")), Sequence(), "0");

@@ -60,7 +60,7 @@ void mcEtapesGCIRDB::layout(double width, double height) {
 
     // The code found reads at arm's length, in the skin's caption colour.
     ControlStyle codeStyle;
-    pugi::xml_node caption = SkinEntry::of(app_.globals.skinXML, "mcLbl2").child("texte1");
+    pugi::xml_node caption = SkinEntry::of(app_.globals.skinXML(), "mcLbl2").child("texte1");
     std::string colour = caption.attribute("color").value();
     codeStyle.textSize = std::max(16.0, caption.attribute("size").as_double());
     codeStyle.text = colour.empty() ? DefaultCodeColour : mcBoutonInterface::parseColour(colour);
@@ -81,7 +81,7 @@ ListControl* mcEtapesGCIRDB::makeList(const char* name, double x, double y, doub
     return list;
 }
 
-IRDB& mcEtapesGCIRDB::client() { return *app_.globals.myIRDB; }
+IRDB& mcEtapesGCIRDB::client() { return *app_.globals.myIRDB(); }
 
 void mcEtapesGCIRDB::listen() {
     client().ecouteur(alive_.wrap([this](const IRDB_Event& event) { onIRDB(event); }));
@@ -102,9 +102,9 @@ void mcEtapesGCIRDB::demarrer() {
     WaitingAnimation->demarrer();
     await(IRDB_Event::API_KEY_RETURNED);
     Globals& g = app_.globals;
-    if (!g.myIRDB) {
+    if (!g.myIRDB()) {
         // The client signs in as it is made; it stays for the rest of the run.
-        g.myIRDB = std::make_shared<IRDB>(app_.platform, alive_.wrap([this](const IRDB_Event& e) { onIRDB(e); }));
+        g.setMyIRDB(std::make_shared<IRDB>(app_.platform, alive_.wrap([this](const IRDB_Event& e) { onIRDB(e); })));
         stepChanged();
         return;
     }
@@ -258,7 +258,7 @@ void mcEtapesGCIRDB::codesArrived() {
 
 std::string mcEtapesGCIRDB::getSelectedIRCode() const {
     const auto& g = app_.globals;
-    return g.myIRDB ? g.myIRDB->listOfCodes()[0] : "";
+    return g.myIRDB() ? g.myIRDB()->listOfCodes()[0] : "";
 }
 
 void mcEtapesGCIRDB::showOnly(ListControl* shown) {

@@ -69,8 +69,8 @@ void mcGCIRDB::layout() {
     double left = frame.x() + padG, top = frame.y() + padH, right = frame.x() + w - padD;
     double bottom = frame.y() + h - padB;
 
-    double buttonHeight = SkinEntry::height(g.skinXML, "mcBtnConfigurer");
-    double buttonWidth = SkinEntry::width(g.skinXML, "mcBtnConfigurer");
+    double buttonHeight = SkinEntry::height(g.skinXML(), "mcBtnConfigurer");
+    double buttonWidth = SkinEntry::width(g.skinXML(), "mcBtnConfigurer");
     double buttonY = bottom + std::max(0.0, (padB - buttonHeight) / 2);
     BtnFermer = bouton("BtnFermer", "mcBtnConfigurer", g.getMsg("fTxtFermerCfg"), left, buttonY,
                        [this] { fermer("noCodeIR"); });
@@ -81,10 +81,10 @@ void mcGCIRDB::layout() {
 
     // The three back buttons in a row, made smaller when the frame is narrower than they are.
     double backScale = 1;
-    if (double buttons = 3 * SkinEntry::width(g.skinXML, "mcBtnSalle"); buttons + 2 * Gap > right - left && buttons > 0)
+    if (double buttons = 3 * SkinEntry::width(g.skinXML(), "mcBtnSalle"); buttons + 2 * Gap > right - left && buttons > 0)
         backScale = std::max(0.5, (right - left - 2 * Gap) / buttons);
-    double backWidth = SkinEntry::width(g.skinXML, "mcBtnSalle") * backScale;
-    double backHeight = SkinEntry::height(g.skinXML, "mcBtnSalle") * backScale;
+    double backWidth = SkinEntry::width(g.skinXML(), "mcBtnSalle") * backScale;
+    double backHeight = SkinEntry::height(g.skinXML(), "mcBtnSalle") * backScale;
     auto back = [&](const char* name, const char* key, int index) {
         SkinnedButton* b = bouton(name, "mcBtnSalle", "< " + g.getMsg(key), left + index * (backWidth + Gap), top,
                                   [this, state = std::string(name + 3)] { EtapesGCIRDB->gotoEtat(state); });

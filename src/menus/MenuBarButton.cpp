@@ -21,7 +21,7 @@ mcBoutonInterface* addBarButton(Application& app, display::Element& bar, const B
 
 MenuBarLayout::SkinSize skinSizes(Application& app) {
     return [&app](const std::string& skin) {
-        return MenuBarLayout::Size{SkinEntry::width(app.globals.skinXML, skin), SkinEntry::height(app.globals.skinXML, skin)};
+        return MenuBarLayout::Size{SkinEntry::width(app.globals.skinXML(), skin), SkinEntry::height(app.globals.skinXML(), skin)};
     };
 }
 

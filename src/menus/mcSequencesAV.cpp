@@ -49,14 +49,14 @@ void mcSequencesAV::send(const ServiceRequests::Request& request, std::function<
 void mcSequencesAV::getExistanceSequences() {
     Globals& g = app_.globals;
     // The activity shown opened again is no switch: what its own switch still has to send goes on.
-    bool again = !g.KThematique.empty() && g.OldKThematique == g.KThematique;
+    bool again = !g.KThematique().empty() && g.OldKThematique() == g.KThematique();
     if (!again) newSwitch();
     unsigned switchId = switchId_;
-    std::string theme = g.KThematique;
-    send({"Sequence.php", "fExisteMasterSeqAV", {{"KThematique", theme}}, "ExisteMasterSeqAV_" + g.KSalle + ".xml"},
+    std::string theme = g.KThematique();
+    send({"Sequence.php", "fExisteMasterSeqAV", {{"KThematique", theme}}, "ExisteMasterSeqAV_" + g.KSalle() + ".xml"},
          summary_.latest([this, theme, switchId](const ServiceAnswer& answer) {
              // A summary of an activity the user has already left is not drawn.
-             if (switchId == switchId_ && theme == app_.globals.KThematique) lectureSequences(answer);
+             if (switchId == switchId_ && theme == app_.globals.KThematique()) lectureSequences(answer);
          }));
 }
 
@@ -70,7 +70,7 @@ void mcSequencesAV::newSwitch() {
 bool mcSequencesAV::stillCurrent(const MasterSequenceRun& run, unsigned switchId) const {
     if (switchId != switchId_) return false;
     // The end sequences belong to the activity being left; the others to the one shown.
-    return run.type == "4" || run.type == "6" || run.activity == app_.globals.KThematique;
+    return run.type == "4" || run.type == "6" || run.activity == app_.globals.KThematique();
 }
 
 void mcSequencesAV::lectureSequences(const ServiceAnswer& answer) {
@@ -83,11 +83,11 @@ void mcSequencesAV::lectureSequences(const ServiceAnswer& answer) {
         return;
     }
     mesSequencesAV = SummaryEntry{answer.document,
-                                  answer.root().find_child_by_attribute("Sequences", "KThmtq", g.KThematique.c_str())};
+                                  answer.root().find_child_by_attribute("Sequences", "KThmtq", g.KThematique().c_str())};
     mcBtnSequence7->setVisible(mesSequencesAV->has('7'));
     mcBtnSequence1->setVisible(mesSequencesAV->has('1'));
     mcBtnSequence2->setVisible(mesSequencesAV->has('2'));
-    if (auto next = MasterSequencePlan::onSummary(app_.emetteur.bActionEnCours(), g.OldKThematique, g.KThematique,
+    if (auto next = MasterSequencePlan::onSummary(app_.emetteur.bActionEnCours(), g.OldKThematique(), g.KThematique(),
                                                   *mesSequencesAV, mesOldSequencesAV))
         run(*next, Origin::Automatic);
 }
@@ -104,7 +104,7 @@ void mcSequencesAV::run(const MasterSequenceRun& run, Origin origin) {
     send({"Sequence.php",
                         "fMasterSeqAV",
                         {{"KThematique", run.activity}, {"TypeSeq", run.type}},
-                        "masterSeqAV_" + g.KSalle + ".xml"},
+                        "masterSeqAV_" + g.KSalle() + ".xml"},
                        [this, run, origin, switchId](const ServiceAnswer& answer) {
                            // An answer that arrives after the user moved on is dropped; the
                            // press it was to serve ends.
@@ -149,12 +149,12 @@ void mcSequencesAV::ranSequence(const MasterSequenceRun& run, Origin origin, con
             handPartialStart(start, startHandOver, switchId);
         }));
     }
-    if (mesSequencesAV && mesSequencesAV->has('5')) this->run({"5", app_.globals.KThematique}, Origin::AfterEndSequence);
+    if (mesSequencesAV && mesSequencesAV->has('5')) this->run({"5", app_.globals.KThematique()}, Origin::AfterEndSequence);
 }
 
 void mcSequencesAV::handPartialStart(const MasterSequenceRun& run, const MasterSequenceHandOver& handOver,
                                      unsigned switchId) {
-    if (switchId != switchId_ || run.activity != app_.globals.KThematique) return;
+    if (switchId != switchId_ || run.activity != app_.globals.KThematique()) return;
     Emetteur& engine = app_.emetteur;
     if (engine.bActionEnCours()) {
         // A press took the engine meanwhile: the start sequence follows it once the engine is
@@ -172,17 +172,17 @@ void mcSequencesAV::hand(const MasterSequenceHandOver& handOver) {
 void mcSequencesAV::seqSel(const std::string& type, mcBoutonInterface& button) {
     Emetteur& engine = app_.emetteur;
     if (!mesSequencesAV || engine.bActionEnCours()) return;
-    app_.globals.mcCurAction = ElementRef(&button);
+    app_.globals.setMcCurAction(ElementRef(&button));
     engine.EffetDown();
     userPress_ = ElementRef(&button);
-    run({type, app_.globals.KThematique}, Origin::UserPress);
+    run({type, app_.globals.KThematique()}, Origin::UserPress);
 }
 
 void mcSequencesAV::endUserPress() {
     Element* pressed = userPress_.get();
     userPress_ = ElementRef();
     // Only the press this bar started, while it is still the one served.
-    if (pressed && app_.emetteur.bActionEnCours() && app_.globals.mcCurAction.get() == pressed) app_.emetteur.EffetUp();
+    if (pressed && app_.emetteur.bActionEnCours() && app_.globals.mcCurAction().get() == pressed) app_.emetteur.EffetUp();
 }
 
 void mcSequencesAV::masqueSequences() {
@@ -190,7 +190,7 @@ void mcSequencesAV::masqueSequences() {
     // its master sequences still on their way.
     newSwitch();
     if (mesSequencesAV && !app_.emetteur.bActionEnCours() && mesSequencesAV->has('4'))
-        run({"4", app_.globals.KThematique}, Origin::Automatic);
+        run({"4", app_.globals.KThematique()}, Origin::Automatic);
     for (mcBoutonInterface* b : {mcBtnSequence1, mcBtnSequence2, mcBtnSequence7}) b->setVisible(false);
 }
 
@@ -198,7 +198,7 @@ void mcSequencesAV::surChangementDeSalle() {
     Globals& g = app_.globals;
     if (!mcBtnTI) return;
     pugi::xml_node room;
-    if (g.monMateriel) room = g.monMateriel->document_element().find_child_by_attribute("Salle", "KSll", g.KSalle.c_str());
+    if (g.monMateriel()) room = g.monMateriel()->document_element().find_child_by_attribute("Salle", "KSll", g.KSalle().c_str());
     mcBtnTI->setVisible(bool(room.child("Mtrl")));
 }
 
@@ -228,13 +228,13 @@ void mcSequencesAV::deSelTitre() {
 
 void mcSequencesAV::hideFront() {
     Globals& g = app_.globals;
-    g.ModuleOrigine = g.ModuleCourant;
+    g.setModuleOrigine(g.ModuleCourant());
     if (FrontScreen* front = g.moduleCourant()) front->masquer();
 }
 
 void mcSequencesAV::showFront(Element* screen) {
     Globals& g = app_.globals;
-    g.ModuleCourant = ElementRef(screen);
+    g.setModuleCourant(ElementRef(screen));
     if (FrontScreen* front = g.moduleCourant()) front->afficher(true);
 }
 
@@ -245,9 +245,9 @@ void mcSequencesAV::refreshBanner() {
 void mcSequencesAV::audioVideoSel() {
     Globals& g = app_.globals;
     mcRacine& root = *app_.root;
-    Element* front = g.ModuleCourant.get();
+    Element* front = g.ModuleCourant().get();
     if (front && (front == root.clipTelecommandes.get() || front == root.clipTelcoUnique.get())) return;
-    g.TypeEcran = "AV";
+    g.setTypeEcran("AV");
     hideFront();
     selBtn(mcBtnAudioVideo);
     deSelBtn(mcBtnTI);
@@ -259,8 +259,8 @@ void mcSequencesAV::audioVideoSel() {
 void mcSequencesAV::audioVideoTISel() {
     Globals& g = app_.globals;
     Element* individual = app_.root->clipTelcoIndiv.get();
-    if (!individual || g.ModuleCourant.get() == individual) return;
-    if (g.TypeEcran == "DOM") g.TypeEcran = "AV";
+    if (!individual || g.ModuleCourant().get() == individual) return;
+    if (g.TypeEcran() == "DOM") g.setTypeEcran("AV");
     hideFront();
     selBtn(mcBtnTI);
     deSelBtn(mcBtnAudioVideo);

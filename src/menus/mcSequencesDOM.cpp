@@ -46,7 +46,7 @@ void mcSequencesDOM::released(const std::string& name) {
 void mcSequencesDOM::chargeSequenceDom() {
     Globals& g = app_.globals;
     // Only the answer for the room chosen last is shown.
-    app_.requests.send({"Membre.php", "fgetAllMasterSeqDom", {}, "masterSeqDom_" + g.KSalle + ".xml"},
+    app_.requests.send({"Membre.php", "fgetAllMasterSeqDom", {}, "masterSeqDom_" + g.KSalle() + ".xml"},
                        request_.latest([this](const ServiceAnswer& answer) { lectureSequences(answer); }));
 }
 
@@ -70,10 +70,10 @@ void mcSequencesDOM::seqSel(int number, mcBoutonInterface& button) {
     Emetteur& engine = app_.emetteur;
     if (engine.bActionEnCours()) {
         // The press is ignored; the button being served stays dimmed until its end.
-        if (app_.globals.mcCurAction.get() == &button) button.setAlpha(0.5);
+        if (app_.globals.mcCurAction().get() == &button) button.setAlpha(0.5);
         return;
     }
-    app_.globals.mcCurAction = ElementRef(&button);
+    app_.globals.setMcCurAction(ElementRef(&button));
     engine.EffetDown();
     engine.initSequenceDOM(Sequence(sequencesOfType(number)));
 }
@@ -99,27 +99,27 @@ void mcSequencesDOM::deSelTitre() {
 
 void mcSequencesDOM::openScreen(Element* screen, mcBoutonInterface& released) {
     Globals& g = app_.globals;
-    if (!screen || g.ModuleCourant.get() == screen) return;
-    g.TypeEcran = "DOM";
-    g.ModuleOrigine = g.ModuleCourant;
+    if (!screen || g.ModuleCourant().get() == screen) return;
+    g.setTypeEcran("DOM");
+    g.setModuleOrigine(g.ModuleCourant());
     if (FrontScreen* front = g.moduleCourant()) front->masquer();
     selBtn(&released);
     if (auto* av = dynamic_cast<mcSequencesAV*>(app_.root->clipSequencesAV.get())) av->deSelTitre();
-    g.ModuleCourant = ElementRef(screen);
+    g.setModuleCourant(ElementRef(screen));
     if (FrontScreen* front = g.moduleCourant()) front->afficher(true);
     if (RefreshableView* banner = app_.root->banner.get()) banner->raffraichirSkin("mcFondBandeauH", false);
 }
 
 void mcSequencesDOM::DomotiqueSel(mcBoutonInterface& released) {
     Element* screen = app_.root->clipDomotique.get();
-    if (!screen || app_.globals.ModuleCourant.get() == screen) return;
+    if (!screen || app_.globals.ModuleCourant().get() == screen) return;
     if (app_.globals.MenuDom() == "3") deSelBtn(mcBtnFutronix);
     openScreen(screen, released);
 }
 
 void mcSequencesDOM::FutronixSel(mcBoutonInterface& released) {
     Element* screen = app_.root->clipFUTRONIX.get();
-    if (!screen || app_.globals.ModuleCourant.get() == screen) return;
+    if (!screen || app_.globals.ModuleCourant().get() == screen) return;
     if (app_.globals.MenuDom() == "3") {
         deSelBtn(mcBtnDomotique);
         deSelBtn(mcBtnDom);

@@ -92,7 +92,7 @@ void EquipmentRemote::chargeActions(bool redessine) {
     request.endpoint = "Interface.php";
     request.command = "fgetSome";
     request.keys = {{"KMateriel", KMateriel}};
-    request.localFile = "interface_" + app_.globals.KSalle + "_" + KMateriel + ".xml";
+    request.localFile = "interface_" + app_.globals.KSalle() + "_" + KMateriel + ".xml";
     // Only the latest equipment's document is drawn.
     loadDocument(request, redessine);
 }
@@ -102,7 +102,7 @@ void EquipmentRemote::chargeActions(bool redessine) {
 void EquipmentRemote::afficheMatrice() {
     closeLists();
     placeNavigator(NavigatorY);
-    if (!bConfiguration || !placeEditor()) replaceLayer(LayerX, LayerY, app_.globals.matriceXML, bConfiguration);
+    if (!bConfiguration || !placeEditor()) replaceLayer(LayerX, LayerY, app_.globals.matriceXML(), bConfiguration);
     gestionActivation();
 }
 
@@ -133,14 +133,14 @@ void EquipmentRemote::redrawLayer() {
 
 EditBarVisibility EquipmentRemote::editBarVisibility() const {
     EditBarVisibility::State s;
-    s.online = app_.globals.CfgLocale != "1";
+    s.online = app_.globals.CfgLocale() != "1";
     s.documentLoaded = bool(lvMesActions);
     s.editMode = bConfiguration;
     s.editorPanelOpen = placementEditor() && placementEditor()->dialogueOuvert();
     s.onLastPage = iCurPage == iMaxPage;
     pugi::xml_node document = lvMesActions ? lvMesActions->document_element() : pugi::xml_node();
     s.pageHasAction = bool(RemotePages::actionsOfPage(document, iCurPage)->document_element().child("Action"));
-    auto* selected = dynamic_cast<mcAction*>(app_.globals.mcCurAction.get());
+    auto* selected = dynamic_cast<mcAction*>(app_.globals.mcCurAction().get());
     if (selected && contains(selected)) {
         s.elementSelected = true;
         s.selectedHoldsAction = selected->iElement != 0;
@@ -177,7 +177,7 @@ SkinnedButton* EquipmentRemote::editButton(const char* name, const char* skin, c
 }
 
 void EquipmentRemote::afficherMenu() {
-    if (app_.globals.CfgLocale == "1" || BtnConfigurer) return;
+    if (app_.globals.CfgLocale() == "1" || BtnConfigurer) return;
     double x = sd::iPosXMenuBas;
     const char* caption = bConfiguration ? "fTxtTerminer" : "fTxtConfigurer";
     auto* configure = editButton("BtnConfigurer", "mcBtnConfigurer", caption, x, &EquipmentRemote::askToConfigure);
@@ -226,7 +226,7 @@ void EquipmentRemote::toggleEditMode() {
     if (auto* b = dynamic_cast<mcBoutonInterface*>(BtnConfigurer.get()))
         b->setTexte(1, app_.globals.getMsg(entering ? "fTxtTerminer" : "fTxtConfigurer"));
     bConfiguration = entering;
-    app_.globals.mcCurAction = ElementRef();
+    app_.globals.setMcCurAction(ElementRef());
     afficheMatrice();
 }
 

@@ -43,7 +43,7 @@ mcAccueil::mcAccueil(Application& app) : FrontScreen("clipAccueil"), app_(app) {
 }
 
 void mcAccueil::afficher(bool) {
-    const std::string& room = app_.globals.KSalle;
+    const std::string& room = app_.globals.KSalle();
     if (!SalleCourante || *SalleCourante != room) {
         SalleCourante = room;
         afficheSalles();
@@ -75,7 +75,7 @@ void mcAccueil::echecChargement(mcBoutonInterface& element) {
 void mcAccueil::backgroundArrived() {
     if (buttonsMade_) return;
     afficherBtnConnexion();
-    if (app_.globals.ModuleCourant.get() == this) afficher(true);
+    if (app_.globals.ModuleCourant().get() == this) afficher(true);
 }
 
 void mcAccueil::afficherBtnConnexion() {
@@ -145,25 +145,25 @@ void mcAccueil::afficheSalles() {
     Globals& g = app_.globals;
     Element* row = newContainer(mcSalles, "mcSalles", clipSkinFond->getPadG() + 4, sd::iPosYSalles);
     salleCourante = ElementRef();
-    pugi::xml_node rooms = g.ListeSalles ? g.ListeSalles->document_element() : pugi::xml_node();
+    pugi::xml_node rooms = g.ListeSalles() ? g.ListeSalles()->document_element() : pugi::xml_node();
     auto roomButton = [&](const std::string& key, const std::string& label, bool click) {
         SkinnedButton* b = listButton(*row, "mcBtnSalle", "Salle_" + key, label, click, &mcAccueil::salleSelect);
         b->setText("KSalle", key);
         b->setText("LSalle", label);
         return b;
     };
-    if (g.bRoomLocked) {
+    if (g.bRoomLocked()) {
         // The terminal is locked onto one room: it is selected, unseen, on every rebuild.
         pugi::xml_node room;
         for (pugi::xml_node salle : rooms.children("Salle"))
-            if (g.KSalle == salle.child_value("KElement")) room = salle;
-        roomButton(g.KSalle, room.child_value("LElement"), true)->setVisible(false);
+            if (g.KSalle() == salle.child_value("KElement")) room = salle;
+        roomButton(g.KSalle(), room.child_value("LElement"), true)->setVisible(false);
         return;
     }
     double x = 0, y = 0;
     for (pugi::xml_node salle : rooms.children("Salle")) {
         std::string key = salle.child_value("KElement");
-        mcBoutonInterface* b = roomButton(key, salle.child_value("LElement"), key == g.KSalle);
+        mcBoutonInterface* b = roomButton(key, salle.child_value("LElement"), key == g.KSalle());
         b->setPosition(x, y);
         double w = b->getWidth(), h = b->getHeight();
         x += w + 2;
@@ -180,8 +180,8 @@ void mcAccueil::salleSelect(mcBoutonInterface& button) {
     sourceDeSelect();
     salleCourante = ElementRef(&button);
     button.texteOn(1);
-    g.KSalle = button.text("KSalle");
-    g.LSalle = button.text("LSalle");
+    g.setKSalle(button.text("KSalle"));
+    g.setLSalle(button.text("LSalle"));
     if (DomRoomChangeView* bar = app_.root->domRoomChange.get()) bar->chargeSequenceDom();
     if (AvRoomChangeView* bar = app_.root->avRoomChange.get()) bar->surChangementDeSalle();
     if (g.ActiviteAuto()) chargeSources();
@@ -206,11 +206,11 @@ void mcAccueil::activiteDeSelect() {
 
 void mcAccueil::chargeSources() {
     Globals& g = app_.globals;
-    SalleCourante = g.KSalle;
+    SalleCourante = g.KSalle();
     removeContainer(mcSources);
     removeContainer(mcDestinations);
     destinations_.next();
-    app_.requests.send({.endpoint = "Membre.php", .command = "fgetMesSources", .localFile = "fSrc_" + g.KSalle + ".xml"},
+    app_.requests.send({.endpoint = "Membre.php", .command = "fgetMesSources", .localFile = "fSrc_" + g.KSalle() + ".xml"},
                        sources_.latest([this](const ServiceAnswer& answer) { afficheSources(answer); }));
 }
 
@@ -239,12 +239,12 @@ void mcAccueil::sourceSelect(mcBoutonInterface& button) {
 
 void mcAccueil::chargeDestinations() {
     Globals& g = app_.globals;
-    SalleCourante = g.KSalle;
+    SalleCourante = g.KSalle();
     removeContainer(mcDestinations);
     app_.requests.send({.endpoint = "Membre.php",
                         .command = "fgetDestCompatible",
                         .keys = {{"KCategorie", KCategorie1Sel}},
-                        .localFile = "fDestCptbl_" + g.KSalle + ".xml"},
+                        .localFile = "fDestCptbl_" + g.KSalle() + ".xml"},
                        destinations_.latest([this](const ServiceAnswer& answer) { afficheDestinations(answer); }));
 }
 
@@ -293,7 +293,7 @@ void mcAccueil::chargeActivites() {
     removeContainer(mcSources);
     removeContainer(mcDestinations);
     app_.requests.send(
-        {.endpoint = "Membre_Thematique.php", .command = "getAll", .localFile = "fActivite_" + g.KSalle + ".xml"},
+        {.endpoint = "Membre_Thematique.php", .command = "getAll", .localFile = "fActivite_" + g.KSalle() + ".xml"},
         activities_.latest([this](const ServiceAnswer& answer) { afficheActivites(answer); }));
 }
 
@@ -311,15 +311,15 @@ void mcAccueil::afficheActivites(const ServiceAnswer& answer) {
     int autoStart = 0;
     for (pugi::xml_node activite : answer.root().children("Activite")) {
         auto* b = list->add<ActivityButton>(app_, activite);
-        bool click = g.bDemarrage && b->startsByItself();
+        bool click = g.bDemarrage() && b->startsByItself();
         autoStart += b->startsByItself() ? 1 : 0;
         b->load(click, false, this);
         b->on(EventType::Release, [this, b](Event&) { activiteSelect(*b); });
         if (automatic) layout.place(*b);
         else b->setPosition(RemotePages::number(activite.child_value("PosX")), RemotePages::number(activite.child_value("PosY")));
     }
-    bool starting = g.bDemarrage;
-    g.bDemarrage = false;
+    bool starting = g.bDemarrage();
+    g.setDemarrage(false);
     // A single activity that starts by itself opens its remote without the list being seen.
     list->setVisible(!(starting && autoStart == 1));
 }
@@ -330,7 +330,7 @@ void mcAccueil::activiteSelect(ActivityButton& button) {
     button.texteAllOn();
     KCategorie1Sel = button.KCategorie1;
     KCategorie2Sel = button.KCategorie2;
-    app_.globals.FondPersoActivite = button.activityRecord().child_value("FndPrs");
+    app_.globals.setFondPersoActivite(button.activityRecord().child_value("FndPrs"));
     button.setAlpha(1);
     chargeMaThematique();
 }
@@ -342,7 +342,7 @@ void mcAccueil::chargeMaThematique(std::function<void()> onFailure) {
     app_.requests.send({.endpoint = "Thematique.php",
                         .command = "fgetSourceDestination",
                         .keys = {{"KCategorie1", KCategorie1Sel}, {"KCategorie2", KCategorie2Sel}},
-                        .localFile = "fSrcDest_" + g.KSalle + ".xml"},
+                        .localFile = "fSrcDest_" + g.KSalle() + ".xml"},
                        alive_.wrap([this, onFailure](const ServiceAnswer& answer) { afficheTelco(answer, onFailure); }));
 }
 
@@ -360,14 +360,14 @@ void mcAccueil::afficheTelco(const ServiceAnswer& answer, const std::function<vo
             break;
         }
     Globals& g = app_.globals;
-    g.OldKThematique = g.KThematique;
-    g.KThematique = theme.child_value("KThematique");
-    g.KCategorie1 = theme.child_value("KCategorie1");
-    g.LCategorie1 = theme.child_value("LCategorie1");
-    g.KCategorie2 = theme.child_value("KCategorie2");
-    g.LCategorie2 = theme.child_value("LCategorie2");
-    g.KCategorie3 = theme.child_value("KCategorie3");
-    g.LCategorie3 = theme.child_value("LCategorie3");
+    g.setOldKThematique(g.KThematique());
+    g.setKThematique(theme.child_value("KThematique"));
+    g.setKCategorie1(theme.child_value("KCategorie1"));
+    g.setLCategorie1(theme.child_value("LCategorie1"));
+    g.setKCategorie2(theme.child_value("KCategorie2"));
+    g.setLCategorie2(theme.child_value("LCategorie2"));
+    g.setKCategorie3(theme.child_value("KCategorie3"));
+    g.setLCategorie3(theme.child_value("LCategorie3"));
     app_.root->gotoEtat("PrepareTelco");
     // The list is there when the user comes back home.
     if (Element* list = mcActivites.get()) list->setVisible(true);

@@ -59,7 +59,7 @@ mcAction* mcActions::element(long Kctn) const {
     return it == elements_.end() ? nullptr : it->second;
 }
 
-mcAction* mcActions::elementPresse() const { return dynamic_cast<mcAction*>(app_.globals.mcCurAction.get()); }
+mcAction* mcActions::elementPresse() const { return dynamic_cast<mcAction*>(app_.globals.mcCurAction().get()); }
 
 // Building a page.
 
@@ -98,7 +98,7 @@ void mcActions::placeElement(mcAction& element) const {
 pugi::xml_node mcActions::equipmentOf(const std::string& KMateriel) const {
     if (!equipment_) return {};
     pugi::xml_node salle =
-        equipment_->document_element().find_child_by_attribute("Salle", "KSll", app_.globals.KSalle.c_str());
+        equipment_->document_element().find_child_by_attribute("Salle", "KSll", app_.globals.KSalle().c_str());
     return salle.find_child_by_attribute("Mtrl", "KMtrl", KMateriel.c_str());
 }
 
@@ -106,8 +106,8 @@ void mcActions::mcActionPress(mcAction& element) {
     Emetteur& engine = app_.emetteur;
     if (engine.bActionEnCours()) return;
     if (mcAction* previous = elementPresse()) previous->stopRepeat();
-    app_.globals.mcCurAction = ElementRef(&element);
-    equipment_ = app_.globals.monMateriel;
+    app_.globals.setMcCurAction(ElementRef(&element));
+    equipment_ = app_.globals.monMateriel();
     EmetteurTelco = equipmentOf(element.KMateriel);
     element.buildCommand(EmetteurTelco);
     element.pressEnCours = true;

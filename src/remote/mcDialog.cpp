@@ -93,7 +93,7 @@ void mcDialog::quitterConfigurateur() {
     ElementRef view(parent());
     Application& app = app_;
     home->chargeMaThematique([&owner, view, &app] {
-        if (view && app.globals.ModuleCourant.get() == view.get() && app.root->etatCourant() == "PrepareTelco")
+        if (view && app.globals.ModuleCourant().get() == view.get() && app.root->etatCourant() == "PrepareTelco")
             owner.retourTelco();
     });
 }

@@ -38,8 +38,8 @@ void mcInterfaceTI::afficheMateriel() {
     list->setPosition(mcFondTI->getPadG() + 4, top);
     ColumnLayout layout(4, 2, mcFondTI->getHeight() - mcFondTI->getPadB() - top);
     Globals& g = app_.globals;
-    pugi::xml_node salle = g.monMateriel ? g.monMateriel->document_element().find_child_by_attribute(
-                                               "Salle", "KSll", g.KSalle.c_str())
+    pugi::xml_node salle = g.monMateriel() ? g.monMateriel()->document_element().find_child_by_attribute(
+                                               "Salle", "KSll", g.KSalle().c_str())
                                          : pugi::xml_node();
     for (pugi::xml_node mtrl : salle.children("Mtrl")) {
         auto* b = list->add<mcBoutonInterface>(app_);

@@ -51,7 +51,7 @@ std::size_t mcTelco::srcDestCount() const { return remoteNumber() == 3 ? 0 : cou
 
 void mcTelco::chargerMonMateriel() {
     state_ = "EquipmentChoice";
-    lvMonMateriel = equipmentOfCategory(app_.globals.monMateriel, app_.globals.KSalle, KCategorie);
+    lvMonMateriel = equipmentOfCategory(app_.globals.monMateriel(), app_.globals.KSalle(), KCategorie);
     // A category without equipment in the room leaves its slot empty.
     if (!lvMonMateriel->document_element().child("Mtrl")) return;
     iCurMateriel = defaultEquipment(lvMonMateriel->document_element());
@@ -74,12 +74,12 @@ void mcTelco::chargeSrcDest() {
     request.endpoint = "Membre.php";
     if (remoteNumber() == 1) {
         request.command = "fgetSrcCompatible";
-        request.keys = {{"KCategorie", g.KCategorie2}};
-        request.localFile = "fSrcCptbl_" + g.KSalle + ".xml";
+        request.keys = {{"KCategorie", g.KCategorie2()}};
+        request.localFile = "fSrcCptbl_" + g.KSalle() + ".xml";
     } else {
         request.command = "fgetDestCompatible";
-        request.keys = {{"KCategorie", g.KCategorie1}};
-        request.localFile = "fDestCptbl_" + g.KSalle + ".xml";
+        request.keys = {{"KCategorie", g.KCategorie1()}};
+        request.localFile = "fDestCptbl_" + g.KSalle() + ".xml";
     }
     app_.requests.send(request, srcDest_.latest([this](const ServiceAnswer& answer) { lectureSrcDest(answer); }));
 }
@@ -90,8 +90,8 @@ void mcTelco::lectureSrcDest(const ServiceAnswer& answer) {
     Globals& g = app_.globals;
     srcDestDocument_ = answer.document;
     lvSrcDest = remoteNumber() == 1
-                    ? answer.root().find_child_by_attribute("SrcCptbl", "KCtgr", g.KCategorie2.c_str())
-                    : answer.root().find_child_by_attribute("DestCptbl", "KCtgr", g.KCategorie1.c_str());
+                    ? answer.root().find_child_by_attribute("SrcCptbl", "KCtgr", g.KCategorie2().c_str())
+                    : answer.root().find_child_by_attribute("DestCptbl", "KCtgr", g.KCategorie1().c_str());
     afficheMateriel();
 }
 

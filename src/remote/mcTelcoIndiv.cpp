@@ -18,7 +18,7 @@ void mcTelcoIndiv::initVar() {
     KMateriel = chosen ? chosen->text("KMateriel") : "";
     KCategorie = chosen ? chosen->text("KCategorie") : "";
     iCurPage = 0;
-    lvMonMateriel = equipmentOfCategory(app_.globals.monMateriel, app_.globals.KSalle, KCategorie);
+    lvMonMateriel = equipmentOfCategory(app_.globals.monMateriel(), app_.globals.KSalle(), KCategorie);
 }
 
 void mcTelcoIndiv::init() {

@@ -38,7 +38,7 @@ mcTelcoUnique::mcTelcoUnique(Application& app) : FrontScreen("clipTelcoUnique"),
 mcAccueil* mcTelcoUnique::homeScreen() const { return dynamic_cast<mcAccueil*>(app_.root->clipAccueil.get()); }
 mcDialog* mcTelcoUnique::dialog() const { return dynamic_cast<mcDialog*>(mcSrcDestDialog.get()); }
 
-bool mcTelcoUnique::inFront() const { return app_.globals.ModuleCourant.get() == this; }
+bool mcTelcoUnique::inFront() const { return app_.globals.ModuleCourant().get() == this; }
 
 bool mcTelcoUnique::activityListShown() const {
     Element* list = mcActivites.get();
@@ -86,7 +86,7 @@ void mcTelcoUnique::chargeSrcDest() {
         createBackground();
     } else {
         mcFondTelco->raffraichirSkin(backgroundSkin_);
-        mcFondTelco->setTextes({g.LCategorie1, g.LCategorie2, g.LCategorie3});
+        mcFondTelco->setTextes({g.LCategorie1(), g.LCategorie2(), g.LCategorie3()});
         mcFondTelco->setVisible(true);
         if (Element* list = mcActivites.get()) list->removeFromParent();
     }
@@ -98,7 +98,7 @@ void mcTelcoUnique::createBackground() {
     Globals& g = app_.globals;
     backgroundSkin_ = g.masquerTU3() == "1" ? "mcFondTU2" : "mcFondTU";
     mcFondTelco = static_cast<mcBoutonInterface*>(addChildAt(std::make_unique<mcBoutonInterface>(app_), 0));
-    mcFondTelco->chargeSkin(backgroundSkin_, false, false, this, {g.LCategorie1, g.LCategorie2, g.LCategorie3});
+    mcFondTelco->chargeSkin(backgroundSkin_, false, false, this, {g.LCategorie1(), g.LCategorie2(), g.LCategorie3()});
     mcFondTelco->setName("mcFondTelco");
     if (!g.Gestuelle()) return;
     mcFondTelco->on(EventType::Swipe, [this](Event& gesture) {
@@ -112,20 +112,20 @@ void mcTelcoUnique::loadCompatibleLists() {
     Globals& g = app_.globals;
     app_.requests.send({.endpoint = "Membre.php",
                         .command = "fgetSrcCompatible",
-                        .keys = {{"KCategorie", g.KCategorie2}},
-                        .localFile = "fSrcCptbl_" + g.KSalle + ".xml"},
+                        .keys = {{"KCategorie", g.KCategorie2()}},
+                        .localFile = "fSrcCptbl_" + g.KSalle() + ".xml"},
                        round_.current([this](const ServiceAnswer& answer) { lectureSrc(answer); }));
     app_.requests.send({.endpoint = "Membre.php",
                         .command = "fgetDestCompatible",
-                        .keys = {{"KCategorie", g.KCategorie1}},
-                        .localFile = "fDestCptbl_" + g.KSalle + ".xml"},
+                        .keys = {{"KCategorie", g.KCategorie1()}},
+                        .localFile = "fDestCptbl_" + g.KSalle() + ".xml"},
                        round_.current([this](const ServiceAnswer& answer) { lectureDest(answer); }));
 }
 
 void mcTelcoUnique::lectureSrc(const ServiceAnswer& answer) {
     if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = ""})) return;
     srcDocument_ = answer.document;
-    lvSrc = answer.root().find_child_by_attribute("SrcCptbl", "KCtgr", app_.globals.KCategorie2.c_str());
+    lvSrc = answer.root().find_child_by_attribute("SrcCptbl", "KCtgr", app_.globals.KCategorie2().c_str());
     srcPresent_ = true;
     compatibleListArrived(lvSrc.child("Source"), destPresent_, lvDest.child("Destination"));
 }
@@ -133,7 +133,7 @@ void mcTelcoUnique::lectureSrc(const ServiceAnswer& answer) {
 void mcTelcoUnique::lectureDest(const ServiceAnswer& answer) {
     if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = ""})) return;
     destDocument_ = answer.document;
-    lvDest = answer.root().find_child_by_attribute("DestCptbl", "KCtgr", app_.globals.KCategorie1.c_str());
+    lvDest = answer.root().find_child_by_attribute("DestCptbl", "KCtgr", app_.globals.KCategorie1().c_str());
     destPresent_ = true;
     compatibleListArrived(lvDest.child("Destination"), srcPresent_, lvSrc.child("Source"));
 }
@@ -152,7 +152,7 @@ void mcTelcoUnique::compatibleListArrived(bool thisOneHasEntries, bool otherPres
 void mcTelcoUnique::chargeActivites() {
     Globals& g = app_.globals;
     app_.requests.send(
-        {.endpoint = "Membre_Thematique.php", .command = "getAll", .localFile = "fActivite_" + g.KSalle + ".xml"},
+        {.endpoint = "Membre_Thematique.php", .command = "getAll", .localFile = "fActivite_" + g.KSalle() + ".xml"},
         round_.current([this](const ServiceAnswer& answer) { lectureActivites(answer); }));
 }
 
@@ -216,8 +216,8 @@ void mcTelcoUnique::chargeActions(bool redessine) {
     Globals& g = app_.globals;
     loadDocument({.endpoint = "InterfaceTU.php",
                   .command = "fgetSome",
-                  .keys = {{"KThematique", g.KThematique}},
-                  .localFile = "interfaceTU_" + g.KSalle + "_" + g.KThematique + ".xml"},
+                  .keys = {{"KThematique", g.KThematique()}},
+                  .localFile = "interfaceTU_" + g.KSalle() + "_" + g.KThematique() + ".xml"},
                  redessine);
 }
 
@@ -239,7 +239,7 @@ void mcTelcoUnique::afficheMatrice() {
             banner->raffraichirSkin("mcFondBandeauH");
         }
     }
-    replaceLayer(LayerX, LayerY, app_.globals.matriceTUXML);
+    replaceLayer(LayerX, LayerY, app_.globals.matriceTUXML());
     gestionActivation();
 }
 
@@ -308,7 +308,7 @@ void mcTelcoUnique::afficheActivites() {
     ColumnLayout layout(14, 14, sd::iPosYMenuBas - list->y());
     for (pugi::xml_node activite : activites.children("Activite")) {
         auto* b = list->add<ActivityButton>(app_, activite);
-        b->load(g.bDemarrage && b->startsByItself(), isCurrentActivity(*b), this);
+        b->load(g.bDemarrage() && b->startsByItself(), isCurrentActivity(*b), this);
         b->on(EventType::Release, [this, b](Event&) { activiteSelect(*b); });
         if (automatic) layout.place(*b);
         else b->setPosition(RemotePages::number(activite.child_value("PosX")), RemotePages::number(activite.child_value("PosY")));
@@ -332,7 +332,7 @@ void mcTelcoUnique::activiteSelect(ActivityButton& button) {
             home->KCategorie1Sel = button.KCategorie1;
             home->KCategorie2Sel = button.KCategorie2;
         }
-        app_.globals.FondPersoActivite = button.activityRecord().child_value("FndPrs");
+        app_.globals.setFondPersoActivite(button.activityRecord().child_value("FndPrs"));
     }
     // The button goes with its list; the old page shows until the new activity's arrives.
     mcActivites->removeFromParent();

@@ -41,7 +41,7 @@ void mcTelecommandes::masquer() { setVisible(false); }
 
 void mcTelecommandes::afficheMateriels() {
     Globals& g = app_.globals;
-    for (const Slot& slot : slotsFor(g.KCategorie1, g.KCategorie2, g.KCategorie3)) {
+    for (const Slot& slot : slotsFor(g.KCategorie1(), g.KCategorie2(), g.KCategorie3())) {
         auto* remote = add<mcTelco>(app_, *this, slot.name, slot.category);
         remote->setPosition(slot.x, 0);
         if (slot.name == "clipKCategorie1") clipKCategorie1 = remote;

@@ -26,7 +26,7 @@ void ConfigDownload::listeRecue(const ServiceAnswer& answer) {
     if (!usableAnswer(app_, answer)) return;
     maCfg = answer.document;
     pugi::xml_node list = maCfg->document_element();
-    if (!app_.globals.bChargerSkin)
+    if (!app_.globals.bChargerSkin())
         while (pugi::xml_node skin = list.find_child_by_attribute("fichier", "tp", "imgskin")) list.remove_child(skin);
     iNbFichier = int(std::distance(list.children("fichier").begin(), list.children("fichier").end()));
     if (!staging_->begin()) {

@@ -56,7 +56,7 @@ void mcChargement::finishDownload(Application& app_) {
     if (root.etatCourant() == "ChargementProfil") {
         // The skin pictures are in: the configuration download that may follow fetches each
         // file once, without them.
-        app_.globals.bChargerSkin = false;
+        app_.globals.setChargerSkin(false);
         root.gotoEtat("ChoixMode");
         return;
     }
@@ -65,8 +65,8 @@ void mcChargement::finishDownload(Application& app_) {
         {.endpoint = "CfgLocale.php", .command = "supprFichiersCfg", .base = ServiceRequests::Base::SiteDistant},
         [](const ServiceAnswer&) {});
     Globals& g = app_.globals;
-    g.CfgLocale = "1";
-    g.siteURL = g.siteLocal;
+    g.setCfgLocale("1");
+    g.setSiteURL(g.siteLocal());
     root.gotoEtat("ChoixSalle");
 }
 

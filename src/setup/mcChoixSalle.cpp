@@ -22,17 +22,17 @@ void mcChoixSalle::sallesRecues(const ServiceAnswer& answer) {
     // not keep) shows the refusal and leads to the sign-in screen, the member key and user name
     // filled in, instead of an empty home screen.
     if (!usableAnswer(app_, answer, {.msg = AnswerRules::Msg::Show, .msgTarget = "Connexion"})) return;
-    app_.globals.ListeSalles = answer.document;
+    app_.globals.setListeSalles(answer.document);
     std::vector<pugi::xml_node> rooms;
     for (pugi::xml_node room : answer.root().children("Salle")) rooms.push_back(room);
     if (rooms.size() <= 1) {
         Globals& g = app_.globals;
-        g.bRoomLocked = true;
+        g.setRoomLocked(true);
         // The member's only room is the room, whatever its key: room "1" of the profile may not
         // exist at all.
         if (rooms.size() == 1) {
-            g.KSalle = rooms.front().child_value("KElement");
-            g.LSalle = rooms.front().child_value("LElement");
+            g.setKSalle(rooms.front().child_value("KElement"));
+            g.setLSalle(rooms.front().child_value("LElement"));
         }
         app_.root->gotoEtat("ChargementEmetteur");
         return;
@@ -48,14 +48,14 @@ void mcChoixSalle::sallesRecues(const ServiceAnswer& answer) {
 
 void mcChoixSalle::LockOnRoom(const std::string& key, const std::string& label) {
     Globals& g = app_.globals;
-    g.bRoomLocked = true;
-    g.KSalle = key;
-    g.LSalle = label;
+    g.setRoomLocked(true);
+    g.setKSalle(key);
+    g.setLSalle(label);
     app_.root->gotoEtat("ChargementEmetteur");
 }
 
 void mcChoixSalle::choixMultiRoom() {
-    app_.globals.bRoomLocked = false;
+    app_.globals.setRoomLocked(false);
     app_.root->gotoEtat("ChargementEmetteur");
 }
 

@@ -50,10 +50,10 @@ void mcChoixTerminal::LockOnDevice(std::size_t position) {
     if (!chosen) return;
     Globals& g = app_.globals;
     std::string heldSkin = g.curSkin();
-    g.bChargerSkin = heldSkin.empty() || heldSkin != chosen.child_value("KSkin");
+    g.setChargerSkin(heldSkin.empty() || heldSkin != chosen.child_value("KSkin"));
     auto terminal = std::make_shared<pugi::xml_document>();
     terminal->append_copy(chosen);
-    g.TerminalXML = terminal;
+    g.setTerminalXML(terminal);
     g.ecritureFichier("monTerminal.xml", *terminal);
     app_.root->gotoEtat("ChargementProfil");
 }

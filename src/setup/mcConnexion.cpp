@@ -73,15 +73,15 @@ TextField* mcConnexion::input(const std::string& name, double y, Align align) {
 void mcConnexion::initEcranConnexion() {
     Globals& g = app_.globals;
     // French sets a space before the colon, English does not.
-    const std::string colon = g.curLangue == "en" ? ":" : " :";
+    const std::string colon = g.curLangue() == "en" ? ":" : " :";
     LblKMembre->setTextContent(g.getMsg("fTxtKMembre") + colon);
     LblPseudo->setTextContent(g.getMsg("fTxtPseudo") + colon);
     LblMDP->setTextContent(g.getMsg("fTxtMDP") + colon);
     LblConseil->setRichText(specificDevice::getMsg(g, "MsgConseil"));
     mcConnexion_->setCaption(g.getMsg("fTxtConnexion"));
-    TxtKMembre->setTextContent(g.KMembre);
-    TxtPseudo->setTextContent(g.Pseudo);
-    TxtMDP->setTextContent(g.MDP);
+    TxtKMembre->setTextContent(g.KMembre());
+    TxtPseudo->setTextContent(g.Pseudo());
+    TxtMDP->setTextContent(g.MDP());
     mcConnexion_->setOnRelease([this] { connexion(); });
     afficherAnnuler();
     // The keyboard is ready for the first field; Enter in the last one signs in.
@@ -115,9 +115,9 @@ void mcConnexion::afficherAnnuler() {
 
 void mcConnexion::connexion() {
     Globals& g = app_.globals;
-    g.KMembre = TxtKMembre->textContent();
-    g.Pseudo = TxtPseudo->textContent();
-    g.MDP = TxtMDP->textContent();
+    g.setKMembre(TxtKMembre->textContent());
+    g.setPseudo(TxtPseudo->textContent());
+    g.setMDP(TxtMDP->textContent());
     // Until the answer and the protected store have spoken (a keyring may first ask its own
     // password), the button says the sign-in is under way.
     mcConnexion_->setCaption(g.getMsg("fTxtConnexionDotDotDot"));
@@ -125,7 +125,7 @@ void mcConnexion::connexion() {
                                      .command = "getInfo",
                                      .base = ServiceRequests::Base::SiteDistant,
                                      .identity = ServiceRequests::Identity::MemberOnly};
-    std::string typed = g.MDP;
+    std::string typed = g.MDP();
     app_.requests.send(request, alive_.wrap([this, typed](const ServiceAnswer& answer) { profilRecu(answer, typed); }));
 }
 
@@ -136,13 +136,13 @@ void mcConnexion::profilRecu(const ServiceAnswer& answer, const std::string& typ
         Globals& g = app_.globals;
         mcConnexion_->setCaption(g.getMsg("fTxtConnexion"));
         if (answer.ok && answer.hasMsg()) {
-            g.MDP.clear();
+            g.setMDP({});
             TxtMDP->setTextContent("");
         }
         return;
     }
     XmlDocument profile = answer.document;
-    std::string member = answer.root().child("KMembre") ? answer.root().child_value("KMembre") : app_.globals.KMembre;
+    std::string member = answer.root().child("KMembre") ? answer.root().child_value("KMembre") : app_.globals.KMembre();
     // The password goes to the protected store, the profile to "profil.xml" without it; then the
     // profile is read as on a stored start. A store that does not answer in time counts as one
     // that refused.
@@ -166,7 +166,7 @@ void mcConnexion::motDePasseGarde(const XmlDocument& profile, const std::string&
     auto stored = std::make_shared<pugi::xml_document>();
     stored->append_copy(profile->document_element()).remove_child("MDP");
     app.globals.lectureProfil(stored->document_element(), [&app, stored, typedPassword, kept](const ProfileAddresses& a) {
-        app.globals.MDP = typedPassword;
+        app.globals.setMDP(typedPassword);
         app.applyProfileAddresses(a);
         if (kept) {
             app.root->gotoEtat("ChoixTerminal");

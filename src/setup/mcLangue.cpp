@@ -13,7 +13,7 @@ mcLangue::mcLangue(Application& app) : SetupScreen("clipLangue", app) {
 }
 
 void mcLangue::choisir(const std::string& langue) {
-    app_.globals.curLangue = langue;
+    app_.globals.setCurLangue(langue);
     app_.root->gotoEtat("Connexion");
 }
 

@@ -17,8 +17,8 @@ mcMode::mcMode(Application& app) : SetupScreen("clipMode", app) {
 
 void mcMode::choixModeConnecte() {
     Globals& g = app_.globals;
-    g.CfgLocale = "0";
-    g.siteURL = g.siteDistant();
+    g.setCfgLocale("0");
+    g.setSiteURL(g.siteDistant());
     // "salle.xml" marks a local copy at the next start: without it the next start asks the
     // service, as chosen here, instead of running on a stale copy.
     if (!app_.platform.storage().remove("salle.xml")) g.ecritureLogs("local store: cannot remove salle.xml");
@@ -27,7 +27,7 @@ void mcMode::choixModeConnecte() {
 
 void mcMode::choixModeDeconnecte() {
     Globals& g = app_.globals;
-    g.siteURL = g.siteLocal;
+    g.setSiteURL(g.siteLocal());
     app_.root->gotoEtat("ChargementBDD");
 }
 

@@ -16,7 +16,7 @@ Application::Application(Platform& platform, ApplicationSettings settings)
       emetteurHolder(std::make_unique<Emetteur>(platform, engineContextOf(globals, pressedElement))),
       emetteur(*emetteurHolder),
       requests(platform, [this] { return globals.requestIdentity(); }) {
-    globals.siteURL = "";
+    globals.setSiteURL("");
     emetteur.onFailed = [this](const EngineFailure& failure) { failureNotice.failed(failure); };
     emetteur.onStateMemoryCleared = [this](bool) { failureNotice.say(globals.getMsg("MsgEtatsOublies")); };
     stage.setInputObserver([this] {
@@ -51,7 +51,7 @@ void Application::setDeviceList(const std::string& list, XmlDocument document) {
     if (list == "ListeIRTrans") emetteur.ListeIRTrans = std::move(document);
     else if (list == "ListeGlobalC") emetteur.ListeGlobalC = std::move(document);
     else if (list == "ListeHUE") emetteur.ListeHUE = std::move(document);
-    else if (list == "monMateriel") globals.monMateriel = std::move(document);
+    else if (list == "monMateriel") globals.setMonMateriel(std::move(document));
 }
 
 } // namespace pupitre

@@ -42,10 +42,10 @@ const char* FailureNotice::reasonKey(FailureKind kind) {
 // catalogue's word for a command.
 std::string FailureNotice::equipmentLabel(const std::string& KMtrl) const {
     const Globals& g = app_.globals;
-    if (g.monMateriel && !KMtrl.empty()) {
-        pugi::xml_node root = g.monMateriel->document_element();
+    if (g.monMateriel() && !KMtrl.empty()) {
+        pugi::xml_node root = g.monMateriel()->document_element();
         pugi::xml_node mtrl =
-            root.find_child_by_attribute("Salle", "KSll", g.KSalle.c_str()).find_child_by_attribute("Mtrl", "KMtrl", KMtrl.c_str());
+            root.find_child_by_attribute("Salle", "KSll", g.KSalle().c_str()).find_child_by_attribute("Mtrl", "KMtrl", KMtrl.c_str());
         // An equipment of another room (a sequence may reach it) is named all the same.
         for (pugi::xml_node salle = root.child("Salle"); !mtrl && salle; salle = salle.next_sibling("Salle"))
             mtrl = salle.find_child_by_attribute("Mtrl", "KMtrl", KMtrl.c_str());
@@ -121,7 +121,7 @@ display::Element* FailureNotice::line() {
 void FailureNotice::show(const std::string& text, std::uint64_t press) {
     text_ = text;
     shownPress_ = press;
-    shownScreen_ = app_.globals.ModuleCourant.get();
+    shownScreen_ = app_.globals.ModuleCourant().get();
     if (auto* field = dynamic_cast<TextField*>(line())) {
         field->setTextContent(text);
         field->setVisible(true);
@@ -135,7 +135,7 @@ void FailureNotice::show(const std::string& text, std::uint64_t press) {
 void FailureNotice::watch() {
     Emetteur& engine = app_.emetteur;
     bool laterPressDone = engine.pressSerial() > shownPress_ && engine.available() && walkPress_ != engine.pressSerial();
-    if (laterPressDone || app_.globals.ModuleCourant.get() != shownScreen_) clear();
+    if (laterPressDone || app_.globals.ModuleCourant().get() != shownScreen_) clear();
 }
 
 void FailureNotice::clear() {
@@ -152,7 +152,7 @@ void FailureNotice::clear() {
 void FailureNotice::outlinePressed(std::uint64_t press) {
     if (Element* outline = outline_.get()) outline->removeFromParent();
     outline_ = ElementRef();
-    Element* pressed = app_.globals.mcCurAction.get();
+    Element* pressed = app_.globals.mcCurAction().get();
     if (!pressed || press != app_.emetteur.pressSerial() || !pressed->stage()) return;
     Rect bounds = pressed->globalBounds();
     if (bounds.width <= 0 || bounds.height <= 0) return;

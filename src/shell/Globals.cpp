@@ -9,21 +9,21 @@
 namespace pupitre {
 
 Globals::Globals(Platform& platform, std::string serviceBase)
-    : siteLocal(platform.storage().location()), platform_(platform), siteDistant_(std::move(serviceBase)) {}
+    : platform_(platform), siteDistant_(std::move(serviceBase)), siteLocal_(platform.storage().location()) {}
 
 // Terminal settings.
 
 bool Globals::hasSetting(const char* element) const {
-    return TerminalXML && TerminalXML->document_element().child(element);
+    return TerminalXML_ && TerminalXML_->document_element().child(element);
 }
 
 std::string Globals::setting(const char* element, const char* withoutDocument) const {
-    if (!TerminalXML || !TerminalXML->document_element()) return withoutDocument;
-    return TerminalXML->document_element().child(element).text().get();
+    if (!TerminalXML_ || !TerminalXML_->document_element()) return withoutDocument;
+    return TerminalXML_->document_element().child(element).text().get();
 }
 
 bool Globals::flag(const char* element, bool withoutDocument, bool whenMissing) const {
-    if (!TerminalXML || !TerminalXML->document_element()) return withoutDocument;
+    if (!TerminalXML_ || !TerminalXML_->document_element()) return withoutDocument;
     if (!hasSetting(element)) return whenMissing;
     return setting(element, "") == "1";
 }
@@ -33,11 +33,11 @@ std::string Globals::KTerminal() const { return setting("KElement", "1"); }
 std::string Globals::curSkin() const { return setting("KSkin", ""); }
 double Globals::ButtonScale() const {
     // A value out of range reads as no terminal setting at all.
-    if (!TerminalXML || !TerminalXML->document_element()) return 1;
+    if (!TerminalXML_ || !TerminalXML_->document_element()) return 1;
     return NumberText::decimalOr(setting("ButtonScale", ""), 100) / 100;
 }
 double Globals::CompteurAccueil() const {
-    if (!TerminalXML || !TerminalXML->document_element()) return -1;
+    if (!TerminalXML_ || !TerminalXML_->document_element()) return -1;
     return NumberText::decimalOr(setting("CptAccueil", ""), -1);
 }
 std::string Globals::AfficherDate() const { return setting("AffDate", "0"); }
@@ -97,20 +97,20 @@ void Globals::ecritureLogs(const std::string& text) { platform_.storage().append
 // Catalogue and identity.
 
 std::string Globals::getMsg(const std::string& key) const {
-    if (!fluxMsgXML) return {};
-    for (pugi::xml_node msg : fluxMsgXML->document_element().children("Msg"))
-        if (key == msg.attribute("nom").value() && curLangue == msg.attribute("langue").value())
+    if (!fluxMsgXML_) return {};
+    for (pugi::xml_node msg : fluxMsgXML_->document_element().children("Msg"))
+        if (key == msg.attribute("nom").value() && curLangue_ == msg.attribute("langue").value())
             return msg.text().get();
     return {};
 }
 
 RequestIdentity Globals::requestIdentity() const {
-    return RequestIdentity{.localMode = CfgLocale == "1",
-                           .currentBase = siteURL,
+    return RequestIdentity{.localMode = CfgLocale_ == "1",
+                           .currentBase = siteURL_,
                            .remoteBase = siteDistant_,
-                           .memberKey = KMembre,
-                           .userName = Pseudo,
-                           .password = MDP,
+                           .memberKey = KMembre_,
+                           .userName = Pseudo_,
+                           .password = MDP_,
                            .skin = curSkin(),
                            .fullIdentity = getURLMembreIdent()};
 }
@@ -118,8 +118,8 @@ RequestIdentity Globals::requestIdentity() const {
 std::string Globals::getURLMembreIdent() const {
     // Values are percent-encoded: a typed user name or password cannot add or change a key.
     auto v = [](const std::string& value) { return UrlText::encodeComponent(value); };
-    return "&KMembre=" + v(KMembre) + "&Pseudo=" + v(Pseudo) + "&MDP=" + v(MDP) + "&Langue=" + v(curLangue) +
-           "&KSalle=" + v(KSalle) + "&KSkin=" + v(curSkin()) + "&KTerminal=" + v(KTerminal());
+    return "&KMembre=" + v(KMembre_) + "&Pseudo=" + v(Pseudo_) + "&MDP=" + v(MDP_) + "&Langue=" + v(curLangue_) +
+           "&KSalle=" + v(KSalle_) + "&KSkin=" + v(curSkin()) + "&KTerminal=" + v(KTerminal());
 }
 
 int Globals::getMsgDelai() { return int(3600 + (36000 - 3600) * platform_.loop().random()); }
@@ -138,11 +138,11 @@ void Globals::lectureProfil(const pugi::xml_node& profile, std::function<void(co
     auto text = [&](const char* name) { return std::string(profile.child(name).text().get()); };
     // A port out of range is no port (0), as an absent one.
     auto number = [&](const char* name) { return NumberText::integerOr(text(name), 0, 65535, 0); };
-    KMembre = text("KMembre");
-    Pseudo = text("Pseudo");
+    KMembre_ = text("KMembre");
+    Pseudo_ = text("Pseudo");
     // A profile that names no language keeps the one chosen on the language screen.
-    if (!text("Langue").empty()) curLangue = text("Langue");
-    KSalle = "1";
+    if (!text("Langue").empty()) curLangue_ = text("Langue");
+    KSalle_ = "1";
     ProfileAddresses addresses{.ServeurOWNIP = text("ServeurOWNIP"),
                                .ServeurOWNPort = number("ServeurOWNPort"),
                                .ZIBASEIP = text("ZIBASEIP"),
@@ -155,12 +155,12 @@ void Globals::lectureProfil(const pugi::xml_node& profile, std::function<void(co
     auto copy = std::make_shared<pugi::xml_document>();
     copy->append_copy(profile);
     keepGatewayPassword(profile, [=, this](bool gatewayKept) {
-        platform_.secureStore().get(passwordEntry(KMembre), alive_.wrap([=, this](std::optional<std::string> secret) {
+        platform_.secureStore().get(passwordEntry(KMembre_), alive_.wrap([=, this](std::optional<std::string> secret) {
             if (secret) {
-                MDP = *secret;
+                MDP_ = *secret;
                 if (gatewayKept) rewriteProfile(copy, false, true);
             } else {
-                MDP = storedInProfile;
+                MDP_ = storedInProfile;
                 if (olderForm) migratePassword(copy, gatewayKept);
                 else if (gatewayKept) rewriteProfile(copy, false, true);
             }
@@ -171,7 +171,7 @@ void Globals::lectureProfil(const pugi::xml_node& profile, std::function<void(co
 
 void Globals::migratePassword(const XmlDocument& profile, bool gatewayKept) {
     // The profile file loses a password only once the protected store holds it.
-    platform_.secureStore().put(passwordEntry(KMembre), MDP, alive_.wrap([this, profile, gatewayKept](bool ok) {
+    platform_.secureStore().put(passwordEntry(KMembre_), MDP_, alive_.wrap([this, profile, gatewayKept](bool ok) {
         if (ok || gatewayKept) rewriteProfile(profile, ok, gatewayKept);
     }));
 }
@@ -184,8 +184,8 @@ void Globals::keepGatewayPassword(const pugi::xml_node& profile, std::function<v
     }
     std::string password = element.text().get();
     auto kept = alive_.wrap([then = std::move(then)](bool ok) { then(ok); });
-    if (password.empty()) platform_.secureStore().remove(gatewayPasswordEntry(KMembre), kept);
-    else platform_.secureStore().put(gatewayPasswordEntry(KMembre), password, kept);
+    if (password.empty()) platform_.secureStore().remove(gatewayPasswordEntry(KMembre_), kept);
+    else platform_.secureStore().put(gatewayPasswordEntry(KMembre_), password, kept);
 }
 
 void Globals::rewriteProfile(const XmlDocument& profile, bool withoutPassword, bool withoutGatewayPassword) {

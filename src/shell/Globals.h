@@ -48,36 +48,91 @@ public:
     Globals(Platform& platform, std::string serviceBase);
 
     // Member identity.
-    std::string KMembre, Pseudo, MDP;
-    std::string curLangue = "fr";
-    std::string KSalle, LSalle;
-    bool bRoomLocked = false;
+    const std::string& KMembre() const { return KMembre_; }
+    const std::string& Pseudo() const { return Pseudo_; }
+    const std::string& MDP() const { return MDP_; }
+    const std::string& curLangue() const { return curLangue_; }
+    void setKMembre(std::string value) { KMembre_ = std::move(value); }
+    void setPseudo(std::string value) { Pseudo_ = std::move(value); }
+    void setMDP(std::string value) { MDP_ = std::move(value); }
+    void setCurLangue(std::string value) { curLangue_ = std::move(value); }
+
+    // The room.
+    const std::string& KSalle() const { return KSalle_; }
+    const std::string& LSalle() const { return LSalle_; }
+    bool bRoomLocked() const { return bRoomLocked_; }
+    void setKSalle(std::string value) { KSalle_ = std::move(value); }
+    void setLSalle(std::string value) { LSalle_ = std::move(value); }
+    void setRoomLocked(bool value) { bRoomLocked_ = value; }
 
     // Service location and mode.
     const std::string& siteDistant() const { return siteDistant_; }
-    std::string siteLocal;
-    std::string siteURL;
-    std::string CfgLocale;
+    const std::string& siteLocal() const { return siteLocal_; }
+    const std::string& siteURL() const { return siteURL_; }
+    const std::string& CfgLocale() const { return CfgLocale_; }
+    void setSiteURL(std::string value) { siteURL_ = std::move(value); }
+    void setCfgLocale(std::string value) { CfgLocale_ = std::move(value); }
 
-    // Navigation state.
-    std::string KThematique, OldKThematique;
-    std::string KCategorie1, KCategorie2, KCategorie3;
-    std::string LCategorie1, LCategorie2, LCategorie3;
-    std::string TypeEcran;
-    display::ElementRef ModuleCourant, ModuleOrigine;
-    display::ElementRef mcCurAction;
-    std::string FondPersoActivite;
-    bool bDemarrage = true;
-    bool bChargerSkin = false;
+    // The activity: its theme and the categories of its source, destination and third member.
+    const std::string& KThematique() const { return KThematique_; }
+    const std::string& OldKThematique() const { return OldKThematique_; }
+    const std::string& KCategorie1() const { return KCategorie1_; }
+    const std::string& KCategorie2() const { return KCategorie2_; }
+    const std::string& KCategorie3() const { return KCategorie3_; }
+    const std::string& LCategorie1() const { return LCategorie1_; }
+    const std::string& LCategorie2() const { return LCategorie2_; }
+    const std::string& LCategorie3() const { return LCategorie3_; }
+    const std::string& FondPersoActivite() const { return FondPersoActivite_; }
+    void setKThematique(std::string value) { KThematique_ = std::move(value); }
+    void setOldKThematique(std::string value) { OldKThematique_ = std::move(value); }
+    void setKCategorie1(std::string value) { KCategorie1_ = std::move(value); }
+    void setKCategorie2(std::string value) { KCategorie2_ = std::move(value); }
+    void setKCategorie3(std::string value) { KCategorie3_ = std::move(value); }
+    void setLCategorie1(std::string value) { LCategorie1_ = std::move(value); }
+    void setLCategorie2(std::string value) { LCategorie2_ = std::move(value); }
+    void setLCategorie3(std::string value) { LCategorie3_ = std::move(value); }
+    void setFondPersoActivite(std::string value) { FondPersoActivite_ = std::move(value); }
+
+    // The front screen, the one it replaced and its kind ("", "AV" or "DOM").
+    const display::ElementRef& ModuleCourant() const { return ModuleCourant_; }
+    const display::ElementRef& ModuleOrigine() const { return ModuleOrigine_; }
+    const std::string& TypeEcran() const { return TypeEcran_; }
+    FrontScreen* moduleCourant() const { return dynamic_cast<FrontScreen*>(ModuleCourant_.get()); }
+    FrontScreen* moduleOrigine() const { return dynamic_cast<FrontScreen*>(ModuleOrigine_.get()); }
+    void setModuleCourant(display::ElementRef value) { ModuleCourant_ = std::move(value); }
+    void setModuleOrigine(display::ElementRef value) { ModuleOrigine_ = std::move(value); }
+    void setTypeEcran(std::string value) { TypeEcran_ = std::move(value); }
+
+    // The element a press dims.
+    const display::ElementRef& mcCurAction() const { return mcCurAction_; }
+    void setMcCurAction(display::ElementRef value) { mcCurAction_ = std::move(value); }
+
+    // Start-up: true until the first room is shown; whether the skin is to be downloaded again.
+    bool bDemarrage() const { return bDemarrage_; }
+    bool bChargerSkin() const { return bChargerSkin_; }
+    void setDemarrage(bool value) { bDemarrage_ = value; }
+    void setChargerSkin(bool value) { bChargerSkin_ = value; }
+
     // The IR database client: made by the IR database browser on its first opening, then kept
     // for the rest of the run.
-    std::shared_ptr<IRDB> myIRDB;
-
-    FrontScreen* moduleCourant() const { return dynamic_cast<FrontScreen*>(ModuleCourant.get()); }
-    FrontScreen* moduleOrigine() const { return dynamic_cast<FrontScreen*>(ModuleOrigine.get()); }
+    const std::shared_ptr<IRDB>& myIRDB() const { return myIRDB_; }
+    void setMyIRDB(std::shared_ptr<IRDB> value) { myIRDB_ = std::move(value); }
 
     // Held documents; empty until first loaded, replaced whole when reloaded.
-    XmlDocument fluxMsgXML, skinXML, TerminalXML, matriceXML, matriceTUXML, monMateriel, ListeSalles;
+    const XmlDocument& fluxMsgXML() const { return fluxMsgXML_; }
+    const XmlDocument& skinXML() const { return skinXML_; }
+    const XmlDocument& TerminalXML() const { return TerminalXML_; }
+    const XmlDocument& matriceXML() const { return matriceXML_; }
+    const XmlDocument& matriceTUXML() const { return matriceTUXML_; }
+    const XmlDocument& monMateriel() const { return monMateriel_; }
+    const XmlDocument& ListeSalles() const { return ListeSalles_; }
+    void setFluxMsgXML(XmlDocument value) { fluxMsgXML_ = std::move(value); }
+    void setSkinXML(XmlDocument value) { skinXML_ = std::move(value); }
+    void setTerminalXML(XmlDocument value) { TerminalXML_ = std::move(value); }
+    void setMatriceXML(XmlDocument value) { matriceXML_ = std::move(value); }
+    void setMatriceTUXML(XmlDocument value) { matriceTUXML_ = std::move(value); }
+    void setMonMateriel(XmlDocument value) { monMateriel_ = std::move(value); }
+    void setListeSalles(XmlDocument value) { ListeSalles_ = std::move(value); }
 
     // Terminal settings (read-only, from TerminalXML).
     std::string KTerminal() const;
@@ -169,6 +224,22 @@ private:
 
     Platform& platform_;
     std::string siteDistant_;
+    std::string KMembre_, Pseudo_, MDP_;
+    std::string curLangue_ = "fr";
+    std::string KSalle_, LSalle_;
+    bool bRoomLocked_ = false;
+    std::string siteLocal_, siteURL_, CfgLocale_;
+    std::string KThematique_, OldKThematique_;
+    std::string KCategorie1_, KCategorie2_, KCategorie3_;
+    std::string LCategorie1_, LCategorie2_, LCategorie3_;
+    std::string FondPersoActivite_;
+    display::ElementRef ModuleCourant_, ModuleOrigine_;
+    std::string TypeEcran_;
+    display::ElementRef mcCurAction_;
+    bool bDemarrage_ = true;
+    bool bChargerSkin_ = false;
+    std::shared_ptr<IRDB> myIRDB_;
+    XmlDocument fluxMsgXML_, skinXML_, TerminalXML_, matriceXML_, matriceTUXML_, monMateriel_, ListeSalles_;
     Alive alive_;
 };
 

@@ -21,7 +21,7 @@ public:
 //
 //   TypedView<StatusBarView> statusBar;                  // a member of the owner
 //   statusBar = TypedView<StatusBarView>(clipTimerMessages.get());  // when the screen is made
-//   if (StatusBarView* bar = statusBar.get()) bar->setTxtSalle(g.LSalle);
+//   if (StatusBarView* bar = statusBar.get()) bar->setTxtSalle(g.LSalle());
 template <class View>
 class TypedView {
 public:

@@ -48,7 +48,7 @@ void mcBoutonInterface::chargeSkin(const std::string& skinName, bool selected, b
                                    FinChargementListener* notify, std::vector<std::string> captions) {
     setName(skinName);
     monParent = notify;
-    skin_ = app_.globals.skinXML;
+    skin_ = app_.globals.skinXML();
     attributs_ = pugi::xml_node();
     if (skin_) {
         pugi::xml_node platform = skin_->document_element().find_child_by_attribute("PlateForme", "ref",
@@ -84,12 +84,12 @@ void mcBoutonInterface::raffraichirSkin(const std::string& skinName, bool) {
     if (!perso.empty()) {
         if (!fondPerso_) fondPerso_ = static_cast<PictureElement*>(addChildAt(std::make_unique<PictureElement>("mcFondPerso"), 0));
         Globals& g = app_.globals;
-        bool av = std::string(dimension.attribute("activiteAV").value()) == "1" && g.TypeEcran == "AV";
+        bool av = std::string(dimension.attribute("activiteAV").value()) == "1" && g.TypeEcran() == "AV";
         std::string background;
-        if (g.FondPersoActivite == "1" && av)
-            background = perso + "_" + g.KThematique;
-        else if (g.FondPersoActivite == "2" && av)
-            background = perso + "_" + g.KThematique + "_" + std::to_string(PageCourante);
+        if (g.FondPersoActivite() == "1" && av)
+            background = perso + "_" + g.KThematique();
+        else if (g.FondPersoActivite() == "2" && av)
+            background = perso + "_" + g.KThematique() + "_" + std::to_string(PageCourante);
         else if (g.ActiverFondPerso() == "1")
             background = perso;
         if (background.empty()) {

@@ -131,13 +131,13 @@ void mcRacine::addLoadBit(int bit, unsigned entry) {
     Globals& g = app_.globals;
     if (state_ == "Demarrage") {
         bool local = g.existeFichier("salle.xml");
-        g.CfgLocale = local ? "1" : "0";
-        g.siteURL = local ? g.siteLocal : g.siteDistant();
+        g.setCfgLocale(local ? "1" : "0");
+        g.setSiteURL(local ? g.siteLocal() : g.siteDistant());
         if (retourAccueil_ && salleQuittee_) {
             // Back from a sign-in given up: the room the user left, and its home screen.
-            g.KSalle = salleQuittee_->KSalle;
-            g.LSalle = salleQuittee_->LSalle;
-            g.bRoomLocked = salleQuittee_->bRoomLocked;
+            g.setKSalle(salleQuittee_->KSalle);
+            g.setLSalle(salleQuittee_->LSalle);
+            g.setRoomLocked(salleQuittee_->bRoomLocked);
             retourAccueil_ = false;
             salleQuittee_.reset();
             gotoEtat("ChargementEmetteur");
@@ -174,8 +174,8 @@ void mcRacine::demarrage() {
         }));
     }
     Globals& g = app_.globals;
-    if (!g.matriceXML) g.matriceXML = specificDevice::getMatriceXML();
-    if (!g.matriceTUXML) g.matriceTUXML = specificDevice::getMatriceTU();
+    if (!g.matriceXML()) g.setMatriceXML(specificDevice::getMatriceXML());
+    if (!g.matriceTUXML()) g.setMatriceTUXML(specificDevice::getMatriceTU());
     for (const char* file : StartFiles)
         if (!g.existeFichier(file)) {
             gotoEtat("ChoixLangue");
@@ -196,7 +196,7 @@ void mcRacine::demarrage() {
         }));
     };
     read("msg.xml", [this, entry](XmlDocument doc) {
-        app_.globals.fluxMsgXML = doc;
+        app_.globals.setFluxMsgXML(doc);
         addLoadBit(2, entry);
     });
     read("profil.xml", [this, entry](XmlDocument doc) {
@@ -207,13 +207,13 @@ void mcRacine::demarrage() {
         }));
     });
     read("skin.xml", [this, entry](XmlDocument doc) {
-        app_.globals.skinXML = doc;
+        app_.globals.setSkinXML(doc);
         addLoadBit(8, entry);
     });
     read("monTerminal.xml", [this, entry](XmlDocument doc) {
         auto terminal = std::make_shared<pugi::xml_document>();
         terminal->append_copy(doc->document_element());
-        app_.globals.TerminalXML = terminal;
+        app_.globals.setTerminalXML(terminal);
         addLoadBit(16, entry);
     });
 }
@@ -221,13 +221,13 @@ void mcRacine::demarrage() {
 // Step 3: the catalogue from the service, then the sign-in screen.
 void mcRacine::connexion() {
     Globals& g = app_.globals;
-    g.bDemarrage = true;
+    g.setDemarrage(true);
     retourAccueil_ = false;
-    if (clipAccueil) salleQuittee_ = SalleQuittee{g.KSalle, g.LSalle, g.bRoomLocked};
+    if (clipAccueil) salleQuittee_ = SalleQuittee{g.KSalle(), g.LSalle(), g.bRoomLocked()};
     app_.requests.getDocument("msg.xml", entry_.current([this](const ServiceAnswer& answer) {
         if (!usableAnswer(app_, answer, {.msg = AnswerRules::Msg::NotChecked})) return;
         app_.globals.ecritureFichier("msg.xml", *answer.document);
-        app_.globals.fluxMsgXML = answer.document;
+        app_.globals.setFluxMsgXML(answer.document);
         if (Element* screen = clipConnexion.get()) {
             if (SignInView* view = signIn.get()) view->initEcranConnexion();
             screen->setVisible(true);
@@ -248,11 +248,11 @@ void mcRacine::chargementProfil() {
     app_.requests.send(request, entry_.current([this](const ServiceAnswer& answer) {
         if (!usableAnswer(app_, answer, {.msgTarget = "Demarrage"})) return;
         Globals& g = app_.globals;
-        if (!g.bChargerSkin) {
-            std::string held = g.skinXML ? g.skinXML->document_element().child_value("Version") : "";
-            g.bChargerSkin = held != answer.root().child_value("Version");
+        if (!g.bChargerSkin()) {
+            std::string held = g.skinXML() ? g.skinXML()->document_element().child_value("Version") : "";
+            g.setChargerSkin(held != answer.root().child_value("Version"));
         }
-        g.skinXML = answer.document;
+        g.setSkinXML(answer.document);
         g.ecritureFichier("skin.xml", *answer.document);
         if (Element* screen = clipChargement.get()) {
             screen->setVisible(true);
@@ -307,8 +307,8 @@ void mcRacine::affichageAccueil() {
     Globals& g = app_.globals;
     // The terminal chosen since start-up may dim after a delay of its own.
     app_.screenSaver.restart();
-    g.TypeEcran = "";
-    g.KThematique = "";
+    g.setTypeEcran("");
+    g.setKThematique("");
     if (!clipFondBandeauH) createTopLevel(clipFondBandeauH, "clipFondBandeauH", 0, 0, false, banner);
     else refreshBanner();
     if (!g.MasquerLogo() && !clipLogoQOR)
@@ -335,7 +335,7 @@ void mcRacine::affichageModules() {
     } else if (FrontScreen* screen = home.get()) {
         screen->afficher(true);
     }
-    g.ModuleCourant = clipAccueil;
+    g.setModuleCourant(clipAccueil);
 }
 
 void mcRacine::afficherBoutonAccueil(bool visible) {
@@ -350,7 +350,7 @@ void mcRacine::afficherBoutonAccueil(bool visible) {
 
 // Step 12, then the unlabelled step 13.
 void mcRacine::prepareTelco() {
-    app_.globals.TypeEcran = "AV";
+    app_.globals.setTypeEcran("AV");
     if (FrontScreen* screen = home.get()) screen->masquer();
     afficheTelco();
 }
@@ -360,20 +360,20 @@ void mcRacine::afficheTelco() {
     using sd = specificDevice;
     afficherBoutonAccueil(true);
     if (g.AfficherSalle())
-        if (StatusBarView* bar = statusBar.get()) bar->setTxtSalle(g.LSalle);
+        if (StatusBarView* bar = statusBar.get()) bar->setTxtSalle(g.LSalle());
     if (AvMenuView* bar = avMenu.get()) bar->getExistanceSequences();
     if (g.MenuAV() == "1") {
         removeTopLevel(clipTelecommandes);
         createTopLevel(clipTelecommandes, "clipTelecommandes", 0, sd::iPosYmcKCategorie);
-        g.ModuleCourant = clipTelecommandes;
+        g.setModuleCourant(clipTelecommandes);
     } else {
         if (!clipTelcoUnique)
             createTopLevel(clipTelcoUnique, "clipTelcoUnique", 0, sd::iPosYmcKCategorie, false, singleRemote,
                            singleRemoteReload);
         else if (SingleRemoteView* view = singleRemoteReload.get()) view->chargeSrcDest();
-        g.ModuleCourant = clipTelcoUnique;
+        g.setModuleCourant(clipTelcoUnique);
     }
-    if (Element* current = g.ModuleCourant.get()) current->setPosition(0, sd::iPosYmcKCategorie);
+    if (Element* current = g.ModuleCourant().get()) current->setPosition(0, sd::iPosYmcKCategorie);
     refreshBanner();
 }
 
@@ -385,7 +385,7 @@ void mcRacine::gotoAccueil() {
         bar->selTitre();
         bar->masqueSequences();
     }
-    if (!(g.AfficherSalle() && g.bRoomLocked))
+    if (!(g.AfficherSalle() && g.bRoomLocked()))
         if (StatusBarView* bar = statusBar.get()) bar->setTxtSalle("");
     removeTopLevel(clipTelecommandes);
     if (FrontScreen* single = singleRemote.get()) single->masquer();

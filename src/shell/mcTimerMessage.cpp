@@ -92,7 +92,7 @@ void mcTimerMessage::messagesChanged() { poll(); }
 
 // The skin's accent (the home button's selected caption colour) for the pill and the room.
 void mcTimerMessage::applySkinColours() {
-    pugi::xml_node entry = SkinEntry::of(app_.globals.skinXML, "mcBtnAccueil").child("texte1");
+    pugi::xml_node entry = SkinEntry::of(app_.globals.skinXML(), "mcBtnAccueil").child("texte1");
     std::string accentText = entry.attribute("colorON").value();
     std::uint32_t accent = accentText.empty() ? DefaultAccent : mcBoutonInterface::parseColour(accentText);
     compteurFond_->setStroke(Color{accent, 1}, 1.5);
@@ -150,9 +150,9 @@ void mcTimerMessage::showDateHeure() {
 
 void mcTimerMessage::showRoom() {
     const Globals& g = app_.globals;
-    txtSalle->setTextContent(g.LSalle);
-    bool multiRemoteInFront = g.ModuleCourant && g.ModuleCourant == app_.root->clipTelecommandes;
-    txtSalle->setVisible(g.AfficherSalle() && (g.bRoomLocked || multiRemoteInFront));
+    txtSalle->setTextContent(g.LSalle());
+    bool multiRemoteInFront = g.ModuleCourant() && g.ModuleCourant() == app_.root->clipTelecommandes;
+    txtSalle->setVisible(g.AfficherSalle() && (g.bRoomLocked() || multiRemoteInFront));
 }
 
 // The pointer's position is the sign of activity: unchanged for the whole delay (counted only
@@ -166,7 +166,7 @@ void mcTimerMessage::idleReturn() {
         return;
     }
     if (g.CompteurAccueil() == -1) return;
-    bool homeInFront = g.ModuleCourant && g.ModuleCourant == app_.root->clipAccueil;
+    bool homeInFront = g.ModuleCourant() && g.ModuleCourant() == app_.root->clipAccueil;
     if (iCompteurAccueil > 0 && !homeInFront) {
         --iCompteurAccueil;
     } else if (iCompteurAccueil == 0) {

@@ -66,7 +66,7 @@ TEST_F(MultiRemoteEndToEnd, EquipmentAndSourceSwitchesReachTheDevices) {
         auto* now = dynamic_cast<mcTelecommandes*>(p.find("mcRacine/clipTelecommandes"));
         return now && !before && remote(1) && remote(1)->KCategorie == "3";
     }));
-    EXPECT_EQ(p.app().globals.KThematique, "5");
+    EXPECT_EQ(p.app().globals.KThematique(), "5");
     ASSERT_TRUE(p.waitVisible(View + "clipKCategorie2/mcActions/103"));
     ASSERT_TRUE(p.waitVisible(View + "clipKCategorie1/mcFondTelco"));
     ASSERT_TRUE(p.waitForMasterSequences());
@@ -95,7 +95,7 @@ TEST_F(IndividualRemoteEndToEnd, TheIndividualRemoteReachesEveryEquipmentOfTheRo
     ASSERT_TRUE(p.waitVisible(screen + "mcListeMateriel/17"));
     auto* individual = dynamic_cast<mcInterfaceTI*>(p.find("mcRacine/clipTelcoIndiv"));
     ASSERT_TRUE(individual);
-    EXPECT_EQ(p.app().globals.ModuleCourant.get(), individual);
+    EXPECT_EQ(p.app().globals.ModuleCourant().get(), individual);
     EXPECT_EQ(individual->mcListeMateriel->numChildren(), 10u);
     std::size_t start = home.log().size();
 

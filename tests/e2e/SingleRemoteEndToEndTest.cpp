@@ -71,7 +71,7 @@ TEST_F(SingleRemoteEndToEnd, FromTheHomeScreenToTheDevices) {
     ASSERT_TRUE(p.waitFor([&] {
         return p.app().root->etatCourant() == "PrepareTelco" && p.waitVisible("mcRacine/clipTelcoUnique/mcActions/103", {});
     }));
-    EXPECT_EQ(p.app().globals.KThematique, "1");
+    EXPECT_EQ(p.app().globals.KThematique(), "1");
     auto* view = dynamic_cast<mcTelcoUnique*>(p.find("mcRacine/clipTelcoUnique"));
     ASSERT_TRUE(view);
     EXPECT_EQ(view->iMaxPage, 1);
@@ -136,8 +136,8 @@ TEST_F(SingleRemoteEndToEnd, AnActivitySwitchEndsTheOldActivityWholeBeforeTheNew
     ASSERT_TRUE(p.tap("mcRacine/clipTelcoUnique/BtnActivite"));
     ASSERT_TRUE(p.waitVisible("mcRacine/clipTelcoUnique/mcActivites/Activite_2"));
     ASSERT_TRUE(p.tap("mcRacine/clipTelcoUnique/mcActivites/Activite_2"));
-    ASSERT_TRUE(p.waitFor([&] { return p.app().globals.KThematique == "2"; }));
-    EXPECT_EQ(p.app().globals.OldKThematique, "1");
+    ASSERT_TRUE(p.waitFor([&] { return p.app().globals.KThematique() == "2"; }));
+    EXPECT_EQ(p.app().globals.OldKThematique(), "1");
     ASSERT_TRUE(p.waitForMasterSequences());
     ASSERT_TRUE(home.waitUntil([&](const std::vector<json>&) { return receptionCount(start) >= 4; }));
     p.snapshot("07-apres-changement-d-activite");

@@ -29,7 +29,7 @@ public:
     EngineOnQt()
         : platform(storage.path()), globals(platform, ""), pressedElement(globals),
           engine(platform, engineContextOf(globals, pressedElement)) {
-        globals.KSalle = "1";
+        globals.setKSalle("1");
     }
 
     static XmlDocument xml(const std::string& text) {

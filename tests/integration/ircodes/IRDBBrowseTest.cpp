@@ -40,8 +40,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(home.start());
         Globals& g = app.globals;
-        g.fluxMsgXML = xmlFile(PUPITRE_SOURCE_DIR "/demo/msg.xml");
-        g.skinXML = xmlFile(PUPITRE_SOURCE_DIR "/demo/1001/skins/1/skin.xml");
+        g.setFluxMsgXML(xmlFile(PUPITRE_SOURCE_DIR "/demo/msg.xml"));
+        g.setSkinXML(xmlFile(PUPITRE_SOURCE_DIR "/demo/1001/skins/1/skin.xml"));
         // The skin pictures the build drew, where the panel finds them.
         for (const char* picture : {"mcFondDialog", "mcBtnConfigurer", "mcBtnSalle"}) {
             QFile drawn(QString(PUPITRE_BUILD_DIR "/demo/1001/skins/1/img/") + picture + ".png");

@@ -92,8 +92,8 @@ TEST(DownloadFaults, ThePreviousCopyOnTheDiskStaysByteForByteAndThePanelSaysSo) 
 
         QtPlatform platform(storage.path(), QStringLiteral("pupitre-test"), QtPlatform::Secrets::Memory);
         Panel app(platform, ApplicationSettings{.serviceBase = service.url("/app/").toStdString()});
-        app.globals.fluxMsgXML = std::make_shared<pugi::xml_document>();
-        app.globals.fluxMsgXML->load_string(Catalogue);
+        app.globals.setFluxMsgXML(std::make_shared<pugi::xml_document>());
+        app.globals.fluxMsgXML()->load_string(Catalogue);
         app.start();
         app.root->gotoEtat("ChargementBDD");
 
@@ -101,7 +101,7 @@ TEST(DownloadFaults, ThePreviousCopyOnTheDiskStaysByteForByteAndThePanelSaysSo) 
         EXPECT_EQ(app.root->MessageUtilisateur->Message(), "Pas de réseau");
         EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), "Connexion");
         EXPECT_EQ(filesIn(storage.path()), previous);
-        EXPECT_NE(app.globals.CfgLocale, "1");
+        EXPECT_NE(app.globals.CfgLocale(), "1");
     }
 }
 

@@ -206,8 +206,7 @@ TEST_F(LightingScenes, ARefusedOrFailedDocumentKeepsTheScenesDrawnBefore) {
 // A scene whose command fails is told on the status bar with the equipment's name.
 TEST_F(LightingScenes, AFailedSceneIsToldWithItsEquipment) {
     addCatalogue({{"MsgEchecSilence", "pas de réponse de l'appareil"}});
-    app.globals.monMateriel =
-        parse(R"(<Materiel><Salle KSll="1"><Mtrl KMtrl="9"><LMtrl>Variateur salon</LMtrl></Mtrl></Salle></Materiel>)");
+    app.globals.setMonMateriel(parse(R"(<Materiel><Salle KSll="1"><Mtrl KMtrl="9"><LMtrl>Variateur salon</LMtrl></Mtrl></Salle></Materiel>)"));
     platform.httpImpl.timeOutOn(platform.loopImpl);
     open();
     // The room's scenes go through an HTTP controller.

@@ -40,7 +40,7 @@ protected:
 
 TEST_F(ModuleGroups, OpeningFromHomeLoadsTheRoomThroughItsOwnButton) {
     open();
-    EXPECT_EQ(app.globals.ModuleCourant.get(), app.root->clipDomotique.get());
+    EXPECT_EQ(app.globals.ModuleCourant().get(), app.root->clipDomotique.get());
     EXPECT_FALSE(screen().visible()) << "shown once drawn";
     EXPECT_TRUE(at("mcRacine/clipDomotique/mcSalles")->visible());
     EXPECT_EQ(captionColour("mcRacine/clipDomotique/mcSalles/Salle_1"), Selected);
@@ -187,7 +187,7 @@ TEST_F(ModuleGroups, ReopeningTheSameRoomMakesNoRequest) {
 }
 
 TEST_F(ModuleGroups, FromARemoteViewTheRoomRowHidesAndTheRoomLoadsAtOnce) {
-    app.globals.KThematique = "8";
+    app.globals.setKThematique("8");
     app.root->gotoEtat("PrepareTelco");
     platform.loopImpl.runPending();
     open();
@@ -206,8 +206,8 @@ TEST_F(ModuleGroups, AMsgAnswerIsShownAndNothingDrawn) {
 }
 
 TEST_F(ModuleGroups, ALockedRoomShowsNoRoomButtonYetLoadsItsGroups) {
-    app.globals.bRoomLocked = true;
-    app.globals.KSalle = "2";
+    app.globals.setRoomLocked(true);
+    app.globals.setKSalle("2");
     open();
     ASSERT_TRUE(at("mcRacine/clipDomotique/mcSalles/Salle_2"));
     EXPECT_FALSE(at("mcRacine/clipDomotique/mcSalles/Salle_2")->visible());
@@ -277,8 +277,7 @@ TEST_F(ModuleGroups, LocalModeReadsTheRoomsFiles) {
 // pressing screen.
 TEST_F(ModuleGroups, AFailedCommandIsToldWithItsEquipment) {
     addCatalogue({{"MsgEchecStatut", "l'appareil a répondu par une erreur"}});
-    app.globals.monMateriel =
-        parse(R"(<Materiel><Salle KSll="1"><Mtrl KMtrl="9"><LMtrl>Plafonnier</LMtrl></Mtrl></Salle></Materiel>)");
+    app.globals.setMonMateriel(parse(R"(<Materiel><Salle KSll="1"><Mtrl KMtrl="9"><LMtrl>Plafonnier</LMtrl></Mtrl></Salle></Materiel>)"));
     open();
     answerRoom("1", group("5", "Salon", "1"),
                "<Module KGrp_Mdl=\"5\"><GrpCmd TpCmd=\"1\"><Seq><KMtrl>9</KMtrl><PltPr>3</PltPr>"

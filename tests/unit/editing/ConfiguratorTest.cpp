@@ -19,8 +19,8 @@ class Configurator : public EditingTest {
 protected:
     void SetUp() override {
         EditingTest::SetUp();
-        app.globals.fluxMsgXML = parse(R"(<M><Msg nom="fTxtApercu" langue="fr">Aperçu</Msg>
-            <Msg nom="MsgRefus" langue="fr">Refusé</Msg></M>)");
+        app.globals.setFluxMsgXML(parse(R"(<M><Msg nom="fTxtApercu" langue="fr">Aperçu</Msg>
+            <Msg nom="MsgRefus" langue="fr">Refusé</Msg></M>)"));
         platform.storageImpl.write("img/skins/mcBtnSalle.png", FakePictures::encode(150, 40));
         platform.storageImpl.write("img/150.png", FakePictures::encode(60, 60));
         edit(editAction("101", "mcA1"));

@@ -81,17 +81,17 @@ protected:
         skin.replace(skin.find("</PlateForme>"), 0,
                      "<Skin ref=\"mcLbl1\"><texte1 font=\"Arial\" color=\"0x9AA4B1\" size=\"16\"/></Skin>"
                      "<Skin ref=\"mcLbl2\"><texte1 font=\"Arial\" color=\"0xE8ECF1\" size=\"16\"/></Skin>");
-        app.globals.skinXML = parse(skin);
+        app.globals.setSkinXML(parse(skin));
         platform.storageImpl.write("img/skins/mcFondDialog.png", FakePictures::encode(540, 540));
         platform.storageImpl.write("img/skins/btn.png", FakePictures::encode(50, 50));
         platform.storageImpl.write("img/skins/mcActionVide.png", FakePictures::encode(50, 50));
-        app.globals.monMateriel = parse(R"(<Materiel><Salle KSll="1">
+        app.globals.setMonMateriel(parse(R"(<Materiel><Salle KSll="1">
             <Mtrl KMtrl="5"><KMtrl>5</KMtrl><KCtgr>1</KCtgr><LCtgr>Téléviseur</LCtgr><LMrqu>Sony</LMrqu>
               <LMtrl>Bravia</LMtrl><PltPr>7</PltPr><KMdlIR>1</KMdlIR></Mtrl>
             <Mtrl KMtrl="6"><KMtrl>6</KMtrl><KCtgr>1</KCtgr><LCtgr>Téléviseur</LCtgr><LMrqu>LG</LMrqu>
               <LMtrl>OLED</LMtrl><PltPr>3</PltPr><URL>http://127.0.0.1:9/</URL></Mtrl>
             <Mtrl KMtrl="7"><KMtrl>7</KMtrl><KCtgr>2</KCtgr><LCtgr>Ampli</LCtgr><LMtrl>Denon</LMtrl></Mtrl>
-            </Salle></Materiel>)");
+            </Salle></Materiel>)"));
         app.emetteur.ListeGlobalC = parse(R"(<Liste><IRT><KIRTrans>1</KIRTrans><Type>7</Type><SsType>1</SsType>
             <AdresseIPDirecte>10.0.0.2</AdresseIPDirecte><AdresseModule>1</AdresseModule>
             <AdresseConnecteur>1</AdresseConnecteur></IRT></Liste>)");
@@ -116,7 +116,7 @@ protected:
     std::string cellPath(const std::string& pos) const { return Editor + pos; }
     CelluleEdition* cell(const std::string& pos) const { return editor->cellule(pos); }
     std::string stateOf(const std::string& pos) const { return CelluleEdition::nomEtat(cell(pos)->etat); }
-    CelluleEdition* selected() const { return dynamic_cast<CelluleEdition*>(app.globals.mcCurAction.get()); }
+    CelluleEdition* selected() const { return dynamic_cast<CelluleEdition*>(app.globals.mcCurAction().get()); }
     // Where an action's picture takes the finger, and an empty cell's own area.
     display::Point at(const std::string& pos) const { return Gestures::centre(*cell(pos)->getChildByName("zone")); }
     void tapCell(const std::string& pos) {

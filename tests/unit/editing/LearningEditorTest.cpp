@@ -10,8 +10,8 @@ protected:
     void SetUp() override {
         EditingTest::SetUp();
         platform.storageImpl.write("img/101.png", FakePictures::encode(50, 50));
-        app.globals.fluxMsgXML = parse(R"(<M><Msg nom="MsgErrInternet" langue="fr">Pas de réseau</Msg>
-            <Msg nom="MsgRefus" langue="fr">Refusé</Msg></M>)");
+        app.globals.setFluxMsgXML(parse(R"(<M><Msg nom="MsgErrInternet" langue="fr">Pas de réseau</Msg>
+            <Msg nom="MsgRefus" langue="fr">Refusé</Msg></M>)"));
     }
     mcApprentissage& open(const std::string& action) {
         edit(action + editAction("120", "mcC1", "", 0));
@@ -58,7 +58,7 @@ TEST_F(LearningEditor, ShowsTheActionAndItsCleanedCode) {
 
 // The values start in one column; an equipment name too long for the dialog ends with "…".
 TEST_F(LearningEditor, ValuesAlignAndALongNameEndsWithAnEllipsis) {
-    pugi::xml_node equipment = app.globals.monMateriel->document_element().find_node(
+    pugi::xml_node equipment = app.globals.monMateriel()->document_element().find_node(
         [](pugi::xml_node n) { return std::string(n.name()) == "Mtrl" && std::string(n.attribute("KMtrl").value()) == "5"; });
     ASSERT_TRUE(equipment);
     equipment.child("LMtrl").text().set(std::string(400, 'X').c_str());
@@ -132,8 +132,8 @@ TEST_F(LearningEditor, AStoreAnswerAfterTheEditorClosedStillUpdatesThePage) {
 }
 
 TEST_F(LearningEditor, TheCatalogueSpeaksTheConfirmation) {
-    app.globals.fluxMsgXML = parse(R"(<M><Msg nom="MsgMemorisationEffectuee" langue="en">Code stored</Msg></M>)");
-    app.globals.curLangue = "en";
+    app.globals.setFluxMsgXML(parse(R"(<M><Msg nom="MsgMemorisationEffectuee" langue="en">Code stored</Msg></M>)"));
+    app.globals.setCurLangue("en");
     mcApprentissage& l = open(gcAction());
     press(l.BtnMemoriser);
     reply("setGCCommande", "<Reponse/>");

@@ -223,8 +223,8 @@ TEST_F(Placement, ReloadKeepsTheSelectionByNameAndShowsNewPictures) {
 }
 
 TEST_F(Placement, RefusedOrFailedEditReloadsThePageAndSaysSo) {
-    app.globals.fluxMsgXML = parse(R"(<M><Msg nom="MsgRefus" langue="fr">Refusé</Msg>
-        <Msg nom="MsgErrInternet" langue="fr">Pas de réseau</Msg></M>)");
+    app.globals.setFluxMsgXML(parse(R"(<M><Msg nom="MsgRefus" langue="fr">Refusé</Msg>
+        <Msg nom="MsgErrInternet" langue="fr">Pas de réseau</Msg></M>)"));
     tapCell("mcA1");
     tapCell("mcB4");
     reply("fsetPosMatrice", "<Reponse><Msg>MsgRefus</Msg></Reponse>");

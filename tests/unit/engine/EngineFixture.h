@@ -91,8 +91,8 @@ protected:
             .EvntGhstIP = "10.0.0.12",
             .EvntGhstPort = 9001,
         });
-        globals.KSalle = "1";
-        globals.mcCurAction = &button;
+        globals.setKSalle("1");
+        globals.setMcCurAction(&button);
     }
 
     ScriptedTcp& tcp(std::size_t i) { return platform.tcp(i); }

@@ -8,12 +8,12 @@ namespace {
 class StateMemory : public EngineTest {
 protected:
     StateMemory() {
-        globals.monMateriel = xmlDocument(
+        globals.setMonMateriel(xmlDocument(
             "<Materiel>"
             "<Salle KSll='2'><Mtrl KMtrl='5'><LnEtt Id='15-12'>12</LnEtt></Mtrl></Salle>"
             "<Salle KSll='1'><Mtrl KMtrl='5'><KMtrl>5</KMtrl><LnEtt Id='15-12'>12</LnEtt>"
             "<LnEtt Id='30-20'>20</LnEtt></Mtrl></Salle>"
-            "</Materiel>");
+            "</Materiel>"));
     }
 
     // A paired command whose datagram text names it.
@@ -25,7 +25,7 @@ protected:
     }
 
     std::string memory(const char* room, const char* id) {
-        return globals.monMateriel->document_element()
+        return globals.monMateriel()->document_element()
             .find_child_by_attribute("Salle", "KSll", room)
             .child("Mtrl")
             .find_child_by_attribute("LnEtt", "Id", id)
@@ -62,14 +62,14 @@ TEST_F(StateMemory, AdvancedActionsUseTheirBaseActionAsKey) {
 TEST_F(StateMemory, WithoutAStoredPairEverythingIsSentAndNothingAdded) {
     const std::string before = [&] {
         std::ostringstream out;
-        globals.monMateriel->save(out);
+        globals.monMateriel()->save(out);
         return out.str();
     }();
     walk({paired("40", "41"), paired("40", "41"), paired("41", "40")});
     platform.loopImpl.advance(1000);
     EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"k40", "k40", "k41"}));
     std::ostringstream after;
-    globals.monMateriel->save(after);
+    globals.monMateriel()->save(after);
     EXPECT_EQ(after.str(), before);
     EXPECT_TRUE(platform.storageImpl.read("monMateriel.xml") == std::nullopt); // never stored
 }

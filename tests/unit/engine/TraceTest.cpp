@@ -146,7 +146,7 @@ TEST_F(Trace, PasswordGatewayHoldsTheStepAndItsRefusalIsTracedWithoutThePassword
 
 TEST_F(Trace, StateMemorySkip) {
     engine.bTrace = true;
-    globals.monMateriel = xmlDocument("<M><Salle KSll='1'><Mtrl KMtrl='5'><LnEtt Id='15-12'>12</LnEtt></Mtrl></Salle></M>");
+    globals.setMonMateriel(xmlDocument("<M><Salle KSll='1'><Mtrl KMtrl='5'><LnEtt Id='15-12'>12</LnEtt></Mtrl></Salle></M>"));
     engine.AV_Commande(sequenceOf("<Seq><KMtrl>5</KMtrl><EttMmrs>1</EttMmrs><Kctn>12</Kctn><Lnnff>15</Lnnff>"
                                   "<PltPr>28</PltPr><Cd_IR>x</Cd_IR></Seq>"));
     EXPECT_EQ(texts(), (std::vector<std::string>{"Memorisation état"}));

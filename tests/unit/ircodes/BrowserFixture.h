@@ -60,8 +60,8 @@ protected:
             doc->load_string(text.c_str());
             return doc;
         };
-        app.globals.skinXML = parse(browserSkin());
-        app.globals.fluxMsgXML = parse(BrowserCatalogue);
+        app.globals.setSkinXML(parse(browserSkin()));
+        app.globals.setFluxMsgXML(parse(BrowserCatalogue));
         app.emetteur.ListeGlobalC = parse(
             "<Liste><IRT><KIRTrans>1</KIRTrans><Type>7</Type><AdresseIPDirecte>10.0.0.7</AdresseIPDirecte>"
             "<AdresseModule>1</AdresseModule><AdresseConnecteur>3</AdresseConnecteur></IRT></Liste>");

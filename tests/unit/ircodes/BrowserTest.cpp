@@ -12,7 +12,7 @@ TEST_F(BrowserTest, FirstOpeningSignsInThenOffersTheBrandSearch) {
     EXPECT_EQ(steps().etape, 0);
     EXPECT_TRUE(shown(std::string(Steps) + "mcWaitingAnimation"));
     EXPECT_EQ(steps().WaitingAnimation->texte(), "Connexion...");
-    EXPECT_TRUE(app.globals.myIRDB);
+    EXPECT_TRUE(app.globals.myIRDB());
     EXPECT_EQ(buttonsShown(), "Fermer");
     reply("/account/login", signedIn("K1"));
     reply("/brands?apikey=K1&output=direct", BrandsAnswer);

@@ -48,8 +48,8 @@ protected:
     mcSequencesAV& bar() { return *dynamic_cast<mcSequencesAV*>(app.root->clipSequencesAV.get()); }
     // What the home screen does when its theme answer names the activity.
     void openActivity(const std::string& theme) {
-        app.globals.OldKThematique = app.globals.KThematique;
-        app.globals.KThematique = theme;
+        app.globals.setOldKThematique(app.globals.KThematique());
+        app.globals.setKThematique(theme);
         app.root->gotoEtat("PrepareTelco");
         platform.loopImpl.runPending();
     }
@@ -59,8 +59,8 @@ protected:
     }
     // Against the service: the test answers each request when it wants.
     void online() {
-        app.globals.CfgLocale = "0";
-        app.globals.siteURL = "http://svc/app/";
+        app.globals.setCfgLocale("0");
+        app.globals.setSiteURL("http://svc/app/");
     }
     // Opens an activity online and answers its summary.
     void openOnline(const std::string& theme, std::initializer_list<std::pair<int, int>> byType) {
@@ -228,8 +228,8 @@ TEST_F(MasterSequences, AUserPressThatFindsNothingReleasesTheEngine) {
 }
 
 TEST_F(MasterSequences, OnlineRequestsNameTheActivityAndTheType) {
-    app.globals.CfgLocale = "0";
-    app.globals.siteURL = "http://svc/app/";
+    app.globals.setCfgLocale("0");
+    app.globals.setSiteURL("http://svc/app/");
     openActivity("20");
     std::string summary = openUrl("fExisteMasterSeqAV");
     EXPECT_EQ(summary.rfind("http://svc/app/Sequence.php?Cmde=fExisteMasterSeqAV&KMembre=12", 0), 0u) << summary;

@@ -107,57 +107,57 @@ TEST_F(MenuBars, TheBarsStandAtTheirPlacesWithTheirCaptions) {
 }
 
 TEST_F(MenuBars, TheTitleColourPassesBetweenTheBars) {
-    app.globals.monMateriel = parse("<M><Salle KSll=\"1\"><Mtrl KMtrl=\"4\"/></Salle></M>");
+    app.globals.setMonMateriel(parse("<M><Salle KSll=\"1\"><Mtrl KMtrl=\"4\"/></Salle></M>"));
     show("3", "3");
     tap(std::string(DOM) + "mcBtnDom");
     EXPECT_EQ(captionColour(std::string(DOM) + "mcBtnDom"), Selected);
     EXPECT_EQ(captionColour(std::string(AV) + "mcBtnAudioVideo"), Normal);
-    EXPECT_EQ(app.globals.TypeEcran, "DOM");
-    EXPECT_EQ(app.globals.ModuleCourant.get(), app.root->clipDomotique.get());
-    EXPECT_EQ(app.globals.ModuleOrigine.get(), app.root->clipAccueil.get());
+    EXPECT_EQ(app.globals.TypeEcran(), "DOM");
+    EXPECT_EQ(app.globals.ModuleCourant().get(), app.root->clipDomotique.get());
+    EXPECT_EQ(app.globals.ModuleOrigine().get(), app.root->clipAccueil.get());
     EXPECT_FALSE(app.root->clipAccueil->visible());
 
     tap(std::string(DOM) + "mcBtnFutronix");
     EXPECT_EQ(captionColour(std::string(DOM) + "mcBtnFutronix"), Selected);
     EXPECT_EQ(captionColour(std::string(DOM) + "mcBtnDom"), Normal);
-    EXPECT_EQ(app.globals.ModuleCourant.get(), app.root->clipFUTRONIX.get());
+    EXPECT_EQ(app.globals.ModuleCourant().get(), app.root->clipFUTRONIX.get());
     EXPECT_FALSE(app.root->clipDomotique->visible());
 
     // Back to the audio-video side: on the home state, the home screen.
     tap(std::string(AV) + "mcBtnAudioVideo");
     EXPECT_EQ(captionColour(std::string(AV) + "mcBtnAudioVideo"), Selected);
     EXPECT_EQ(captionColour(std::string(DOM) + "mcBtnFutronix"), Normal);
-    EXPECT_EQ(app.globals.ModuleCourant.get(), app.root->clipAccueil.get());
+    EXPECT_EQ(app.globals.ModuleCourant().get(), app.root->clipAccueil.get());
     EXPECT_TRUE(app.root->clipAccueil->visible());
     EXPECT_FALSE(app.root->clipFUTRONIX->visible());
-    EXPECT_EQ(app.globals.TypeEcran, "AV");
+    EXPECT_EQ(app.globals.TypeEcran(), "AV");
 
     // The individual remote (a placeholder for now) takes over from the title.
     tap(std::string(AV) + "mcBtnTI");
     EXPECT_EQ(captionColour(std::string(AV) + "mcBtnTI"), Selected);
     EXPECT_EQ(captionColour(std::string(AV) + "mcBtnAudioVideo"), Normal);
-    EXPECT_EQ(app.globals.ModuleCourant.get(), app.root->clipTelcoIndiv.get());
+    EXPECT_EQ(app.globals.ModuleCourant().get(), app.root->clipTelcoIndiv.get());
     EXPECT_TRUE(app.root->clipTelcoIndiv->visible());
 }
 
 TEST_F(MenuBars, AReleaseOnTheScreenInFrontDoesNothing) {
     show("3", "1");
     tap(std::string(DOM) + "mcBtnDomotique");
-    app.globals.ModuleOrigine = {};
+    app.globals.setModuleOrigine({});
     tap(std::string(DOM) + "mcBtnDomotique");
-    EXPECT_FALSE(app.globals.ModuleOrigine) << "no second hand-over";
-    EXPECT_EQ(app.globals.ModuleCourant.get(), app.root->clipDomotique.get());
+    EXPECT_FALSE(app.globals.ModuleOrigine()) << "no second hand-over";
+    EXPECT_EQ(app.globals.ModuleCourant().get(), app.root->clipDomotique.get());
 }
 
 TEST_F(MenuBars, MenuDomTwoOpensTheScenesFromItsOneTitle) {
     show("1", "2");
     EXPECT_FALSE(at(std::string(AV) + "mcBtnTI"));
     tap(std::string(DOM) + "mcBtnDomotique");
-    EXPECT_EQ(app.globals.ModuleCourant.get(), app.root->clipFUTRONIX.get());
+    EXPECT_EQ(app.globals.ModuleCourant().get(), app.root->clipFUTRONIX.get());
 }
 
 TEST_F(MenuBars, TheIndividualRemoteButtonFollowsTheRoomsEquipment) {
-    app.globals.monMateriel = parse("<M><Salle KSll=\"1\"><Mtrl KMtrl=\"4\"/></Salle><Salle KSll=\"2\"/></M>");
+    app.globals.setMonMateriel(parse("<M><Salle KSll=\"1\"><Mtrl KMtrl=\"4\"/></Salle><Salle KSll=\"2\"/></M>"));
     show("3", "3");
     tap("mcRacine/clipAccueil/mcSalles/Salle_2");
     EXPECT_FALSE(at(std::string(AV) + "mcBtnTI")->visible());
@@ -209,27 +209,27 @@ TEST_F(MenuBars, TheAVTitleLeadsBackToTheRemoteViewOfTheActivity) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("MenuAV ") + c.menuAV);
         show(c.menuAV, "1");
-        app.globals.KThematique = "7";
+        app.globals.setKThematique("7");
         app.root->gotoEtat("PrepareTelco");
         platform.loopImpl.runPending();
         display::Element* remote = (app.root->*c.remote).get();
         ASSERT_TRUE(remote);
-        ASSERT_EQ(app.globals.ModuleCourant.get(), remote);
+        ASSERT_EQ(app.globals.ModuleCourant().get(), remote);
         // With the remote view in front the title does nothing.
-        app.globals.ModuleOrigine = {};
+        app.globals.setModuleOrigine({});
         tap(std::string(AV) + "mcBtnAudioVideo");
-        EXPECT_FALSE(app.globals.ModuleOrigine);
+        EXPECT_FALSE(app.globals.ModuleOrigine());
         EXPECT_TRUE(remote->visible());
 
         tap(std::string(DOM) + "mcBtnDomotique");
-        ASSERT_EQ(app.globals.ModuleCourant.get(), app.root->clipDomotique.get());
+        ASSERT_EQ(app.globals.ModuleCourant().get(), app.root->clipDomotique.get());
         EXPECT_EQ(captionColour(std::string(AV) + "mcBtnAudioVideo"), Normal);
         tap(std::string(AV) + "mcBtnAudioVideo");
-        EXPECT_EQ(app.globals.ModuleCourant.get(), remote) << "the activity's remote view, not the home screen";
-        EXPECT_EQ(app.globals.ModuleOrigine.get(), app.root->clipDomotique.get());
+        EXPECT_EQ(app.globals.ModuleCourant().get(), remote) << "the activity's remote view, not the home screen";
+        EXPECT_EQ(app.globals.ModuleOrigine().get(), app.root->clipDomotique.get());
         EXPECT_TRUE(remote->visible());
         EXPECT_FALSE(app.root->clipDomotique->visible());
-        EXPECT_EQ(app.globals.TypeEcran, "AV");
+        EXPECT_EQ(app.globals.TypeEcran(), "AV");
         EXPECT_EQ(captionColour(std::string(AV) + "mcBtnAudioVideo"), Selected);
         EXPECT_EQ(captionColour(std::string(DOM) + "mcBtnDomotique"), Normal);
         app.root->gotoAccueil();
@@ -242,7 +242,7 @@ TEST_F(MenuBars, TheHomeAutomationTitleDeselectsTheIndividualRemoteButtonOnlyWit
         const char* menuAV;
         std::uint32_t individualAfter;
     } cases[] = {{"3", Normal}, {"4", Selected}};
-    app.globals.monMateriel = parse("<M><Salle KSll=\"1\"><Mtrl KMtrl=\"4\"/></Salle></M>");
+    app.globals.setMonMateriel(parse("<M><Salle KSll=\"1\"><Mtrl KMtrl=\"4\"/></Salle></M>"));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("MenuAV ") + c.menuAV);
         show(c.menuAV, "1");
@@ -291,7 +291,7 @@ TEST_F(MenuBars, TheHomeAutomationSequencesOfALocalRoomARefusalAndAFailure) {
     // In local mode the room's own file.
     localMode();
     localFile("masterSeqDom_2.xml", "<L><SeqDom Tp=\"3\">" + command("L3") + "</SeqDom></L>");
-    app.globals.KSalle = "2";
+    app.globals.setKSalle("2");
     dom().chargeSequenceDom();
     platform.loopImpl.runPending();
     EXPECT_FALSE(dom().mcBtnSequence[1]->visible());

@@ -27,7 +27,7 @@ protected:
         // Top-level entries: the places that missing dimmer buttons keep.
         skin.insert(skin.find("<PlateForme"), "<Skin ref=\"mcBtnFutronixPlus\"><dimension largeur=\"90\" hauteur=\"50\"/></Skin>"
                                               "<Skin ref=\"mcBtnFutronixOn\"><dimension largeur=\"70\" hauteur=\"50\"/></Skin>");
-        app.globals.skinXML = parse(skin);
+        app.globals.setSkinXML(parse(skin));
         std::string catalogue = RemoteCatalogue;
         std::string texts;
         for (const char* key : {"fTxtTitreAV", "fTxtTitreActiviteAV", "fTxtTelcoIndiv", "fTxtSequence1", "fTxtSequence2",
@@ -37,7 +37,7 @@ protected:
                                 "fTxtFermer", "fTxtPlus", "fTxtMoins", "MsgErrGroupes"})
             texts += std::string("<Msg nom=\"") + key + "\" langue=\"fr\">" + key + "</Msg>";
         catalogue.insert(catalogue.find("</Messages>"), texts);
-        app.globals.fluxMsgXML = parse(catalogue);
+        app.globals.setFluxMsgXML(parse(catalogue));
     }
 
     static const std::vector<SkinEntry>& menuSkin() {
@@ -70,8 +70,8 @@ protected:
     // Local mode: the screens read their documents from the private storage.
     void localFile(const std::string& name, const std::string& xml) { platform.storageImpl.write(name, xml); }
     void localMode() {
-        app.globals.CfgLocale = "1";
-        app.globals.siteURL = app.globals.siteLocal;
+        app.globals.setCfgLocale("1");
+        app.globals.setSiteURL(app.globals.siteLocal());
     }
     void roomsOf(std::initializer_list<const char*> keys) {
         std::string xml;

@@ -20,8 +20,8 @@ protected:
 };
 
 TEST_F(MessageCentre, OpensOverEverythingWithTheListInDocumentOrder) {
-    app.globals.CfgLocale = "1"; // the centre asks the service all the same
-    app.globals.siteURL = "local/";
+    app.globals.setCfgLocale("1"); // the centre asks the service all the same
+    app.globals.setSiteURL("local/");
     openCentre({{"7", "Premier", "1"}, {"3", "Deuxième", "0"}, {"9", "Troisième", "2"}});
     mcMessagerie& c = *centre();
     mcRacine& root = *app.root;

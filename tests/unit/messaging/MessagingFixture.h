@@ -42,7 +42,7 @@ class MessagingTest : public RemoteTest {
 protected:
     void SetUp() override {
         RemoteTest::SetUp();
-        pugi::xml_node skins = app.globals.skinXML->document_element().child("PlateForme");
+        pugi::xml_node skins = app.globals.skinXML()->document_element().child("PlateForme");
         struct Part {
             const char* name;
             int width, height;
@@ -58,7 +58,7 @@ protected:
                 zone.append_attribute(k).set_value(v);
             platform.storageImpl.write(std::string("img/skins/") + part.name + ".png", FakePictures::encode(part.width, part.height));
         }
-        pugi::xml_node catalogue = app.globals.fluxMsgXML->document_element();
+        pugi::xml_node catalogue = app.globals.fluxMsgXML()->document_element();
         for (auto [key, text] : {std::pair{"fTxtSupprimer", "Supprimer"}, {"fTxtFermer", "Fermer"},
                                  {"MsgErrRefus", "Refusé"}, {"MsgErrIdentification", "Identité refusée"}}) {
             pugi::xml_node msg = catalogue.append_child("Msg");

@@ -53,8 +53,8 @@ protected:
         RemoteTest::SetUp();
         platform.storageImpl.write("img/skins/btn.png", FakePictures::encode(30, 30));
         app.root->setVisible(false);
-        app.globals.monMateriel = parse(R"(<Materiel><Salle KSll="1"><Mtrl KMtrl="5"><KMtrl>5</KMtrl>
-            <PltPr>28</PltPr><URL>127.0.0.1:9000</URL><LCtgr>TV</LCtgr></Mtrl></Salle></Materiel>)");
+        app.globals.setMonMateriel(parse(R"(<Materiel><Salle KSll="1"><Mtrl KMtrl="5"><KMtrl>5</KMtrl>
+            <PltPr>28</PltPr><URL>127.0.0.1:9000</URL><LCtgr>TV</LCtgr></Mtrl></Salle></Materiel>)"));
         // Something under the layer that does not listen: a lift there reaches only the stage.
         app.stage.add<display::RectElement>("backdrop", display::Rect{0, 0, 1280, 750}, display::Color{0x202020, 1});
     }
@@ -62,7 +62,7 @@ protected:
         owner.lvMesActions = parse("<Interface>" + actions + "</Interface>");
         owner.iCurPage = page;
         layer = app.stage.add<mcActions>(app, owner);
-        layer->MatriceCourante = app.globals.matriceTUXML;
+        layer->MatriceCourante = app.globals.matriceTUXML();
         layer->afficheActions(owner);
         platform.loopImpl.runPending();
         return *layer;
@@ -128,7 +128,7 @@ TEST_F(ActionsLayer, ManualPositionsPlaceTheLayerAtTheOriginAndDoNotCentre) {
     owner.lvMesActions = parse("<I>" + action("1", "mcA1", Plain + std::string("<PosX>300</PosX><PosY>200</PosY>")) + "</I>");
     layer = app.stage.add<mcActions>(app, owner);
     layer->setPosition(6, 8);
-    layer->MatriceCourante = app.globals.matriceTUXML;
+    layer->MatriceCourante = app.globals.matriceTUXML();
     layer->afficheActions(owner);
     platform.loopImpl.runPending();
     EXPECT_EQ(layer->x(), 0);
@@ -202,7 +202,7 @@ TEST_F(ActionsLayer, APressDuringASequenceIsIgnoredAndItsReleaseStartsNothing) {
     build(action("1", "mcA1", "<Cmprtmnt>3</Cmprtmnt>" + steps({"s1", "s2"}, 500)) + action("2", "mcA10", Plain));
     tap(path("1"));
     tap(path("2"));
-    EXPECT_EQ(app.globals.mcCurAction.get(), layer->element(1));
+    EXPECT_EQ(app.globals.mcCurAction().get(), layer->element(1));
     EXPECT_EQ(layer->element(2)->alpha(), 1);
     EXPECT_EQ(sent(), (std::vector<std::string>{"s1"})) << "neither the plain action nor a restart of the sequence";
     tap(path("1"));

@@ -14,7 +14,7 @@ protected:
     void setUpHome(const std::string& menuAV, const char* equipment) {
         terminal("<MenuAV>" + menuAV + "</MenuAV><ActiviteAuto>0</ActiviteAuto><ButtonScale>100</ButtonScale>");
         platform.storageImpl.write("img/skins/btn.png", FakePictures::encode(40, 40));
-        app.globals.monMateriel = parse(equipment);
+        app.globals.setMonMateriel(parse(equipment));
         rooms("<Salle><KElement>1</KElement><LElement>Salon</LElement></Salle>");
         showHome();
         platform.httpImpl.clear();

@@ -51,7 +51,7 @@ TEST_F(HomeScreen, RoomRowWrapsAtTheScreenWidthAndSelectsTheCurrentRoom) {
     }
     EXPECT_EQ(captionColour("mcRacine/clipAccueil/mcSalles/Salle_1"), Selected);
     EXPECT_EQ(captionColour("mcRacine/clipAccueil/mcSalles/Salle_2"), Normal);
-    EXPECT_EQ(app.globals.LSalle, "Pièce 1");
+    EXPECT_EQ(app.globals.LSalle(), "Pièce 1");
     EXPECT_EQ(openUrl("fgetMesSources").rfind(std::string("http://svc/app/Membre.php?Cmde=fgetMesSources") + Ident +
                                                   "1&KSkin=&KTerminal=1&var=",
                                               0),
@@ -67,8 +67,8 @@ TEST_F(HomeScreen, AnotherRoomClearsTheHighlightsAndReplacesTheLists) {
     ASSERT_TRUE(at("mcRacine/clipAccueil/mcDestinations/Destination_31"));
 
     tap("mcRacine/clipAccueil/mcSalles/Salle_2");
-    EXPECT_EQ(app.globals.KSalle, "2");
-    EXPECT_EQ(app.globals.LSalle, "Pièce 2");
+    EXPECT_EQ(app.globals.KSalle(), "2");
+    EXPECT_EQ(app.globals.LSalle(), "Pièce 2");
     EXPECT_EQ(captionColour("mcRacine/clipAccueil/mcSalles/Salle_1"), Normal);
     EXPECT_EQ(captionColour("mcRacine/clipAccueil/mcSalles/Salle_2"), Selected);
     EXPECT_EQ(at("mcRacine/clipAccueil/mcSalles/Salle_2")->alpha(), 1);
@@ -82,23 +82,23 @@ TEST_F(HomeScreen, AnotherRoomClearsTheHighlightsAndReplacesTheLists) {
 
 TEST_F(HomeScreen, ALockedRoomIsSelectedUnseenOnEveryRebuild) {
     rooms(salles(4));
-    app.globals.bRoomLocked = true;
-    app.globals.KSalle = "3";
+    app.globals.setRoomLocked(true);
+    app.globals.setKSalle("3");
     showHome();
     display::Element* row = at("mcRacine/clipAccueil/mcSalles");
     ASSERT_TRUE(row);
     ASSERT_EQ(row->numChildren(), 1u);
     EXPECT_FALSE(row->childAt(0)->visible());
     EXPECT_EQ(row->childAt(0)->name(), "Salle_3");
-    EXPECT_EQ(app.globals.LSalle, "Pièce 3");
+    EXPECT_EQ(app.globals.LSalle(), "Pièce 3");
     EXPECT_TRUE(open("fgetMesSources"));
 
     // Coming home after the room changed elsewhere rebuilds the row, which selects again.
     platform.httpImpl.clear();
-    app.globals.KSalle = "4";
+    app.globals.setKSalle("4");
     home().afficher(true);
     platform.loopImpl.runPending();
-    EXPECT_EQ(app.globals.LSalle, "Pièce 4");
+    EXPECT_EQ(app.globals.LSalle(), "Pièce 4");
     EXPECT_NE(openUrl("fgetMesSources").find("&KSalle=4&"), std::string::npos);
 }
 
@@ -165,19 +165,19 @@ TEST_F(HomeScreen, TheThemeRecordFixesTheActivityAndOpensTheRemote) {
     answerSources({"20"});
     tap("mcRacine/clipAccueil/mcSources/Source_20");
     reply("fgetDestCompatible", "<L><DestCptbl KCtgr=\"20\">" + entries("Destination", {"30"}) + "</DestCptbl></L>");
-    app.globals.KThematique = "earlier";
+    app.globals.setKThematique("earlier");
     reply("fgetSourceDestination", R"(<L>
         <Thematique KCtgr1="20" KCtgr2="31"><KThematique>8</KThematique></Thematique>
         <Thematique KCtgr1="20" KCtgr2="30"><KThematique>7</KThematique><KCategorie1>20</KCategorie1>
           <LCategorie1>Lecteur</LCategorie1><KCategorie2>30</KCategorie2><LCategorie2>TV</LCategorie2>
           <KCategorie3>40</KCategorie3><LCategorie3>Ampli</LCategorie3></Thematique></L>)");
     Globals& g = app.globals;
-    EXPECT_EQ(g.OldKThematique, "earlier");
-    EXPECT_EQ(g.KThematique, "7");
-    EXPECT_EQ(g.LCategorie1 + "/" + g.LCategorie2 + "/" + g.LCategorie3, "Lecteur/TV/Ampli");
-    EXPECT_EQ(g.KCategorie3, "40");
+    EXPECT_EQ(g.OldKThematique(), "earlier");
+    EXPECT_EQ(g.KThematique(), "7");
+    EXPECT_EQ(g.LCategorie1() + "/" + g.LCategorie2() + "/" + g.LCategorie3(), "Lecteur/TV/Ampli");
+    EXPECT_EQ(g.KCategorie3(), "40");
     EXPECT_EQ(state(), "PrepareTelco");
-    EXPECT_EQ(g.TypeEcran, "AV");
+    EXPECT_EQ(g.TypeEcran(), "AV");
     EXPECT_FALSE(at("mcRacine/clipAccueil")->visible());
     EXPECT_TRUE(at("mcRacine/clipTelcoUnique"));
 }
@@ -187,11 +187,11 @@ TEST_F(HomeScreen, AThemeRecordWithoutTheChosenPairStillHandsOver) {
     answerSources({"20"});
     tap("mcRacine/clipAccueil/mcSources/Source_20");
     reply("fgetDestCompatible", "<L><DestCptbl KCtgr=\"20\">" + entries("Destination", {"30"}) + "</DestCptbl></L>");
-    app.globals.KThematique = "5";
-    app.globals.LCategorie1 = "old";
+    app.globals.setKThematique("5");
+    app.globals.setLCategorie1("old");
     reply("fgetSourceDestination", "<L/>");
-    EXPECT_EQ(app.globals.KThematique, "");
-    EXPECT_EQ(app.globals.LCategorie1, "");
+    EXPECT_EQ(app.globals.KThematique(), "");
+    EXPECT_EQ(app.globals.LCategorie1(), "");
     EXPECT_EQ(state(), "PrepareTelco");
 }
 
@@ -201,12 +201,12 @@ TEST_F(HomeScreen, MsgAnswersShowTheCatalogueTextThenReturnToSignIn) {
         TestPlatform p;
         Panel a{p, ApplicationSettings{"http://svc/app/"}};
         p.storageImpl = platform.storageImpl;
-        a.globals.fluxMsgXML = app.globals.fluxMsgXML;
-        a.globals.skinXML = app.globals.skinXML;
-        a.globals.ListeSalles = parse("<S>" + salles(1) + "</S>");
-        a.globals.KSalle = "1";
-        a.globals.CfgLocale = "0";
-        a.globals.siteURL = "http://svc/app/";
+        a.globals.setFluxMsgXML(app.globals.fluxMsgXML());
+        a.globals.setSkinXML(app.globals.skinXML());
+        a.globals.setListeSalles(parse("<S>" + salles(1) + "</S>"));
+        a.globals.setKSalle("1");
+        a.globals.setCfgLocale("0");
+        a.globals.setSiteURL("http://svc/app/");
         a.start();
         a.root->gotoEtat("AffichageAccueil");
         p.loopImpl.runPending();
@@ -319,7 +319,7 @@ TEST_F(HomeActivities, ButtonsShowTheirLabelInTheirZoneAndAreLaidOutInColumns) {
     for (int z = 1; z <= 3; ++z) EXPECT_EQ(button("60")->getTexte(z), "") << z;
     EXPECT_EQ(button("55")->picturePath(), "img/mcBtnActivite_55.png");
     EXPECT_EQ(button("1")->picturePath(), "img/skins/mcBtnActivite.png");
-    EXPECT_FALSE(app.globals.bDemarrage);
+    EXPECT_FALSE(app.globals.bDemarrage());
 }
 
 TEST_F(HomeActivities, ChoosingAnActivityRequestsItsThemeRecord) {
@@ -329,7 +329,7 @@ TEST_F(HomeActivities, ChoosingAnActivityRequestsItsThemeRecord) {
     tap("mcRacine/clipAccueil/mcActivites/Activite_1");
     EXPECT_EQ(captionColour("mcRacine/clipAccueil/mcActivites/Activite_1"), Selected);
     EXPECT_EQ(captionColour("mcRacine/clipAccueil/mcActivites/Activite_2"), Normal);
-    EXPECT_EQ(app.globals.FondPersoActivite, "2");
+    EXPECT_EQ(app.globals.FondPersoActivite(), "2");
     EXPECT_EQ(home().KCategorie1Sel + "/" + home().KCategorie2Sel, "20/30");
     EXPECT_NE(platform.httpImpl.findOpen("&KCategorie1=20&KCategorie2=30&var="), -1);
 }
@@ -355,7 +355,7 @@ class HomeAutoStart : public HomeActivities, public ::testing::WithParamInterfac
 
 TEST_P(HomeAutoStart, MarkedActivitiesStartOncePerStart) {
     const AutoStartCase& c = GetParam();
-    app.globals.bDemarrage = c.starting;
+    app.globals.setDemarrage(c.starting);
     showHome();
     std::string list;
     for (int i = 1; i <= 3; ++i)
@@ -365,11 +365,11 @@ TEST_P(HomeAutoStart, MarkedActivitiesStartOncePerStart) {
     std::size_t themes = 0;
     for (const auto& url : platform.httpImpl.urls()) themes += url.find("fgetSourceDestination") != std::string::npos;
     EXPECT_EQ(themes, c.themeRequests);
-    EXPECT_FALSE(app.globals.bDemarrage);
+    EXPECT_FALSE(app.globals.bDemarrage());
     if (c.themeRequests == 1) {
         reply("fgetSourceDestination", "<L><Thematique KCtgr1=\"21\" KCtgr2=\"30\"><KThematique>9</KThematique></Thematique></L>");
         EXPECT_EQ(state(), "PrepareTelco");
-        EXPECT_EQ(app.globals.KThematique, "9");
+        EXPECT_EQ(app.globals.KThematique(), "9");
     }
 }
 
@@ -404,7 +404,7 @@ TEST_F(HomeActivities, AHostMsgBoxShowsInThePanelsMessageBox) {
 }
 
 TEST_F(HomeActivities, TheListIsBackWhenTheUserReturnsHome) {
-    app.globals.bDemarrage = true;
+    app.globals.setDemarrage(true);
     showHome();
     answerActivities(activite("1", "20", "30", "<ChrgAuto>1</ChrgAuto>"));
     EXPECT_FALSE(at("mcRacine/clipAccueil/mcActivites")->visible());
@@ -415,8 +415,8 @@ TEST_F(HomeActivities, TheListIsBackWhenTheUserReturnsHome) {
 }
 
 TEST_F(HomeScreen, LocalModeReadsTheRoomFiles) {
-    app.globals.CfgLocale = "1";
-    app.globals.siteURL = app.globals.siteLocal;
+    app.globals.setCfgLocale("1");
+    app.globals.setSiteURL(app.globals.siteLocal());
     auto& s = platform.storageImpl;
     s.write("fSrc_1.xml", "<L>" + entries("Source", {"20"}) + "</L>");
     s.write("fDestCptbl_1.xml", "<L><DestCptbl KCtgr=\"21\">" + entries("Destination", {"35"}) +
@@ -425,7 +425,7 @@ TEST_F(HomeScreen, LocalModeReadsTheRoomFiles) {
                               "<Thematique KCtgr1=\"20\" KCtgr2=\"30\"><KThematique>7</KThematique></Thematique></L>");
     showSourceRoute();
     tap("mcRacine/clipAccueil/mcSources/Source_20");
-    EXPECT_EQ(app.globals.KThematique, "7");
+    EXPECT_EQ(app.globals.KThematique(), "7");
     EXPECT_EQ(state(), "PrepareTelco");
     EXPECT_EQ(platform.httpImpl.count(), 0u);
 }

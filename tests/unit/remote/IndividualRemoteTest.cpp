@@ -31,7 +31,7 @@ protected:
     void show() {
         Globals& g = app.globals;
         if (FrontScreen* front = g.moduleCourant(); front && front != screen()) front->masquer();
-        g.ModuleCourant = display::ElementRef(screen());
+        g.setModuleCourant(display::ElementRef(screen()));
         screen()->afficher(true);
         platform.loopImpl.runPending();
     }
@@ -157,15 +157,15 @@ TEST_F(IndividualRemote, AChoiceInEditModeOnlyEndsEditMode) {
 }
 
 TEST_F(IndividualRemote, AnEmptyRoomGivesAnEmptyList) {
-    app.globals.KSalle = "3";
+    app.globals.setKSalle("3");
     show();
     ASSERT_TRUE(at(Screen + std::string("mcListeMateriel")));
     EXPECT_EQ(at(Screen + std::string("mcListeMateriel"))->numChildren(), 0u);
 }
 
 TEST_F(IndividualRemote, LocalModeReadsTheEquipmentsFileWithoutEditBar) {
-    app.globals.CfgLocale = "1";
-    app.globals.siteURL = app.globals.siteLocal;
+    app.globals.setCfgLocale("1");
+    app.globals.setSiteURL(app.globals.siteLocal());
     platform.storageImpl.write("interface_1_6.xml", equipmentPages("6", {0, 1}));
     show();
     choose("6");

@@ -33,9 +33,9 @@ public:
     // activity list and its page.
     void openActivity() {
         Globals& g = app.globals;
-        g.KThematique = "7";
-        g.KCategorie1 = "20";
-        g.KCategorie2 = "30";
+        g.setKThematique("7");
+        g.setKCategorie1("20");
+        g.setKCategorie2("30");
         auto* accueil = dynamic_cast<mcAccueil*>(app.root->clipAccueil.get());
         accueil->KCategorie1Sel = "20";
         accueil->KCategorie2Sel = "30";
@@ -56,7 +56,7 @@ public:
     void openFront(const std::string& field) {
         Globals& g = app.globals;
         if (FrontScreen* front = g.moduleCourant()) front->masquer();
-        g.ModuleCourant = display::ElementRef(at("mcRacine/" + field));
+        g.setModuleCourant(display::ElementRef(at("mcRacine/" + field)));
         g.moduleCourant()->afficher(true);
         platform.loopImpl.runPending();
     }
@@ -155,7 +155,7 @@ TEST_P(LateLoadCase, TheScreenLeftStaysHidden) {
     c.complete(*this);
     EXPECT_FALSE(shown(c.left));
     EXPECT_TRUE(shown(c.front));
-    EXPECT_EQ(app.globals.ModuleCourant.get(), at(std::string("mcRacine/") + c.front));
+    EXPECT_EQ(app.globals.ModuleCourant().get(), at(std::string("mcRacine/") + c.front));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LateLoadCase, ::testing::ValuesIn(Cases),

@@ -26,7 +26,7 @@ protected:
 </Salle></M>)");
         // No return home while the clock runs, unless a test asks for it.
         setting("CptAccueil", "-1");
-        pugi::xml_node catalogue = app.globals.fluxMsgXML->document_element();
+        pugi::xml_node catalogue = app.globals.fluxMsgXML()->document_element();
         for (auto [key, text] : {std::pair{"fTxtCodeVerrou", "Code de verrouillage"}, {"fTxtCodeFaux", "Code incorrect"},
                                  {"fTxtVerrouAttente", "Réessayez dans %1 s"}, {"fTxtEffacer", "Effacer"},
                                  {"fTxtValider", "OK"}, {"fTxtAnnuler", "Annuler"}}) {
@@ -38,7 +38,7 @@ protected:
     }
 
     void setting(const char* name, const std::string& value) {
-        pugi::xml_node terminal = app.globals.TerminalXML->document_element();
+        pugi::xml_node terminal = app.globals.TerminalXML()->document_element();
         terminal.remove_child(name);
         terminal.append_child(name).text().set(value.c_str());
     }
@@ -61,7 +61,7 @@ protected:
     void showIndividualRemote() {
         Globals& g = app.globals;
         if (FrontScreen* front = g.moduleCourant(); front && front != individualScreen()) front->masquer();
-        g.ModuleCourant = display::ElementRef(individualScreen());
+        g.setModuleCourant(display::ElementRef(individualScreen()));
         individualScreen()->afficher(true);
         platform.loopImpl.runPending();
         tap(Screen + std::string("mcListeMateriel/6"));

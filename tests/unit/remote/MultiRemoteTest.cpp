@@ -140,10 +140,10 @@ protected:
     }
     void openActivity(const std::string& k1 = "20", const std::string& k2 = "30", const std::string& k3 = "50") {
         Globals& g = app.globals;
-        g.KThematique = "7";
-        g.KCategorie1 = k1;
-        g.KCategorie2 = k2;
-        g.KCategorie3 = k3;
+        g.setKThematique("7");
+        g.setKCategorie1(k1);
+        g.setKCategorie2(k2);
+        g.setKCategorie3(k3);
         home().KCategorie1Sel = k1;
         home().KCategorie2Sel = k2;
         app.root->gotoEtat("PrepareTelco");
@@ -173,7 +173,7 @@ protected:
 TEST_F(MultiRemote, EachRemoteLoadsItsListAndItsDefaultEquipment) {
     openActivity();
     ASSERT_TRUE(view());
-    EXPECT_EQ(app.globals.ModuleCourant.get(), view());
+    EXPECT_EQ(app.globals.ModuleCourant().get(), view());
     EXPECT_EQ(view()->y(), specificDevice::iPosYmcKCategorie);
     EXPECT_EQ(remote(1)->state(), "ChargeSrcDest");
     EXPECT_EQ(remote(2)->state(), "ChargeSrcDest");
@@ -385,10 +385,10 @@ TEST_F(MultiRemote, EditModeMovesTheEditedRemoteToTheRightSlot) {
     ASSERT_TRUE(at(path(2, "mcActionsModif/mcA1")));
     tap(path(2, "mcActionsModif/mcA1"));
     EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(app.globals.mcCurAction.get(), at(path(2, "mcActionsModif/mcA1")));
+    EXPECT_EQ(app.globals.mcCurAction().get(), at(path(2, "mcActionsModif/mcA1")));
     EXPECT_TRUE(shown(path(2, "BtnSupprimer")));
     tap(path(2, "mcActionsModif/mcA1"));
-    EXPECT_FALSE(app.globals.mcCurAction);
+    EXPECT_FALSE(app.globals.mcCurAction());
     // One page: it is the last and holds an action, so a page can be added.
     ASSERT_TRUE(shown(path(2, "BtnPagePlus")));
     tap(path(2, "BtnPagePlus"));
@@ -446,7 +446,7 @@ TEST_F(MultiRemote, DeleteAndLearnHandOverToThePlacementEditor) {
 // In edit mode the edited remote moves right; the room it leaves explains editing, and the edit
 // bar stays inside the remote's frame even with a skin whose buttons are too wide for it.
 TEST_F(MultiRemote, EditModeExplainsItselfAndKeepsTheEditBarInsideTheRemote) {
-    pugi::xml_node skins = app.globals.skinXML->document_element().child("PlateForme");
+    pugi::xml_node skins = app.globals.skinXML()->document_element().child("PlateForme");
     for (const char* name : {"mcBtnConfigurer", "mcBtnSupprimer", "mcBtnPagePlus"})
         skins.find_child_by_attribute("Skin", "ref", name).child("dimension").attribute("largeur").set_value(160);
     addCatalogue({{"fTxtAideEdition", "Mode édition"}});
@@ -483,8 +483,8 @@ TEST_F(MultiRemote, WithoutRemote2TheThirdReturnsToTheMiddleSlot) {
 }
 
 TEST_F(MultiRemote, LocalModeHasNoEditBarAndCentresTheNavigator) {
-    app.globals.CfgLocale = "1";
-    app.globals.siteURL = app.globals.siteLocal;
+    app.globals.setCfgLocale("1");
+    app.globals.setSiteURL(app.globals.siteLocal());
     auto& s = platform.storageImpl;
     s.write("fSrcCptbl_1.xml", "<L><SrcCptbl KCtgr=\"30\">" + entries("Source", {"20"}) + "</SrcCptbl></L>");
     s.write("fDestCptbl_1.xml", "<L><DestCptbl KCtgr=\"20\">" + entries("Destination", {"30"}) + "</DestCptbl></L>");

@@ -83,15 +83,15 @@ protected:
         for (const SkinEntry& e : remoteSkin())
             platform.storageImpl.write(std::string("img/skins/") + e.name + ".png", FakePictures::encode(e.width, e.height));
         Globals& g = app.globals;
-        g.fluxMsgXML = parse(RemoteCatalogue);
-        g.skinXML = parse(skinDocument());
-        g.matriceXML = specificDevice::getMatriceXML();
-        g.matriceTUXML = specificDevice::getMatriceTU();
-        g.KMembre = "12";
-        g.Pseudo = "marie";
-        g.KSalle = "1";
-        g.CfgLocale = "0";
-        g.siteURL = "http://svc/app/";
+        g.setFluxMsgXML(parse(RemoteCatalogue));
+        g.setSkinXML(parse(skinDocument()));
+        g.setMatriceXML(specificDevice::getMatriceXML());
+        g.setMatriceTUXML(specificDevice::getMatriceTU());
+        g.setKMembre("12");
+        g.setPseudo("marie");
+        g.setKSalle("1");
+        g.setCfgLocale("0");
+        g.setSiteURL("http://svc/app/");
         // The menu bars' own requests would mix with the screen's under test; their tests add them.
         if (!withMenuBars())
             for (const char* bar : {"clipSequencesAV", "clipSequencesDOM"}) app.screenMakers.erase(bar);
@@ -103,12 +103,11 @@ protected:
 
     // A terminal document; its caption colours are the skin's unless the settings say otherwise.
     void terminal(const std::string& settings) {
-        app.globals.TerminalXML =
-            parse("<Terminal>" + settings + "<TxtColorOFF>Dft</TxtColorOFF><TxtColorON>Dft</TxtColorON></Terminal>");
+        app.globals.setTerminalXML(parse("<Terminal>" + settings + "<TxtColorOFF>Dft</TxtColorOFF><TxtColorON>Dft</TxtColorON></Terminal>"));
     }
     // Catalogue texts in French, added to those already held.
     void addCatalogue(std::initializer_list<std::pair<const char*, const char*>> entries) {
-        pugi::xml_node root = app.globals.fluxMsgXML->document_element();
+        pugi::xml_node root = app.globals.fluxMsgXML()->document_element();
         for (auto [key, text] : entries) {
             pugi::xml_node msg = root.append_child("Msg");
             msg.append_attribute("nom").set_value(key);
@@ -116,7 +115,7 @@ protected:
             msg.text().set(text);
         }
     }
-    void rooms(const std::string& salles) { app.globals.ListeSalles = parse("<Salles>" + salles + "</Salles>"); }
+    void rooms(const std::string& salles) { app.globals.setListeSalles(parse("<Salles>" + salles + "</Salles>")); }
     // Shows the home screen as the root does after the device lists.
     void showHome() {
         app.root->gotoEtat("AffichageAccueil");

@@ -37,8 +37,8 @@ protected:
     void SetUp() override {
         RemoteTest::SetUp();
         platform.storageImpl.write("img/skins/btn.png", FakePictures::encode(40, 40));
-        app.globals.monMateriel = parse(R"(<M><Salle KSll="1"><Mtrl KMtrl="5"><PltPr>28</PltPr>
-            <URL>127.0.0.1:9000</URL></Mtrl></Salle></M>)");
+        app.globals.setMonMateriel(parse(R"(<M><Salle KSll="1"><Mtrl KMtrl="5"><PltPr>28</PltPr>
+            <URL>127.0.0.1:9000</URL></Mtrl></Salle></M>)"));
         rooms("<Salle><KElement>1</KElement><LElement>Salon</LElement></Salle>");
         showHome();
         platform.httpImpl.clear();
@@ -46,12 +46,12 @@ protected:
     // The home screen fixed an activity: the root enters "PrepareTelco".
     void openActivity(const std::string& key, const std::string& source = "20", const std::string& destination = "30") {
         Globals& g = app.globals;
-        g.KThematique = key;
-        g.KCategorie1 = source;
-        g.KCategorie2 = destination;
-        g.LCategorie1 = "Lecteur " + key;
-        g.LCategorie2 = "TV";
-        g.LCategorie3 = "Ampli";
+        g.setKThematique(key);
+        g.setKCategorie1(source);
+        g.setKCategorie2(destination);
+        g.setLCategorie1("Lecteur " + key);
+        g.setLCategorie2("TV");
+        g.setLCategorie3("Ampli");
         home().KCategorie1Sel = source;
         home().KCategorie2Sel = destination;
         app.root->gotoEtat("PrepareTelco");
@@ -278,8 +278,8 @@ TEST_F(SingleRemote, TheDotsLooksAreCentredOnTheirSlot) {
 }
 
 TEST_F(SingleRemote, InLocalModeTheNavigatorIsCentred) {
-    app.globals.CfgLocale = "1";
-    app.globals.siteURL = app.globals.siteLocal;
+    app.globals.setCfgLocale("1");
+    app.globals.setSiteURL(app.globals.siteLocal());
     auto& s = platform.storageImpl;
     s.write("fSrcCptbl_1.xml", "<L><SrcCptbl KCtgr=\"30\">" + entries("Source", {"20"}) + "</SrcCptbl></L>");
     s.write("fDestCptbl_1.xml", "<L><DestCptbl KCtgr=\"20\">" + entries("Destination", {"30"}) + "</DestCptbl></L>");
@@ -322,7 +322,7 @@ TEST_F(SingleRemote, AfterAPageDrawTheEngineIsFreeAndTheFourthCaptionIsEmpty) {
 }
 
 TEST_F(SingleRemote, PerPageBackgroundsFollowThePage) {
-    pugi::xml_node entries = app.globals.skinXML->document_element().child("PlateForme");
+    pugi::xml_node entries = app.globals.skinXML()->document_element().child("PlateForme");
     for (const char* name : {"mcFondTU", "mcFondBandeauH"}) {
         pugi::xml_node dimension = entries.find_child_by_attribute("Skin", "ref", name).child("dimension");
         dimension.append_attribute("perso") = name;
@@ -330,7 +330,7 @@ TEST_F(SingleRemote, PerPageBackgroundsFollowThePage) {
     }
     app.root->removeChild(app.root->clipFondBandeauH.get());
     app.root->clipFondBandeauH = app.root->addBelowMessage(app.makeScreen("clipFondBandeauH"));
-    app.globals.FondPersoActivite = "2";
+    app.globals.setFondPersoActivite("2");
     showPages(pageDocument({0, 1, 2, 3}));
     tap(in("NavigateurPage/Page3"));
     auto& loads = platform.picturesImpl.loads;
@@ -470,7 +470,7 @@ protected:
     void SetUp() override {
         SingleRemote::SetUp();
         terminal("<ActiviteAuto>0</ActiviteAuto><Gestuelle>1</Gestuelle><ButtonScale>100</ButtonScale>");
-        app.globals.bDemarrage = false;
+        app.globals.setDemarrage(false);
     }
     static std::string activities() {
         return "<L><Activite><KCtgr1>20</KCtgr1><KCtgr2>30</KCtgr2><KThmtq>7</KThmtq><LActvt>Film</LActvt><PosH>1</PosH></Activite>"
@@ -504,7 +504,7 @@ TEST_F(SingleRemoteActivities, TheActivityButtonOpensTheListWithTheCurrentActivi
     tap(in("mcActivites/Activite_8"));
     EXPECT_FALSE(at(in("mcActivites")));
     EXPECT_EQ(home().KCategorie1Sel, "21");
-    EXPECT_EQ(app.globals.FondPersoActivite, "1");
+    EXPECT_EQ(app.globals.FondPersoActivite(), "1");
     EXPECT_NE(openUrl("fgetSourceDestination").find("&KCategorie1=21&KCategorie2=30&var="), std::string::npos);
 }
 

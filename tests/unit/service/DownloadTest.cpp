@@ -101,7 +101,7 @@ protected:
     // The download finished in local mode: at the room choice, or past it when the downloaded
     // rooms leave nothing to choose.
     bool atRoomChoice() const {
-        return app.globals.CfgLocale == "1" && (state() == "ChoixSalle" || state() == "ChargementEmetteur");
+        return app.globals.CfgLocale() == "1" && (state() == "ChoixSalle" || state() == "ChargementEmetteur");
     }
     mcChargement* enterDownload(const std::string& state) {
         root().gotoEtat(state);
@@ -153,7 +153,7 @@ TEST_F(Download, FileListsAreCountedSkippedStoredAndFinished) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         platform.storageImpl = test::MemoryStorage();
-        app.globals.bChargerSkin = c.chargerSkin;
+        app.globals.setChargerSkin(c.chargerSkin);
         auto* screen = enterDownload("ChargementBDD"); // the root asks for the whole configuration
         EXPECT_EQ(screen->TxtChargementEnCours->textContent(), "Chargement de la configuration");
         // Answered without running the loop's later work: the screen goes once the download ends.
@@ -190,7 +190,7 @@ TEST_F(Download, ProgressAdvancesOneFileAtATime) {
 }
 
 TEST_F(Download, SkinPicturesFinishAtTheModeChoice) {
-    app.globals.bChargerSkin = true;
+    app.globals.setChargerSkin(true);
     auto* screen = enterDownload("ChargementProfil");
     screen->getConfig("getImages", "ChargementSkinEnCours");
     reply("getImages", list({{"mcBtnSalle.png", "12/skins/", "/img/skins/", "imgskin"}}));
@@ -211,13 +211,13 @@ TEST_F(Download, SkinPicturesAreFetchedOncePerSetUp) {
             if (platform.httpImpl.request(k).url.find("mcBtnSalle.png") != std::string::npos) ++skinFetches;
         platform.httpImpl.clear();
     };
-    app.globals.bChargerSkin = true;
+    app.globals.setChargerSkin(true);
     auto* screen = enterDownload("ChargementProfil");
     screen->getConfig("getImages", "ChargementSkinEnCours");
     reply("getImages", list({{"mcBtnSalle.png", "12/skins/", "/img/skins/", "imgskin"}}));
     reply("12/skins/mcBtnSalle.png", contentOf("mcBtnSalle.png"));
     ASSERT_EQ(state(), "ChoixMode");
-    EXPECT_FALSE(app.globals.bChargerSkin);
+    EXPECT_FALSE(app.globals.bChargerSkin());
     countSkinFetches();
     screen = enterDownload("ChargementBDD");
     reply("envoyerCfg", list({{"mcBtnSalle.png", "12/skins/", "/img/skins/", "imgskin"}, {"salle.xml", "12/", "/", "xml"}}));
@@ -304,7 +304,7 @@ TEST_P(DownloadBreakdown, LeavesThePreviousCopyByteForByteAndSaysSo) {
     EXPECT_EQ(root().MessageUtilisateur->Etiquette(), "Connexion");
     EXPECT_EQ(platform.httpImpl.findOpen("supprFichiersCfg"), -1);
     EXPECT_EQ(platform.httpImpl.openCount("http://svc/app/12/"), 0u) << "nothing more is fetched";
-    EXPECT_NE(app.globals.CfgLocale, "1");
+    EXPECT_NE(app.globals.CfgLocale(), "1");
 
     // The message leads back to the sign-in, from where a second try goes through.
     platform.loopImpl.advance(5000);

@@ -13,14 +13,14 @@ class RequestForms : public ::testing::Test {
 protected:
     void SetUp() override {
         platform.loopImpl.setNow(1700000000123);
-        globals.KMembre = "12";
-        globals.Pseudo = "marie";
-        globals.MDP = "pw";
-        globals.KSalle = "3";
-        globals.siteURL = "http://svc/app/";
-        globals.CfgLocale = "0";
-        globals.TerminalXML = std::make_shared<pugi::xml_document>();
-        globals.TerminalXML->load_string("<Terminal><KElement>5</KElement><KSkin>2</KSkin></Terminal>");
+        globals.setKMembre("12");
+        globals.setPseudo("marie");
+        globals.setMDP("pw");
+        globals.setKSalle("3");
+        globals.setSiteURL("http://svc/app/");
+        globals.setCfgLocale("0");
+        globals.setTerminalXML(std::make_shared<pugi::xml_document>());
+        globals.TerminalXML()->load_string("<Terminal><KElement>5</KElement><KSkin>2</KSkin></Terminal>");
     }
     test::TestPlatform platform;
     Globals globals{platform, "http://svc/app/"};
@@ -64,9 +64,9 @@ TEST_F(RequestForms, ShellAndOnboardingRequests) {
          .online = "http://svc/app/Message.php?Cmde=getDiffuses" + id + var},
     };
     for (const auto& c : cases) {
-        globals.CfgLocale = "0";
+        globals.setCfgLocale("0");
         EXPECT_EQ(requests.target(c.request), c.online);
-        globals.CfgLocale = "1";
+        globals.setCfgLocale("1");
         EXPECT_EQ(requests.target(c.request), c.local.empty() ? c.online : c.local) << c.online;
     }
 }
@@ -104,7 +104,7 @@ TEST_F(RequestForms, AnswersThatAreNotWellFormedFail) {
 }
 
 TEST_F(RequestForms, LocalModeReadsTheFileWithNoQuery) {
-    globals.CfgLocale = "1";
+    globals.setCfgLocale("1");
     platform.storageImpl.write("salle.xml", "<Salles><Salle><KElement>1</KElement></Salle></Salles>");
     ServiceAnswer got;
     requests.send({.endpoint = "Salle.php", .command = "fgetAll", .localFile = "salle.xml"}, [&](const ServiceAnswer& a) { got = a; });

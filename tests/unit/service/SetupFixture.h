@@ -28,8 +28,8 @@ inline const char* SetupCatalogue = R"(<Messages>
 class SetupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app.globals.fluxMsgXML = std::make_shared<pugi::xml_document>();
-        app.globals.fluxMsgXML->load_string(SetupCatalogue);
+        app.globals.setFluxMsgXML(std::make_shared<pugi::xml_document>());
+        app.globals.fluxMsgXML()->load_string(SetupCatalogue);
         app.start();
         platform.loopImpl.runPending();
     }

@@ -15,7 +15,7 @@ class SetupScreens : public test::SetupTest {};
 TEST_F(SetupScreens, LanguageChoiceLeadsToSignIn) {
     ASSERT_EQ(state(), "ChoixLangue");
     tap("mcRacine/clipLangue/mcLangueEN");
-    EXPECT_EQ(app.globals.curLangue, "en");
+    EXPECT_EQ(app.globals.curLangue(), "en");
     EXPECT_EQ(state(), "Connexion");
     EXPECT_FALSE(root().clipLangue);
 }
@@ -36,8 +36,8 @@ TEST_F(SetupScreens, SignInStoresThePasswordOnlyInTheProtectedStore) {
           "<Membre><KMembre>12</KMembre><Pseudo>marie</Pseudo><MDP>p&amp;w=1</MDP><Langue>fr</Langue></Membre>");
     EXPECT_EQ(state(), "ChoixTerminal");
     EXPECT_EQ(platform.secureImpl.secrets[app.globals.passwordEntry("12")], "p&w=1");
-    EXPECT_EQ(app.globals.MDP, "p&w=1");
-    EXPECT_EQ(app.globals.KSalle, "1");
+    EXPECT_EQ(app.globals.MDP(), "p&w=1");
+    EXPECT_EQ(app.globals.KSalle(), "1");
     for (const auto& [path, bytes] : platform.storageImpl.files())
         EXPECT_EQ(bytes.find("p&amp;w=1"), std::string::npos) << path;
     EXPECT_NE(platform.storageImpl.files().at("profil.xml").find("<Pseudo>marie</Pseudo>"), std::string::npos);
@@ -107,10 +107,10 @@ TEST_F(SetupScreens, ARefusedSignInClearsThePasswordAndRestoresTheButton) {
     auto* label = dynamic_cast<display::TextField*>(screen->getChildByName("LblKMembre"));
     ASSERT_TRUE(label);
     EXPECT_EQ(label->textContent(), app.globals.getMsg("fTxtKMembre") + " :");
-    app.globals.curLangue = "en";
+    app.globals.setCurLangue("en");
     screen->initEcranConnexion();
     EXPECT_EQ(label->textContent(), app.globals.getMsg("fTxtKMembre") + ":") << "no space before an English colon";
-    app.globals.curLangue = "fr";
+    app.globals.setCurLangue("fr");
     screen->initEcranConnexion();
     screen->TxtKMembre->setTextContent("12");
     screen->TxtPseudo->setTextContent("marie");
@@ -183,7 +183,7 @@ TEST_F(SetupScreens, APasswordTheProtectedStoreCannotKeepIsAnnounced) {
         EXPECT_EQ(state(), "Connexion");
         app.stage.typeText("x");
         EXPECT_EQ(screen->TxtKMembre->textContent(), "12") << "keys do not reach the screen behind the message";
-        EXPECT_EQ(app.globals.MDP, "pw") << "this run goes on signed in";
+        EXPECT_EQ(app.globals.MDP(), "pw") << "this run goes on signed in";
         EXPECT_EQ(platform.storageImpl.files().at("profil.xml").find("pw"), std::string::npos);
         platform.loopImpl.advance(5000);
         EXPECT_EQ(state(), "ChoixTerminal");
@@ -224,12 +224,12 @@ TEST_F(SetupScreens, TerminalChoice) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.terminals);
-        app.globals.TerminalXML.reset();
+        app.globals.setTerminalXML({});
         if (!c.heldSkin.empty()) {
-            app.globals.TerminalXML = std::make_shared<pugi::xml_document>();
-            app.globals.TerminalXML->load_string(("<Terminal><KSkin>" + c.heldSkin + "</KSkin></Terminal>").c_str());
+            app.globals.setTerminalXML(std::make_shared<pugi::xml_document>());
+            app.globals.TerminalXML()->load_string(("<Terminal><KSkin>" + c.heldSkin + "</KSkin></Terminal>").c_str());
         }
-        app.globals.bChargerSkin = !c.chargerSkin;
+        app.globals.setChargerSkin(!c.chargerSkin);
         root().gotoEtat("Connexion");
         root().gotoEtat("ChoixTerminal");
         EXPECT_NE(lastUrl().find("Terminal.php?Cmde=fgetAll&KMembre="), std::string::npos);
@@ -241,7 +241,7 @@ TEST_F(SetupScreens, TerminalChoice) {
             EXPECT_EQ(root().MessageUtilisateur->Etiquette(), "Connexion");
             continue;
         }
-        EXPECT_EQ(app.globals.bChargerSkin, c.chargerSkin);
+        EXPECT_EQ(app.globals.bChargerSkin(), c.chargerSkin);
         EXPECT_NE(platform.storageImpl.files().at("monTerminal.xml").find("<KElement>5</KElement>"), std::string::npos);
         EXPECT_NE(platform.httpImpl.findOpen("Skin.php?Cmde=getXMLSkin"), -1) << "the skin download starts at once";
     }
@@ -284,64 +284,64 @@ TEST_F(SetupScreens, ModeChoice) {
     };
     EXPECT_EQ(captionSize("mcModeConnecte"), captionSize("mcModeDeconnecte"));
     tap("mcRacine/clipMode/mcModeConnecte");
-    EXPECT_EQ(app.globals.CfgLocale, "0");
-    EXPECT_EQ(app.globals.siteURL, "http://svc/app/");
+    EXPECT_EQ(app.globals.CfgLocale(), "0");
+    EXPECT_EQ(app.globals.siteURL(), "http://svc/app/");
     EXPECT_EQ(state(), "ChoixSalle");
     root().gotoEtat("ChoixMode");
     tap("mcRacine/clipMode/mcModeDeconnecte");
-    EXPECT_EQ(app.globals.siteURL, app.globals.siteLocal);
+    EXPECT_EQ(app.globals.siteURL(), app.globals.siteLocal());
     EXPECT_EQ(state(), "ChargementBDD");
 }
 
 TEST_F(SetupScreens, RoomChoice) {
-    app.globals.KSalle = "1";
-    app.globals.LSalle = "";
-    app.globals.CfgLocale = "0";
-    app.globals.siteURL = "http://svc/app/";
+    app.globals.setKSalle("1");
+    app.globals.setLSalle("");
+    app.globals.setCfgLocale("0");
+    app.globals.setSiteURL("http://svc/app/");
     root().gotoEtat("ChoixSalle");
     reply("Salle.php?Cmde=fgetAll",
           "<Salles><Salle><KElement>1</KElement><LElement>Salon</LElement></Salle>"
           "<Salle><KElement>2</KElement><LElement>Cuisine</LElement></Salle></Salles>");
     EXPECT_TRUE(at("mcRacine/clipChoixSalle/BtnMultiRoom")->visible());
     tap("mcRacine/clipChoixSalle/Salle_2");
-    EXPECT_TRUE(app.globals.bRoomLocked);
-    EXPECT_EQ(app.globals.KSalle, "2");
-    EXPECT_EQ(app.globals.LSalle, "Cuisine");
+    EXPECT_TRUE(app.globals.bRoomLocked());
+    EXPECT_EQ(app.globals.KSalle(), "2");
+    EXPECT_EQ(app.globals.LSalle(), "Cuisine");
     EXPECT_EQ(state(), "ChargementEmetteur");
-    ASSERT_TRUE(app.globals.ListeSalles);
+    ASSERT_TRUE(app.globals.ListeSalles());
 
-    app.globals.KSalle = "1";
+    app.globals.setKSalle("1");
     root().gotoEtat("ChoixSalle");
     reply("Salle.php?Cmde=fgetAll",
           "<Salles><Salle><KElement>1</KElement></Salle><Salle><KElement>2</KElement></Salle></Salles>");
     tap("mcRacine/clipChoixSalle/BtnMultiRoom");
-    EXPECT_FALSE(app.globals.bRoomLocked);
-    EXPECT_EQ(app.globals.KSalle, "1") << "the profile's room is the starting room";
+    EXPECT_FALSE(app.globals.bRoomLocked());
+    EXPECT_EQ(app.globals.KSalle(), "1") << "the profile's room is the starting room";
     EXPECT_EQ(state(), "ChargementEmetteur");
 }
 
 TEST_F(SetupScreens, OneRoomLocksAtOnceAndLocalModeReadsTheFile) {
-    app.globals.CfgLocale = "1";
+    app.globals.setCfgLocale("1");
     platform.storageImpl.write("salle.xml", "<Salles><Salle><KElement>7</KElement></Salle></Salles>");
     root().gotoEtat("ChoixSalle");
     platform.loopImpl.runPending();
-    EXPECT_TRUE(app.globals.bRoomLocked);
+    EXPECT_TRUE(app.globals.bRoomLocked());
     EXPECT_EQ(state(), "ChargementEmetteur");
     EXPECT_EQ(platform.httpImpl.findOpen("Salle.php"), -1);
 }
 
 // A member whose only room has another key than "1" gets that room, not an empty home screen.
 TEST_F(SetupScreens, TheOnlyRoomIsAdopted) {
-    app.globals.KSalle = "1";
-    app.globals.LSalle = "";
-    app.globals.CfgLocale = "0";
-    app.globals.siteURL = "http://svc/app/";
+    app.globals.setKSalle("1");
+    app.globals.setLSalle("");
+    app.globals.setCfgLocale("0");
+    app.globals.setSiteURL("http://svc/app/");
     root().gotoEtat("ChoixSalle");
     reply("Salle.php?Cmde=fgetAll", "<Salles><Salle><KElement>42</KElement><LElement>Atelier</LElement></Salle></Salles>");
     EXPECT_EQ(state(), "ChargementEmetteur");
-    EXPECT_TRUE(app.globals.bRoomLocked);
-    EXPECT_EQ(app.globals.KSalle, "42");
-    EXPECT_EQ(app.globals.LSalle, "Atelier");
+    EXPECT_TRUE(app.globals.bRoomLocked());
+    EXPECT_EQ(app.globals.KSalle(), "42");
+    EXPECT_EQ(app.globals.LSalle(), "Atelier");
     EXPECT_NE(platform.httpImpl.findOpen("&KSalle=42&"), -1) << "the device lists are asked for that room";
 }
 
@@ -353,7 +353,7 @@ TEST_F(SetupScreens, ConnectedAfterALocalCopyLastsToTheNextStart) {
     tap("mcRacine/clipMode/mcModeConnecte");
     EXPECT_FALSE(platform.storageImpl.exists("salle.xml"));
     EXPECT_TRUE(platform.storageImpl.exists("irtrans.xml")) << "only the marker goes";
-    EXPECT_EQ(app.globals.CfgLocale, "0");
+    EXPECT_EQ(app.globals.CfgLocale(), "0");
 
     for (const char* file : {"msg.xml", "profil.xml", "skin.xml", "monTerminal.xml"})
         platform.storageImpl.write(file, file == std::string("msg.xml") ? test::SetupCatalogue : "<Doc><KElement>1</KElement></Doc>");
@@ -361,15 +361,15 @@ TEST_F(SetupScreens, ConnectedAfterALocalCopyLastsToTheNextStart) {
     restarted.start();
     platform.loopImpl.runPending();
     EXPECT_EQ(restarted.root->etatCourant(), "ChoixSalle");
-    EXPECT_EQ(restarted.globals.CfgLocale, "0");
+    EXPECT_EQ(restarted.globals.CfgLocale(), "0");
     EXPECT_NE(platform.httpImpl.findOpen("http://svc/app/Salle.php?Cmde=fgetAll"), -1);
 }
 
 // More rooms than the screen holds: the list pages, a vertical swipe turns the page, and a
 // swipe that ends on a room chooses nothing.
 TEST_F(SetupScreens, LongRoomAndTerminalListsPage) {
-    app.globals.CfgLocale = "0";
-    app.globals.siteURL = "http://svc/app/";
+    app.globals.setCfgLocale("0");
+    app.globals.setSiteURL("http://svc/app/");
     root().gotoEtat("ChoixSalle");
     std::string rooms;
     for (int k = 1; k <= 20; ++k)
@@ -437,7 +437,7 @@ TEST_F(SetupScreens, ARefusedStoredIdentityLeadsToTheSignInScreen) {
     restarted.start();
     platform.loopImpl.runPending();
     ASSERT_EQ(restarted.root->etatCourant(), "ChoixSalle");
-    EXPECT_EQ(restarted.globals.MDP, "") << "no password was kept";
+    EXPECT_EQ(restarted.globals.MDP(), "") << "no password was kept";
     ASSERT_TRUE(platform.httpImpl.answer("Salle.php?Cmde=fgetAll&KMembre=12&Pseudo=marie&MDP=&",
                                          "<Salles><Msg>MsgErrIdentification</Msg></Salles>"));
     platform.loopImpl.runPending();
@@ -455,7 +455,7 @@ TEST_F(SetupScreens, ARefusedStoredIdentityLeadsToTheSignInScreen) {
 }
 
 TEST_F(SetupScreens, MissingLocalRoomListIsANetworkError) {
-    app.globals.CfgLocale = "1";
+    app.globals.setCfgLocale("1");
     root().gotoEtat("ChoixSalle");
     platform.loopImpl.runPending();
     EXPECT_EQ(root().MessageUtilisateur->Message(), "Pas de réseau");

@@ -9,8 +9,8 @@ using namespace pupitre;
 class CatalogueAndIdentity : public ::testing::Test {
 protected:
     void SetUp() override {
-        globals.fluxMsgXML = std::make_shared<pugi::xml_document>();
-        globals.fluxMsgXML->load_string(R"(<Messages>
+        globals.setFluxMsgXML(std::make_shared<pugi::xml_document>());
+        globals.fluxMsgXML()->load_string(R"(<Messages>
             <Msg nom="fTxtAccueil" langue="fr">Accueil</Msg>
             <Msg nom="fTxtAccueil" langue="en">Home</Msg>
             <Msg nom="MsgSeulFr" langue="fr">Seulement en français</Msg>
@@ -23,30 +23,30 @@ protected:
 
 TEST_F(CatalogueAndIdentity, MessagesAreChosenByKeyAndLanguage) {
     EXPECT_EQ(globals.getMsg("fTxtAccueil"), "Accueil");
-    globals.curLangue = "en";
+    globals.setCurLangue("en");
     EXPECT_EQ(globals.getMsg("fTxtAccueil"), "Home");
     EXPECT_EQ(globals.getMsg("MsgSeulFr"), "");
     EXPECT_EQ(globals.getMsg("ftxtaccueil"), "");
-    globals.curLangue = "fr";
+    globals.setCurLangue("fr");
     EXPECT_EQ(specificDevice::getMsg(globals, "MsgConseil"), "Conseil");
-    globals.fluxMsgXML.reset();
+    globals.setFluxMsgXML({});
     EXPECT_EQ(globals.getMsg("fTxtAccueil"), "");
 }
 
 TEST_F(CatalogueAndIdentity, IdentityStringKeepsItsKeyOrderWithEmptyValues) {
     EXPECT_EQ(globals.getURLMembreIdent(), "&KMembre=&Pseudo=&MDP=&Langue=fr&KSalle=&KSkin=&KTerminal=1");
-    globals.KMembre = "12";
-    globals.Pseudo = "marie";
-    globals.MDP = "pw";
-    globals.KSalle = "3";
-    globals.TerminalXML = std::make_shared<pugi::xml_document>();
-    globals.TerminalXML->load_string("<Terminal><KElement>5</KElement><KSkin>2</KSkin></Terminal>");
+    globals.setKMembre("12");
+    globals.setPseudo("marie");
+    globals.setMDP("pw");
+    globals.setKSalle("3");
+    globals.setTerminalXML(std::make_shared<pugi::xml_document>());
+    globals.TerminalXML()->load_string("<Terminal><KElement>5</KElement><KSkin>2</KSkin></Terminal>");
     EXPECT_EQ(globals.getURLMembreIdent(), "&KMembre=12&Pseudo=marie&MDP=pw&Langue=fr&KSalle=3&KSkin=2&KTerminal=5");
 }
 
 TEST_F(CatalogueAndIdentity, HostileValuesCannotAddOrChangeKeys) {
-    globals.Pseudo = "a&KMembre=99";
-    globals.MDP = "p=w&x y%";
+    globals.setPseudo("a&KMembre=99");
+    globals.setMDP("p=w&x y%");
     EXPECT_EQ(globals.getURLMembreIdent(),
               "&KMembre=&Pseudo=a%26KMembre%3D99&MDP=p%3Dw%26x%20y%25&Langue=fr&KSalle=&KSkin=&KTerminal=1");
 }

@@ -66,13 +66,13 @@ public:
         platform.hostImpl.opensApplications = false;
     }
     void home(const std::string& materiels) {
-        app.globals.monMateriel = parse("<Materiel><Salle KSll=\"1\">" + materiels + "</Salle></Materiel>");
+        app.globals.setMonMateriel(parse("<Materiel><Salle KSll=\"1\">" + materiels + "</Salle></Materiel>"));
     }
     mcActions& build(const std::string& actions) {
         owner.lvMesActions = parse("<Interface>" + actions + "</Interface>");
         owner.iCurPage = 0;
         layer = app.stage.add<mcActions>(app, owner);
-        layer->MatriceCourante = app.globals.matriceTUXML;
+        layer->MatriceCourante = app.globals.matriceTUXML();
         layer->afficheActions(owner);
         platform.loopImpl.runPending();
         return *layer;
@@ -195,7 +195,7 @@ TEST_F(Notices, ScreenChangeEndsTheLine) {
     tap(path("1"));
     answerAll(500);
     ASSERT_NE(notice(), "");
-    app.globals.ModuleCourant = display::ElementRef(app.stage.find("backdrop") ? app.stage.find("backdrop") : app.root);
+    app.globals.setModuleCourant(display::ElementRef(app.stage.find("backdrop") ? app.stage.find("backdrop") : app.root));
     advance(FailureNotice::WatchMs);
     EXPECT_EQ(notice(), "");
 }
@@ -281,11 +281,11 @@ TEST_F(Notices, ALongPressSendsWhatTheStateMemoryWouldSkip) {
 
 TEST_F(Notices, TheStateResetForgetsTheRoomsStatesOrEveryRoomsAndSaysSo) {
     addCatalogue({{"MsgEtatsOublies", "États oubliés"}});
-    app.globals.monMateriel = parse(
+    app.globals.setMonMateriel(parse(
         "<Materiel><Salle KSll=\"1\"><Mtrl KMtrl=\"5\"><LnEtt Id=\"2-1\">1</LnEtt></Mtrl></Salle>"
-        "<Salle KSll=\"2\"><Mtrl KMtrl=\"6\"><LnEtt Id=\"4-3\">3</LnEtt></Mtrl></Salle></Materiel>");
+        "<Salle KSll=\"2\"><Mtrl KMtrl=\"6\"><LnEtt Id=\"4-3\">3</LnEtt></Mtrl></Salle></Materiel>"));
     auto stateOf = [this](const char* room) {
-        return std::string(app.globals.monMateriel->document_element()
+        return std::string(app.globals.monMateriel()->document_element()
                                .find_child_by_attribute("Salle", "KSll", room)
                                .child("Mtrl")
                                .child_value("LnEtt"));

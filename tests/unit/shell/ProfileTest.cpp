@@ -32,10 +32,10 @@ TEST_F(Profile, CopiesIdentityAndDeviceAddresses) {
                        "<ServeurOWNIP>10.0.0.5</ServeurOWNIP><ServeurOWNPort>20000</ServeurOWNPort>"
                        "<ZIBASEIP>10.0.0.6</ZIBASEIP><USBUIRT_IP>10.0.0.7</USBUIRT_IP>"
                        "<EvntGhstIP>10.0.0.8</EvntGhstIP><EvntGhstPort>33333</EvntGhstPort>"));
-    EXPECT_EQ(globals.KMembre, "12");
-    EXPECT_EQ(globals.Pseudo, "marie");
-    EXPECT_EQ(globals.curLangue, "en");
-    EXPECT_EQ(globals.KSalle, "1");
+    EXPECT_EQ(globals.KMembre(), "12");
+    EXPECT_EQ(globals.Pseudo(), "marie");
+    EXPECT_EQ(globals.curLangue(), "en");
+    EXPECT_EQ(globals.KSalle(), "1");
     EXPECT_EQ(a.ServeurOWNIP, "10.0.0.5");
     EXPECT_EQ(a.ServeurOWNPort, 20000);
     EXPECT_EQ(a.ZIBASEIP, "10.0.0.6");
@@ -57,26 +57,26 @@ TEST_F(Profile, PortsOutOfRangeAreNoPort) {
 }
 
 TEST_F(Profile, WithoutLangueTheChosenLanguageStays) {
-    globals.curLangue = "en";
+    globals.setCurLangue("en");
     read(load("<KMembre>12</KMembre>"));
-    EXPECT_EQ(globals.curLangue, "en");
+    EXPECT_EQ(globals.curLangue(), "en");
     read(load("<KMembre>12</KMembre><Langue></Langue>"));
-    EXPECT_EQ(globals.curLangue, "en");
+    EXPECT_EQ(globals.curLangue(), "en");
     read(load("<KMembre>12</KMembre><Langue>fr</Langue>"));
-    EXPECT_EQ(globals.curLangue, "fr");
+    EXPECT_EQ(globals.curLangue(), "fr");
 }
 
 TEST_F(Profile, PasswordComesFromTheProtectedStore) {
     platform.secureImpl.secrets[globals.passwordEntry("12")] = "s3cret&x=1";
     read(load("<KMembre>12</KMembre>"));
-    EXPECT_EQ(globals.MDP, "s3cret&x=1");
+    EXPECT_EQ(globals.MDP(), "s3cret&x=1");
 }
 
 TEST_F(Profile, OlderProfileStillSignsInAndIsMigrated) {
     platform.storageImpl.write("profil.xml", "<Membre><KMembre>12</KMembre><MDP>old-pw</MDP></Membre>");
     auto stored = globals.lectureFichier("profil.xml");
     read(stored->document_element());
-    EXPECT_EQ(globals.MDP, "old-pw");
+    EXPECT_EQ(globals.MDP(), "old-pw");
     EXPECT_EQ(platform.secureImpl.secrets[globals.passwordEntry("12")], "old-pw");
     const std::string& file = platform.storageImpl.files().at("profil.xml");
     EXPECT_EQ(file.find("old-pw"), std::string::npos);
@@ -136,8 +136,8 @@ TEST(PasswordEntries, EachPanelKeepsItsOwn) {
     platform.loopImpl.runPending();
     first.lectureProfil(profile.document_element(), nullptr);
     platform.loopImpl.runPending();
-    EXPECT_EQ(otherService.MDP, "second");
-    EXPECT_EQ(first.MDP, "first");
+    EXPECT_EQ(otherService.MDP(), "second");
+    EXPECT_EQ(first.MDP(), "first");
     EXPECT_EQ(platform.secureImpl.secrets[entry], "first");
     EXPECT_EQ(platform.secureImpl.secrets[otherService.passwordEntry("12")], "second");
 }

@@ -82,15 +82,15 @@ TEST_F(Root, LocalStartWithRoomListGoesToRoomChoiceInLocalMode) {
     EXPECT_EQ(state(), "Demarrage");
     platform.loopImpl.runPending();
     EXPECT_EQ(state(), "ChoixSalle");
-    EXPECT_EQ(app.globals.CfgLocale, "1");
-    EXPECT_EQ(app.globals.siteURL, app.globals.siteLocal);
-    EXPECT_EQ(app.globals.KMembre, "12");
+    EXPECT_EQ(app.globals.CfgLocale(), "1");
+    EXPECT_EQ(app.globals.siteURL(), app.globals.siteLocal());
+    EXPECT_EQ(app.globals.KMembre(), "12");
     EXPECT_EQ(app.globals.KTerminal(), "5");
     EXPECT_EQ(app.emetteur.ZIBASEIP, "10.1.1.1") << "the profile's addresses reach the engine";
     EXPECT_EQ(app.globals.getMsg("fTxtChoixSalle"), "Choisissez");
     EXPECT_EQ(root().TxtChoixSalle->textContent(), "Choisissez");
     EXPECT_EQ(platform.httpImpl.count(), 0u) << "nothing is downloaded on this path";
-    EXPECT_TRUE(app.globals.matriceXML && app.globals.matriceTUXML);
+    EXPECT_TRUE(app.globals.matriceXML() && app.globals.matriceTUXML());
 }
 
 TEST_F(Root, LocalStartWithoutRoomListWorksOnline) {
@@ -98,8 +98,8 @@ TEST_F(Root, LocalStartWithoutRoomListWorksOnline) {
     app.start();
     platform.loopImpl.runPending();
     EXPECT_EQ(state(), "ChoixSalle");
-    EXPECT_EQ(app.globals.CfgLocale, "0");
-    EXPECT_EQ(app.globals.siteURL, "http://service/app/");
+    EXPECT_EQ(app.globals.CfgLocale(), "0");
+    EXPECT_EQ(app.globals.siteURL(), "http://service/app/");
 }
 
 // Signing in again from the home screen may be given up: the held configuration is read again
@@ -108,18 +108,18 @@ TEST_F(Root, SignInGivenUpReturnsToTheHomeScreenOfTheRoomLeft) {
     reachDeviceLists();
     answerDeviceLists({"fgetMonMateriel", "Type=26", "Type=6", "Type=7"});
     ASSERT_EQ(state(), "AffichageModules");
-    app.globals.KSalle = "3";
-    app.globals.LSalle = "Chambre";
+    app.globals.setKSalle("3");
+    app.globals.setLSalle("Chambre");
     root().gotoEtat("Connexion");
     EXPECT_FALSE(root().clipAccueil);
-    app.globals.KMembre = "99"; // as a refused sign-in leaves it
+    app.globals.setKMembre("99"); // as a refused sign-in leaves it
     EXPECT_TRUE(root().configurationTenue());
     root().annulerConnexion();
     platform.loopImpl.runPending();
     EXPECT_EQ(state(), "ChargementEmetteur") << "no room choice: the room left";
-    EXPECT_EQ(app.globals.KMembre, "12");
-    EXPECT_EQ(app.globals.KSalle, "3");
-    EXPECT_EQ(app.globals.LSalle, "Chambre");
+    EXPECT_EQ(app.globals.KMembre(), "12");
+    EXPECT_EQ(app.globals.KSalle(), "3");
+    EXPECT_EQ(app.globals.LSalle(), "Chambre");
     answerDeviceLists({"fgetMonMateriel", "Type=26", "Type=6", "Type=7"});
     EXPECT_EQ(state(), "AffichageModules");
     EXPECT_TRUE(root().clipAccueil);
@@ -176,9 +176,9 @@ TEST_F(Root, DeviceListsCompleteInAnyOrder) {
     EXPECT_TRUE(root().clipFondBandeauH && root().clipLogoQOR);
     EXPECT_FALSE(root().clipDomotique->visible());
     EXPECT_FALSE(root().clipTelcoIndiv->visible());
-    EXPECT_EQ(app.globals.ModuleCourant.get(), root().clipAccueil.get());
+    EXPECT_EQ(app.globals.ModuleCourant().get(), root().clipAccueil.get());
     EXPECT_EQ(root().clipAccueil->y(), 106);
-    ASSERT_TRUE(app.globals.monMateriel);
+    ASSERT_TRUE(app.globals.monMateriel());
     EXPECT_TRUE(app.emetteur.ListeIRTrans && app.emetteur.ListeGlobalC && app.emetteur.ListeHUE);
 }
 
@@ -219,7 +219,7 @@ TEST_F(Root, SignInStateFetchesTheCatalogueAndRemovesTopLevelScreens) {
     EXPECT_TRUE(root().clipConnexion->visible());
     EXPECT_EQ(log.back(), "clipConnexion.initEcranConnexion");
     EXPECT_TRUE(platform.storageImpl.exists("msg.xml"));
-    EXPECT_TRUE(app.globals.bDemarrage);
+    EXPECT_TRUE(app.globals.bDemarrage());
 }
 
 TEST_F(Root, CatalogueFailureRetriesAfterTheMessage) {
@@ -247,11 +247,11 @@ TEST_F(Root, SkinDownloadKeepsPicturesWhenTheVersionIsUnchanged) {
         Panel a{p, ApplicationSettings{"http://service/app/"}};
         a.screenMakers["clipChargement"] = [this](Application&) { return std::make_unique<RecordingScreen>("clipChargement", log); };
         if (c.heldVersion) {
-            a.globals.skinXML = std::make_shared<pugi::xml_document>();
-            a.globals.skinXML->load_string((std::string("<Skin><Version>") + c.heldVersion + "</Version></Skin>").c_str());
+            a.globals.setSkinXML(std::make_shared<pugi::xml_document>());
+            a.globals.skinXML()->load_string((std::string("<Skin><Version>") + c.heldVersion + "</Version></Skin>").c_str());
         }
-        a.globals.bChargerSkin = c.chargerBefore;
-        a.globals.KMembre = "12";
+        a.globals.setChargerSkin(c.chargerBefore);
+        a.globals.setKMembre("12");
         a.start();
         p.loopImpl.runPending();
         a.root->gotoEtat("ChargementProfil");
@@ -260,7 +260,7 @@ TEST_F(Root, SkinDownloadKeepsPicturesWhenTheVersionIsUnchanged) {
                   "http://service/app/Skin.php?Cmde=getXMLSkin&KMembre=12&Pseudo=&MDP=&KSkin=&");
         log.clear();
         p.httpImpl.answer(0, std::string("<Skin><Version>") + c.answerVersion + "</Version></Skin>");
-        EXPECT_EQ(a.globals.bChargerSkin, c.chargerAfter) << c.answerVersion;
+        EXPECT_EQ(a.globals.bChargerSkin(), c.chargerAfter) << c.answerVersion;
         EXPECT_TRUE(p.storageImpl.exists("skin.xml"));
         EXPECT_TRUE(a.root->clipChargement->visible());
         EXPECT_EQ(log, std::vector<std::string>{"clipChargement.getConfig getImages ChargementSkinEnCours"});
@@ -268,8 +268,8 @@ TEST_F(Root, SkinDownloadKeepsPicturesWhenTheVersionIsUnchanged) {
 }
 
 TEST_F(Root, ASkinRefusalStartsOver) {
-    app.globals.fluxMsgXML = std::make_shared<pugi::xml_document>();
-    app.globals.fluxMsgXML->load_string(Catalogue);
+    app.globals.setFluxMsgXML(std::make_shared<pugi::xml_document>());
+    app.globals.fluxMsgXML()->load_string(Catalogue);
     app.start();
     platform.loopImpl.runPending();
     root().gotoEtat("ChargementProfil");
@@ -283,13 +283,13 @@ TEST_F(Root, ASkinRefusalStartsOver) {
 TEST_F(Root, RemoteDisplayWithSingleRemoteCreatesItOnceThenReloadsIt) {
     reachDeviceLists();
     answerDeviceLists({"Type=6", "Type=7", "Type=26", "fgetMonMateriel"});
-    app.globals.LSalle = "Salon";
+    app.globals.setLSalle("Salon");
     log.clear();
     root().gotoEtat("PrepareTelco");
     EXPECT_EQ(state(), "PrepareTelco");
-    EXPECT_EQ(app.globals.TypeEcran, "AV");
+    EXPECT_EQ(app.globals.TypeEcran(), "AV");
     ASSERT_TRUE(root().clipTelcoUnique);
-    EXPECT_EQ(app.globals.ModuleCourant.get(), root().clipTelcoUnique.get());
+    EXPECT_EQ(app.globals.ModuleCourant().get(), root().clipTelcoUnique.get());
     EXPECT_EQ(root().clipTelcoUnique->y(), 106);
     EXPECT_TRUE(root().mcBtnAccueil->visible());
     EXPECT_EQ(log, (std::vector<std::string>{"clipAccueil.masquer", "clipTimerMessages.setTxtSalle Salon",
@@ -308,7 +308,7 @@ TEST_F(Root, MultiRemoteIsRebuiltAtEachDisplayAndRemovedAtHome) {
     platform.storageImpl.write("monTerminal.xml", "<Terminal><MenuAV>1</MenuAV><MenuDom>4</MenuDom></Terminal>");
     reachDeviceLists();
     platform.storageImpl.write("monTerminal.xml", "<Terminal><MenuAV>1</MenuAV><MenuDom>4</MenuDom></Terminal>");
-    app.globals.TerminalXML = app.globals.lectureFichier("monTerminal.xml");
+    app.globals.setTerminalXML(app.globals.lectureFichier("monTerminal.xml"));
     answerDeviceLists({"Type=6", "Type=7", "Type=26", "fgetMonMateriel"});
     EXPECT_FALSE(root().clipSequencesDOM) << "MenuDom 4 has no home-automation bar";
     root().gotoEtat("PrepareTelco");
@@ -320,7 +320,7 @@ TEST_F(Root, MultiRemoteIsRebuiltAtEachDisplayAndRemovedAtHome) {
     EXPECT_FALSE(root().clipTelcoUnique);
     root().gotoAccueil();
     EXPECT_FALSE(root().clipTelecommandes);
-    EXPECT_EQ(app.globals.ModuleCourant.get(), root().clipAccueil.get());
+    EXPECT_EQ(app.globals.ModuleCourant().get(), root().clipAccueil.get());
 }
 
 TEST_F(Root, GoingHomeRunsItsStepsInOrder) {
@@ -328,13 +328,13 @@ TEST_F(Root, GoingHomeRunsItsStepsInOrder) {
     answerDeviceLists({"Type=6", "Type=7", "Type=26", "fgetMonMateriel"});
     root().gotoEtat("PrepareTelco");
     log.clear();
-    app.globals.bRoomLocked = false;
+    app.globals.setRoomLocked(false);
     root().gotoAccueil();
     EXPECT_EQ(log, (std::vector<std::string>{"clipSequencesAV.selTitre", "clipSequencesAV.masqueSequences",
                                               "clipTimerMessages.setTxtSalle ", "clipTelcoUnique.masquer",
                                               "clipSequencesDOM.deSelTitre", "clipAccueil.afficher"}));
-    EXPECT_EQ(app.globals.KThematique, "");
-    EXPECT_EQ(app.globals.TypeEcran, "");
+    EXPECT_EQ(app.globals.KThematique(), "");
+    EXPECT_EQ(app.globals.TypeEcran(), "");
     EXPECT_TRUE(root().clipTelcoIndiv) << "made again, hidden";
 }
 
@@ -356,8 +356,8 @@ TEST_F(Root, GoingHomeShowsTheHomeBanner) {
     ASSERT_TRUE(banner);
     auto background = [&] { return banner->getChildByName("mcFondPerso"); };
 
-    app.globals.FondPersoActivite = "1";
-    app.globals.KThematique = "7";
+    app.globals.setFondPersoActivite("1");
+    app.globals.setKThematique("7");
     root().gotoEtat("PrepareTelco");
     platform.loopImpl.runPending();
     ASSERT_TRUE(background() && background()->visible()) << "the activity's own banner";

@@ -31,8 +31,8 @@ struct Recorder : FinChargementListener {
 class SkinnedElement : public ::testing::Test {
 protected:
     void SetUp() override {
-        app.globals.skinXML = std::make_shared<pugi::xml_document>();
-        app.globals.skinXML->load_string(Skin);
+        app.globals.setSkinXML(std::make_shared<pugi::xml_document>());
+        app.globals.skinXML()->load_string(Skin);
         for (const char* p : {"img/skins/mcBtnSalle.png", "img/skins/mcFondTU.png", "img/skins/mcFondTUPerso.png",
                               "img/skins/mcFondTUVierge.png", "img/skins/fondperso/fondTU.png",
                               "img/skins/fondperso/fondTU_12.png", "img/skins/fondperso/fondTU_12_3.png",
@@ -40,8 +40,8 @@ protected:
             platform.storageImpl.write(p, test::FakePictures::encode(200, 60));
     }
     void terminal(const std::string& children) {
-        app.globals.TerminalXML = std::make_shared<pugi::xml_document>();
-        app.globals.TerminalXML->load_string(("<Terminal>" + children + "</Terminal>").c_str());
+        app.globals.setTerminalXML(std::make_shared<pugi::xml_document>());
+        app.globals.TerminalXML()->load_string(("<Terminal>" + children + "</Terminal>").c_str());
     }
     mcBoutonInterface* make(const std::string& name, std::vector<std::string> captions = {"A", "B"}, bool selected = false,
                             bool click = false) {
@@ -160,12 +160,12 @@ TEST_F(SkinnedElement, PersonalBackgroundRules) {
         {"", "2", "DOM", 3, nullptr, "img/skins/mcFondTU.png"},
         {"", "", "AV", 0, nullptr, "img/skins/mcFondTU.png"},
     };
-    app.globals.KThematique = "12";
+    app.globals.setKThematique("12");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.terminalSettings + " " + c.fondPersoActivite + " " + c.typeEcran);
         terminal(c.terminalSettings);
-        app.globals.FondPersoActivite = c.fondPersoActivite;
-        app.globals.TypeEcran = c.typeEcran;
+        app.globals.setFondPersoActivite(c.fondPersoActivite);
+        app.globals.setTypeEcran(c.typeEcran);
         auto* e = app.stage.add<mcBoutonInterface>(app);
         e->PageCourante = c.page;
         e->chargeSkin("mcFondTU", false, false, nullptr, {"x"});
@@ -255,7 +255,7 @@ TEST_F(SkinnedElement, AFontNoneZoneStaysEmptyAfterCaptionChanges) {
 }
 
 TEST_F(SkinnedElement, NumbersOutOfRangeInTheSkinCountAsNone) {
-    app.globals.skinXML->load_string(R"(<Skins><PlateForme ref="Android"><Skin ref="mcBtnSalle">
+    app.globals.skinXML()->load_string(R"(<Skins><PlateForme ref="Android"><Skin ref="mcBtnSalle">
       <dimension largeur="2147483648" hauteur="1e308"/><marge PadH="nan" PadD="-1e308" PadB="inf" PadG="4"/>
       <texte1 font="Arial" color="0" size="1e308" alignH="99999999999" alignV="T" offsetH="2147483648" interlettr="1e308"/>
       <texte2 font="Arial" color="0" size="20" alignH="2"/></Skin></PlateForme></Skins>)");

@@ -14,15 +14,15 @@ protected:
     // A screen of the root other than the home screen, made the front screen.
     display::Element* remoteInFront() {
         auto* remote = app.root->add<display::Element>("remote");
-        app.globals.ModuleCourant = remote;
+        app.globals.setModuleCourant(remote);
         return remote;
     }
 };
 
 TEST_F(StatusBar, FirstPollAfterTenSecondsThenAfterTheDrawnNumberOfOneSecondTicks) {
     // Local mode: the poll still goes to the service.
-    app.globals.CfgLocale = "1";
-    app.globals.siteURL = "local/";
+    app.globals.setCfgLocale("1");
+    app.globals.setSiteURL("local/");
     EXPECT_EQ(bar().periode(), 10000);
     seconds(9.9);
     EXPECT_FALSE(polling());
@@ -86,8 +86,8 @@ TEST_F(StatusBar, FiveSecondTicksWhileTheCentreIsOpenAndAPollAtTheFirstTickAfter
 // What the bar knows is drawn as soon as it shows, not at its first tick; the poll keeps its pace.
 TEST_F(StatusBar, TheClockAndTheRoomShowAtOnceAndTheCountFollowsEachReadOrDeletion) {
     terminal("<AffDate>1</AffDate><AffHeure>1</AffHeure><AffSalle>1</AffSalle>");
-    app.globals.LSalle = "Salon";
-    app.globals.bRoomLocked = true;
+    app.globals.setLSalle("Salon");
+    app.globals.setRoomLocked(true);
     auto fresh = std::make_unique<mcTimerMessage>(app);
     mcTimerMessage* shown = fresh.get();
     app.root->addChild(std::move(fresh));
@@ -96,7 +96,7 @@ TEST_F(StatusBar, TheClockAndTheRoomShowAtOnceAndTheCountFollowsEachReadOrDeleti
     EXPECT_EQ(shown->txtSalle->textContent(), "Salon");
     shown->removeFromParent();
 
-    app.globals.bRoomLocked = false;
+    app.globals.setRoomLocked(false);
     bar().setTxtSalle("Cuisine");
     platform.loopImpl.runPending();
     EXPECT_FALSE(bar().txtSalle->visible()) << "hidden at once in front of the home screen";
@@ -119,7 +119,7 @@ TEST_F(StatusBar, TheClockAndTheRoomShowAtOnceAndTheCountFollowsEachReadOrDeleti
 
 // The pill's border and the room take the skin's accent, the home button's selected colour.
 TEST_F(StatusBar, TheCounterAndTheRoomTakeTheSkinsAccent) {
-    pugi::xml_node skins = app.globals.skinXML->document_element().child("PlateForme");
+    pugi::xml_node skins = app.globals.skinXML()->document_element().child("PlateForme");
     pugi::xml_node home = skins.find_child_by_attribute("Skin", "ref", "mcBtnAccueil");
     if (!home) {
         home = skins.append_child("Skin");
@@ -182,7 +182,7 @@ TEST_F(StatusBar, DateAndTimeFromTheLocalClock) {
 }
 
 TEST_F(StatusBar, TheRoomLabelShowsForALockedRoomOrInFrontOfTheMultiRemoteView) {
-    app.globals.LSalle = "Salon";
+    app.globals.setLSalle("Salon");
     auto* multi = app.root->add<display::Element>("multi");
     app.root->clipTelecommandes = multi;
     struct Case {
@@ -197,8 +197,8 @@ TEST_F(StatusBar, TheRoomLabelShowsForALockedRoomOrInFrontOfTheMultiRemoteView) 
     seconds(10);
     for (const Case& c : cases) {
         terminal(std::string("<AffSalle>") + c.affSalle + "</AffSalle>");
-        app.globals.bRoomLocked = c.locked;
-        app.globals.ModuleCourant = c.multiInFront ? multi : app.root->clipAccueil.get();
+        app.globals.setRoomLocked(c.locked);
+        app.globals.setModuleCourant(c.multiInFront ? multi : app.root->clipAccueil.get());
         bar().setTxtSalle("");
         seconds(10);
         EXPECT_EQ(bar().txtSalle->visible(), c.visible) << c.locked << c.affSalle << c.multiInFront;
@@ -227,18 +227,18 @@ TEST_F(StatusBar, IdleReturnHome) {
         SCOPED_TRACE(c.name);
         TestPlatform p;
         Panel a{p, ApplicationSettings{"http://svc/app/"}};
-        a.globals.fluxMsgXML = app.globals.fluxMsgXML;
-        a.globals.skinXML = app.globals.skinXML;
-        a.globals.ListeSalles = app.globals.ListeSalles;
-        if (c.settings) a.globals.TerminalXML = parse(std::string("<Terminal>") + c.settings + "</Terminal>");
+        a.globals.setFluxMsgXML(app.globals.fluxMsgXML());
+        a.globals.setSkinXML(app.globals.skinXML());
+        a.globals.setListeSalles(app.globals.ListeSalles());
+        if (c.settings) a.globals.setTerminalXML(parse(std::string("<Terminal>") + c.settings + "</Terminal>"));
         a.start();
         a.root->gotoEtat("AffichageAccueil");
         p.loopImpl.advance(10'000);
         p.loopImpl.runPending();
         ASSERT_TRUE(p.httpImpl.answer(Poll, summary({"0"})));
         p.loopImpl.runPending();
-        if (!c.homeInFront) a.globals.ModuleCourant = a.root->add<display::Element>("remote");
-        a.globals.TypeEcran = "AV"; // the way home empties it
+        if (!c.homeInFront) a.globals.setModuleCourant(a.root->add<display::Element>("remote"));
+        a.globals.setTypeEcran("AV"); // the way home empties it
         auto tick = [&] {
             p.loopImpl.advance(1000);
             p.loopImpl.runPending();
@@ -252,7 +252,7 @@ TEST_F(StatusBar, IdleReturnHome) {
             }
             tick();
         }
-        EXPECT_EQ(a.globals.TypeEcran.empty(), c.home);
+        EXPECT_EQ(a.globals.TypeEcran().empty(), c.home);
     }
 }
 

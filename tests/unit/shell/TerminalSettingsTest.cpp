@@ -64,11 +64,11 @@ TEST(TerminalSettings, EveryAccessorWithoutDocumentWithoutElementAndWithValue) {
     test::TestPlatform platform;
     Globals globals(platform, "http://service/app/");
     for (const auto& c : cases) {
-        globals.TerminalXML.reset();
+        globals.setTerminalXML({});
         EXPECT_EQ(c.read(globals), c.withoutDocument) << c.accessor << " without a terminal document";
-        globals.TerminalXML = terminal("<Other>1</Other>");
+        globals.setTerminalXML(terminal("<Other>1</Other>"));
         EXPECT_EQ(c.read(globals), c.whenMissing) << c.accessor << " with a document lacking " << c.element;
-        globals.TerminalXML = terminal(std::string("<") + c.element + ">" + c.value + "</" + c.element + ">");
+        globals.setTerminalXML(terminal(std::string("<") + c.element + ">" + c.value + "</" + c.element + ">"));
         EXPECT_EQ(c.read(globals), c.withValue) << c.accessor << " = " << c.value;
     }
 }
@@ -77,7 +77,7 @@ TEST(TerminalSettings, FlagsAreTrueOnlyForExactlyOne) {
     test::TestPlatform platform;
     Globals globals(platform, "http://service/app/");
     for (const char* text : {"0", "", "true", "11", " 1"}) {
-        globals.TerminalXML = terminal(std::string("<Gestuelle>") + text + "</Gestuelle>");
+        globals.setTerminalXML(terminal(std::string("<Gestuelle>") + text + "</Gestuelle>"));
         EXPECT_FALSE(globals.Gestuelle()) << '"' << text << '"';
     }
 }
@@ -95,8 +95,8 @@ TEST(TerminalSettings, NumbersOutOfRangeTakeTheDefaultOfNoDocument) {
         {"inf", 1, -1},          {"12abc", 1, -1},       {"0x10", 1, -1},
     };
     for (const auto& c : cases) {
-        globals.TerminalXML = terminal(std::string("<ButtonScale>") + c.text + "</ButtonScale><CptAccueil>" + c.text +
-                                       "</CptAccueil>");
+        globals.setTerminalXML(terminal(std::string("<ButtonScale>") + c.text + "</ButtonScale><CptAccueil>" + c.text +
+                                       "</CptAccueil>"));
         EXPECT_DOUBLE_EQ(globals.ButtonScale(), c.scale) << '"' << c.text << '"';
         EXPECT_DOUBLE_EQ(globals.CompteurAccueil(), c.counter) << '"' << c.text << '"';
     }

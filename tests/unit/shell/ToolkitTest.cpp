@@ -34,8 +34,8 @@ ServiceAnswer document() { return ServiceAnswer{.ok = true, .document = parse("<
 class Toolkit : public ::testing::Test {
 protected:
     void SetUp() override {
-        app.globals.fluxMsgXML = parse(R"(<Messages><Msg nom="MsgErrInternet" langue="fr">Pas de réseau</Msg>
-<Msg nom="MsgErrListe" langue="fr">Liste refusée</Msg></Messages>)");
+        app.globals.setFluxMsgXML(parse(R"(<Messages><Msg nom="MsgErrInternet" langue="fr">Pas de réseau</Msg>
+<Msg nom="MsgErrListe" langue="fr">Liste refusée</Msg></Messages>)"));
         app.start();
         platform.loopImpl.runPending();
     }
