@@ -49,7 +49,10 @@ void Stage::pointerDown(Point p) {
     updateOver(p);
     Element* target = hitTest(p);
     pressed_ = ElementRef(target);
-    if (auto* field = dynamic_cast<TextField*>(target); field && field->editable()) setFocus(field);
+    if (auto* field = dynamic_cast<TextField*>(target); field && field->editable()) {
+        setFocus(field);
+        field->placeCaretAt(field->globalToLocal(p));
+    }
     dispatchPointer(EventType::Press, target, p);
     setDirty();
 }
@@ -170,16 +173,17 @@ bool Stage::escape() {
     return true;
 }
 
-bool Stage::keyPress(Key key) {
+bool Stage::keyPress(Key key, bool shift) {
     noteInput();
     if (key == Key::Escape) return escape();
     TextField* f = keyTarget();
     if (!f) return false;
     switch (key) {
-    case Key::Left: f->caretLeft(); break;
-    case Key::Right: f->caretRight(); break;
-    case Key::Home: f->caretHome(); break;
-    case Key::End: f->caretEnd(); break;
+    case Key::Left: f->moveCaret(&TextField::caretLeft, shift); break;
+    case Key::Right: f->moveCaret(&TextField::caretRight, shift); break;
+    case Key::Home: f->moveCaret(&TextField::caretHome, shift); break;
+    case Key::End: f->moveCaret(&TextField::caretEnd, shift); break;
+    case Key::SelectAll: f->selectAll(); break;
     case Key::Backspace: f->backspace(); break;
     case Key::Delete: f->deleteForward(); break;
     case Key::Tab: focusNext(false); break;

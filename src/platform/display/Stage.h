@@ -49,14 +49,15 @@ public:
     // Key input goes to the focused editable text field. A press on an editable field focuses
     // it; a field that has left the stage no longer has the focus. While an element that
     // blocks keys is shown (the message box), no key reaches any field.
-    enum class Key { Left, Right, Home, End, Backspace, Delete, Tab, BackTab, Enter, Escape };
+    enum class Key { Left, Right, Home, End, Backspace, Delete, Tab, BackTab, Enter, Escape, SelectAll };
     void setFocus(TextField* field);
     TextField* focus() const;
     bool keysBlocked() const;
     void typeText(const std::string& text);
     void keyBackspace();
     // False when the key did nothing (no focused field, keys blocked).
-    bool keyPress(Key key);
+    // With `shift`, Left, Right, Home and End extend the selection.
+    bool keyPress(Key key, bool shift = false);
     // Tab order: the editable fields that are shown, in the order of the tree.
     void focusNext(bool backward = false);
 

@@ -31,6 +31,7 @@ TextField::TextField(std::string name, std::string text)
 void TextField::setTextContent(std::string text) {
     text_ = std::move(text);
     caret_ = text_.size();
+    anchor_.reset();
     rich_ = false;
     markDirty();
 }
@@ -38,6 +39,7 @@ void TextField::setTextContent(std::string text) {
 void TextField::setRichText(std::string markup) {
     text_ = std::move(markup);
     caret_ = text_.size();
+    anchor_.reset();
     rich_ = true;
     markDirty();
 }
@@ -107,16 +109,58 @@ void TextField::caretRight() {
     setCaret(next);
 }
 
-std::size_t TextField::displayedCaret() const {
-    if (!masked_) return caret_;
-    return utf8Length(text_.substr(0, caret_)) * std::strlen(Bullet);
+std::size_t TextField::displayedCaret() const { return displayedOffset(caret_); }
+
+std::size_t TextField::displayedOffset(std::size_t offset) const {
+    offset = std::min(offset, text_.size());
+    if (!masked_) return offset;
+    return utf8Length(text_.substr(0, offset)) * std::strlen(Bullet);
 }
 
-void TextField::insertText(const std::string& typed) {
-    if (!editable_) return;
-    caret_ = std::min(caret_, text_.size());
+void TextField::moveCaret(void (TextField::*move)(), bool extend) {
+    if (extend && !anchor_) anchor_ = caret_;
+    if (!extend) dropSelection();
+    (this->*move)();
+    markDirty();
+}
+
+void TextField::selectAll() {
+    anchor_ = 0;
+    caret_ = text_.size();
+    markDirty();
+}
+
+void TextField::dropSelection() {
+    if (!anchor_) return;
+    anchor_.reset();
+    markDirty();
+}
+
+void TextField::placeCaretAt(Point) { dropSelection(); }
+
+std::pair<std::size_t, std::size_t> TextField::selection() const {
+    if (!hasSelection()) return {caret_, caret_};
+    std::size_t a = std::min(*anchor_, text_.size()), b = std::min(caret_, text_.size());
+    return {std::min(a, b), std::max(a, b)};
+}
+
+// Removes the selection, if any, leaving the caret where it began; true when something went.
+bool TextField::eraseSelection() {
+    if (!hasSelection()) {
+        anchor_.reset();
+        return false;
+    }
+    auto [start, end] = selection();
+    text_.erase(start, end - start);
+    caret_ = start;
+    anchor_.reset();
+    return true;
+}
+
+// What of `typed` the field takes when it already holds `length` characters: no line break in
+// a single line, nothing past the length limit.
+std::string TextField::admitted(const std::string& typed, std::size_t length) const {
     std::string added;
-    std::size_t length = utf8Length(text_);
     for (unsigned char c : typed) {
         bool lineBreak = c == '\n' || c == '\r';
         if (lineBreak && !multiline_) continue;
@@ -126,16 +170,31 @@ void TextField::insertText(const std::string& typed) {
         }
         added += char(c);
     }
-    // Only characters added count: at the length limit, or for a line break in a single line,
-    // nothing changed and no one is told.
+    return added;
+}
+
+void TextField::insertText(const std::string& typed) {
+    if (!editable_) return;
+    // The selection makes room: at the length limit, typing over it still replaces it.
+    auto [start, end] = selection();
+    const std::string added = admitted(typed, utf8Length(text_) - utf8Length(text_.substr(start, end - start)));
+    // What the field refuses (a line break in a single line, a character past the limit)
+    // changes nothing: the text and its selection stay, and no one is told.
     if (added.empty()) return;
+    eraseSelection();
+    caret_ = std::min(caret_, text_.size());
     text_.insert(caret_, added);
     caret_ += added.size();
     changed();
 }
 
 void TextField::backspace() {
-    if (!editable_ || caret_ == 0) return;
+    if (!editable_) return;
+    if (eraseSelection()) {
+        changed();
+        return;
+    }
+    if (caret_ == 0) return;
     std::size_t end = std::min(caret_, text_.size());
     std::size_t start = end - 1;
     while (start > 0 && isContinuation(text_[start])) --start;
@@ -145,7 +204,12 @@ void TextField::backspace() {
 }
 
 void TextField::deleteForward() {
-    if (!editable_ || caret_ >= text_.size()) return;
+    if (!editable_) return;
+    if (eraseSelection()) {
+        changed();
+        return;
+    }
+    if (caret_ >= text_.size()) return;
     std::size_t end = caret_ + 1;
     while (end < text_.size() && isContinuation(text_[end])) ++end;
     text_.erase(caret_, end - caret_);

@@ -61,6 +61,19 @@ public:
     void caretRight();
     void caretHome() { setCaret(0); }
     void caretEnd() { setCaret(text_.size()); }
+    // A selection runs from an anchor to the caret. A caret moved with `extend` (Shift held)
+    // keeps or sets the anchor; moved without, it drops the selection. Typing, Backspace and
+    // Delete replace or remove what is selected.
+    void moveCaret(void (TextField::*move)(), bool extend);
+    void selectAll();
+    void dropSelection();
+    // A press on the field while editable: the caret goes where the finger landed, as near as
+    // the field can tell (a plain field keeps it where it was), and the selection is dropped.
+    virtual void placeCaretAt(Point local);
+    bool hasSelection() const { return anchor_ && *anchor_ != caret_; }
+    std::pair<std::size_t, std::size_t> selection() const;
+    // A byte offset of the text as an offset into displayedText().
+    std::size_t displayedOffset(std::size_t offset) const;
     // The caret as an offset into displayedText() (bullets are several bytes each).
     std::size_t displayedCaret() const;
 
@@ -86,6 +99,9 @@ private:
     bool shrinkToFit_ = false;
     int maxLength_ = 0;
     std::size_t caret_ = 0;
+    std::optional<std::size_t> anchor_;
+    bool eraseSelection();
+    std::string admitted(const std::string& typed, std::size_t length) const;
     std::function<void()> onEnter_;
     std::optional<Color> background_;
     std::optional<Color> border_;

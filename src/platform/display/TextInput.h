@@ -3,6 +3,9 @@
 #include "platform/display/ControlStyle.h"
 #include "platform/display/TextField.h"
 
+#include <utility>
+#include <vector>
+
 namespace pupitre::display {
 
 // A single-line entry field: takes the key focus when pressed, fires Change as the user types,
@@ -21,6 +24,9 @@ public:
     bool hasFocus() const;
 
     void paintContent(Painter& painter) const override;
+    // On a single line, the caret goes to the character boundary nearest the press, as the
+    // field was last painted.
+    void placeCaretAt(Point local) override;
 
 protected:
     // Where the text goes inside the frame.
@@ -28,6 +34,7 @@ protected:
 
 private:
     void paintSingleLine(Painter& painter, const Rect& box) const;
+    void recordCaretStops(const Painter& painter, const std::string& shown, double originX) const;
 
     double leftMargin_ = 8;
     double rightMargin_ = 8;
@@ -36,6 +43,8 @@ private:
     // How far a text longer than the field has slid left, kept between paints so the view
     // moves only as far as the caret needs.
     mutable double scroll_ = 0;
+    // Each character boundary of the text (byte offset) and where it was last painted (x).
+    mutable std::vector<std::pair<std::size_t, double>> caretStops_;
 };
 
 } // namespace pupitre::display

@@ -120,7 +120,9 @@ void QtWindow::touchEvent(QTouchEvent* event) {
 void QtWindow::keyPressEvent(QKeyEvent* event) {
     using Key = display::Stage::Key;
     std::optional<Key> key;
-    switch (event->key()) {
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (event->matches(QKeySequence::SelectAll)) key = Key::SelectAll;
+    else switch (event->key()) {
     case Qt::Key_Left: key = Key::Left; break;
     case Qt::Key_Right: key = Key::Right; break;
     case Qt::Key_Home: key = Key::Home; break;
@@ -136,7 +138,7 @@ void QtWindow::keyPressEvent(QKeyEvent* event) {
     }
     bool used = false;
     if (key) {
-        used = stage_.keyPress(*key);
+        used = stage_.keyPress(*key, shift);
     } else if (const QString text = typedText(*event); !text.isEmpty() && stage_.focus() && !stage_.keysBlocked()) {
         stage_.typeText(text.toStdString());
         used = true;

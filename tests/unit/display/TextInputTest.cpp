@@ -1,6 +1,7 @@
 #include "EventLog.h"
 
 #include "platform/display/Label.h"
+#include "platform/display/Painter.h"
 #include "platform/display/MultilineText.h"
 #include "platform/display/RectElement.h"
 #include "platform/display/Stage.h"
@@ -222,6 +223,83 @@ TEST_F(FormKeys, NoKeyReachesTheFieldsWhileTheMessageBoxIsShown) {
     box->setVisible(false);
     stage.typeText("e");
     EXPECT_EQ(pseudo->textContent(), "joe");
+}
+
+// Select all, Shift with the arrows, Home and End select; typing, Backspace and Delete replace
+// or remove the selection; a plain arrow drops it; what the field refuses leaves it.
+TEST_F(FormKeys, SelectionWithTheKeyboardAndTypingReplacesIt) {
+    using Key = Stage::Key;
+    stage.setFocus(pseudo);
+    stage.typeText("marie");
+    stage.keyPress(Key::SelectAll);
+    EXPECT_TRUE(pseudo->hasSelection());
+    stage.typeText("jo");
+    EXPECT_EQ(pseudo->textContent(), "jo");
+    EXPECT_FALSE(pseudo->hasSelection());
+
+    stage.typeText("élie"); // "joélie", caret at the end
+    stage.keyPress(Key::Left, true);
+    stage.keyPress(Key::Left, true);
+    EXPECT_EQ(pseudo->selection(), (std::pair<std::size_t, std::size_t>{5, 7}));
+    stage.keyBackspace();
+    EXPECT_EQ(pseudo->textContent(), "joél");
+    stage.keyPress(Key::Home, true);
+    stage.keyPress(Key::Right);
+    EXPECT_FALSE(pseudo->hasSelection()) << "a plain arrow drops the selection";
+    stage.keyPress(Key::End, true);
+    stage.keyPress(Key::Delete);
+    EXPECT_EQ(pseudo->textContent(), "j");
+
+    int changes = 0;
+    pseudo->on(EventType::Change, [&](Event&) { ++changes; });
+    stage.keyPress(Key::SelectAll);
+    stage.typeText("\r");
+    EXPECT_EQ(pseudo->textContent(), "j") << "a line break the single line refuses";
+    EXPECT_TRUE(pseudo->hasSelection()) << "the refused line break leaves the selection";
+    EXPECT_EQ(changes, 0);
+    pseudo->setMaxLength(1);
+    stage.typeText("k");
+    EXPECT_EQ(pseudo->textContent(), "k") << "at the length limit, typing over the selection replaces it";
+    stage.typeText("z");
+    EXPECT_EQ(pseudo->textContent(), "k");
+    EXPECT_EQ(changes, 1);
+}
+
+// Ten points a character, so that a press point names a character boundary.
+class MeasuringPainter : public Painter {
+public:
+    void save() override {}
+    void restore() override {}
+    void translate(double, double) override {}
+    void scale(double, double) override {}
+    void multiplyOpacity(double) override {}
+    void drawPicture(const Picture&, const Rect&) override {}
+    void fillRect(const Rect&, Color, double) override {}
+    void strokeRect(const Rect&, Color, double, double) override {}
+    void drawText(const Rect&, const std::string&, const TextFormat&, bool, bool) override {}
+    double textWidth(const std::string& text, const TextFormat&) const override {
+        double n = 0;
+        for (unsigned char c : text)
+            if ((c & 0xC0) != 0x80) n += 10;
+        return n;
+    }
+};
+
+TEST_F(InputScene, APressPlacesTheCaretAndDropsTheSelection) {
+    pseudo->setTextContent("joélie");
+    pseudo->setFormat([&] { TextFormat f = pseudo->format(); f.align = Align::Left; return f; }());
+    tap(pseudo);
+    stage.keyPress(Stage::Key::SelectAll);
+    MeasuringPainter painter;
+    pseudo->paintContent(painter);
+    // The text starts at the left margin and the painter's inset (8 + 2); between "jo" and "é".
+    const Rect g = pseudo->globalBounds();
+    stage.pointerDown({g.x + 10 + 21, g.y + g.height / 2});
+    stage.pointerUp({g.x + 10 + 21, g.y + g.height / 2});
+    EXPECT_FALSE(pseudo->hasSelection());
+    EXPECT_EQ(pseudo->caret(), 2u);
+    stage.typeText("X");
+    EXPECT_EQ(pseudo->textContent(), "joXélie");
 }
 
 } // namespace
