@@ -22,11 +22,22 @@ public:
     void setEtat(Etat state);
     static const char* nomEtat(Etat state);
 
+    // An empty cell under a key anchored to another cell: drawn as taken, it is no target for a
+    // move or a placement, so that no key is put over another.
+    bool prise() const { return prise_; }
+    void setPrise(bool taken);
+    // Where the cell's key lies in the editor's coordinates: its picture once loaded, before that
+    // a standard key at the cell's point; none for an empty cell.
+    std::optional<display::Rect> emprise(bool centred) const;
+    // The area a key of the given size takes at this cell's point.
+    display::Rect empriseDe(double width, double height, bool centred) const;
+
     // The action may be learnt: a standard action, or an advanced one of behaviour "1".
     bool ApprentissagePossible = false;
 
-    // The size of an empty cell around its grid point.
+    // The size of an empty cell around its grid point, and of a standard key.
     static constexpr double LargeurVide = 32, HauteurVide = 33;
+    static constexpr double LargeurAction = 64;
 
 private:
     XmlDocument page_;
@@ -34,6 +45,9 @@ private:
     // still be moved or deleted), and the look of its state.
     display::RectElement* zone_ = nullptr;
     display::RectElement* marque_ = nullptr;
+    // The cell a key is anchored to, drawn over the key so the grid reads through it.
+    display::RectElement* ancre_ = nullptr;
+    bool prise_ = false;
 };
 
 } // namespace pupitre

@@ -18,6 +18,8 @@ using Etat = mcAction::Etat;
 mcActionsModif::mcActionsModif(Application& app) : Element("mcActionsModif"), app_(app) {
     // A finger dragging an action over the cells is no page swipe.
     on(EventType::Swipe, [](Event& gesture) { gesture.stopPropagation(); });
+    // A key's picture tells how far it reaches only once it has come.
+    on(EventType::PictureLoaded, [this](Event&) { marqueCasesPrises(); });
 }
 
 mcActionsModif::~mcActionsModif() = default;
@@ -109,10 +111,33 @@ void mcActionsModif::afficheActions(EditableRemote& remote) {
 }
 
 void mcActionsModif::gestionActivation() {
+    marqueCasesPrises();
     if (Parent) Parent->gestionActivation();
     if (auto* c = configurateur()) c->gestionActivation();
     if (auto* l = learningDialog()) l->gestionActivation();
     if (Element* dialog = mcConfigurator.get()) bringToFront(dialog);
+}
+
+// Cells under keys.
+
+bool mcActionsModif::centre() const { return !app_.globals.PosManuelAction(); }
+
+bool mcActionsModif::libre(const CelluleEdition& target) const {
+    const CelluleEdition* moved = selection();
+    if (moved && moved->estVide()) moved = nullptr;
+    Rect size{0, 0, CelluleEdition::LargeurAction, CelluleEdition::LargeurAction};
+    if (moved) size = moved->emprise(centre()).value_or(size);
+    const Rect at = target.empriseDe(size.width, size.height, centre());
+    for (const auto& [pos, cell] : cells_) {
+        if (cell == moved || cell->estVide()) continue;
+        if (cell->emprise(centre())->intersects(at)) return false;
+    }
+    return true;
+}
+
+void mcActionsModif::marqueCasesPrises() {
+    for (const auto& [pos, cell] : cells_)
+        if (cell->estVide()) cell->setPrise(!libre(*cell));
 }
 
 // The selection.
@@ -175,7 +200,7 @@ bool mcActionsModif::dragEnCours() {
 }
 
 void mcActionsModif::mcActionRollOver(CelluleEdition& cell) {
-    if (!dragEnCours() || !cell.estVide()) return;
+    if (!dragEnCours() || !cell.estVide() || cell.prise()) return;
     CurrentOver = ElementRef(&cell);
     cell.setEtat(Etat::PersoOver);
 }
@@ -193,7 +218,7 @@ void mcActionsModif::mcActionRelease(CelluleEdition& released) {
     CelluleEdition* target = &released;
     if (auto* over = drag ? dynamic_cast<CelluleEdition*>(CurrentOver.get()) : nullptr) target = over;
     CurrentOver = ElementRef();
-    if (!target->estVide()) return;
+    if (!target->estVide() || target->prise()) return;
     CelluleEdition* selected = selection();
     if (selected && !selected->estVide()) {
         deplacerAction(*target);

@@ -82,6 +82,11 @@ private:
     void selectionne(CelluleEdition* cell, mcAction::Etat state);
     void relacheSelection();
     pugi::xml_node actionDuDocument(const std::string& pos) const;
+    // Whether a key may go to the empty cell without lying over another: the selected action
+    // when one is chosen (its own place does not count), a standard key otherwise.
+    bool libre(const CelluleEdition& target) const;
+    void marqueCasesPrises();
+    bool centre() const;
     pugi::xml_node equipement(const std::string& KMateriel) const;
     void texteInformation(const std::string& text);
     // The drag of the selected action is under way: the press that began on it has not ended

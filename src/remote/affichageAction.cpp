@@ -40,6 +40,8 @@ void affichageAction::chargeSkin(Application& app, mcAction& element, bool modeC
         if (centred) holder->setPosition(-w / 2, -h / 2);
         if (framed)
             holder->add<RectElement>("cadre", Rect{0, 0, w, h}, std::nullopt, Color{FrameColour, 1}, FrameWidth);
+        // Whoever lays keys out hears that this one now has its size. Nothing follows.
+        [[maybe_unused]] bool stays = holder->dispatch(EventType::PictureLoaded);
     });
 }
 

@@ -94,13 +94,17 @@ TEST_F(PlacementEditorEndToEnd, EditsAndALearnedCodeReachTheService) {
     editor->afficheActions(*remote);
     ASSERT_EQ(editor->cellule("mcA1")->iElement, 104);
 
-    // A drag over two empty cells, lifted back on the action.
+    // A drag over two empty cells, on over one beside the direction pad's up key (taken by it),
+    // lifted back on the action: the key goes to the last free cell, never over the pad.
+    ASSERT_TRUE(p.waitFor([&] { return editor->cellule("mcD3")->prise(); }));
     finger().press(at("mcA1"));
-    finger().move(at("mcC3"));
+    finger().move(at("mcB2"));
+    finger().move(at("mcC1"));
     finger().move(at("mcD3"));
+    EXPECT_EQ(editor->CurrentOver.get(), editor->cellule("mcC1"));
     finger().move(at("mcA1"));
     finger().release(at("mcA1"));
-    ASSERT_TRUE(p.waitFor([&] { return placed("Kctn=\"104\" Page=\"0\" PsMtrc=\"mcD3\""); }));
+    ASSERT_TRUE(p.waitFor([&] { return placed("Kctn=\"104\" Page=\"0\" PsMtrc=\"mcC1\""); }));
     // Tap, then tap an empty cell (the first tap releases the moved action).
     tapCell("mcA2");
     tapCell("mcA2");
@@ -138,8 +142,8 @@ TEST_F(PlacementEditorEndToEnd, EditsAndALearnedCodeReachTheService) {
 
     // Learn the moved action's code from the simulated unit, test it, store it.
     tapCell("mcB1"); // releases 102
-    tapCell("mcD3");
-    ASSERT_EQ(editor->selection(), editor->cellule("mcD3"));
+    tapCell("mcC1");
+    ASSERT_EQ(editor->selection(), editor->cellule("mcC1"));
     ASSERT_TRUE(p.waitFor([&] { return !editor->dialogueOuvert(); }));
     editor->apprentissage();
     mcApprentissage* l = editor->learningDialog();

@@ -314,15 +314,18 @@ until mcRacine/clipTelecommandes/clipKCategorie1/mcActions/309 visible 15000
 wait 800
 snapshot $out/26-lecteur-blu-ray.png
 dump $out/26-lecteur-blu-ray.json
-# Edit mode on the television's remote: an action moved by a drag over two empty cells, another
-# by two taps, one deleted, one placed through the configurator, then a code learned from the
+# Edit mode on the television's remote: an action moved by a drag over two empty cells (and on
+# over one a key covers, which takes nothing), another by two taps, one deleted, one placed through the configurator, then a code learned from the
 # simulated unit, tested and stored; the remote then sends it.
 tap mcRacine/clipTelecommandes/clipKCategorie2/BtnConfigurer
 until mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcA1 visible 15000
 wait 500
 snapshot $out/27-mode-edition.png
 press mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcA1
-move mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcC3
+move mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcB2
+move mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcC1
+wait 300
+snapshot $out/27a-glisser.png
 move mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcD3
 move mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcA1
 release mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcA1
@@ -330,7 +333,7 @@ wait 800
 snapshot $out/28-deplacee-par-glisser.png
 tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcA2
 tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcA2
-tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcC4
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcG9
 wait 800
 tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcB1
 tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcB1
@@ -358,8 +361,8 @@ wait 1500
 snapshot $out/33-action-placee.png
 tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcConfigurateur/BtnFermer
 wait 300
-tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcD3
-tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcD3
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcC1
+tap mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcC1
 until mcRacine/clipTelecommandes/clipKCategorie2/BtnApprentissage visible 5000
 tap mcRacine/clipTelecommandes/clipKCategorie2/BtnApprentissage
 until mcRacine/clipTelecommandes/clipKCategorie2/mcActionsModif/mcApprentissage/BtnApprendre visible 15000

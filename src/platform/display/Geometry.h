@@ -20,6 +20,8 @@ struct Rect {
     double bottom() const { return y + height; }
     bool contains(Point p) const { return p.x >= x && p.y >= y && p.x < right() && p.y < bottom(); }
     bool empty() const { return width <= 0 || height <= 0; }
+    // Whether the two share some area (rectangles that only touch do not).
+    bool intersects(const Rect& o) const { return x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom(); }
     Rect united(const Rect& o) const {
         if (empty()) return o;
         if (o.empty()) return *this;

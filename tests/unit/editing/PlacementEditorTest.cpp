@@ -291,3 +291,73 @@ TEST_F(Placement, LearnOpensTheDialogOnlyWithoutAnotherOne) {
     mcActionsModif::memoriseApprentissage(remote->lvMesActions, 0, 101, "1,38000,1,1,20,760");
     EXPECT_STREQ(docAction("101").child_value("Cd_IR"), "1,38000,1,1,20,760");
 }
+
+// Keys are larger than a cell (the grid's step is about half a key): a key 140 wide at mcC3
+// reaches two cells on each side, a 50 by 50 key at mcA1 over the cells next to it.
+class CoveredCells : public EditingTest {
+protected:
+    void SetUp() override {
+        EditingTest::SetUp();
+        platform.storageImpl.write("img/skins/wide.png", FakePictures::encode(140, 50));
+        std::string wide = editAction("102", "mcC3");
+        wide.replace(wide.find("<KBtn>btn"), 9, "<KBtn>wide");
+        edit(editAction("101", "mcA1") + wide);
+    }
+    std::vector<std::string> taken(std::initializer_list<const char*> cells) const {
+        std::vector<std::string> out;
+        for (const char* c : cells)
+            if (cell(c)->prise()) out.push_back(c);
+        return out;
+    }
+    static constexpr std::initializer_list<const char*> Around = {"mcA2", "mcB1", "mcB3", "mcC2", "mcC4", "mcD3",
+                                                                  "mcE3", "mcG8", "mcG9", "mcH9", "mcH10"};
+};
+
+TEST_F(CoveredCells, CellsUnderAKeyAreTakenForANewKeyAndForAKeyMoved) {
+    // The wide key's picture has come: it takes the cells its width reaches, not only its own.
+    EXPECT_EQ(taken(Around), (std::vector<std::string>{"mcB3", "mcD3", "mcG8", "mcH9", "mcH10"}));
+    EXPECT_TRUE(cell("mcA1")->getChildByName("ancre")->visible()) << "the cell a key is anchored to is marked";
+    EXPECT_FALSE(cell("mcB1")->getChildByName("ancre")->visible());
+
+    // For the key chosen, its own place does not count, and its own size does.
+    tapCell("mcA1");
+    ASSERT_EQ(selected(), cell("mcA1"));
+    EXPECT_EQ(taken(Around), (std::vector<std::string>{"mcB3", "mcD3", "mcH9", "mcH10"}));
+    tapCell("mcH9");
+    EXPECT_EQ(selected(), cell("mcA1")) << "a taken cell is no target";
+    EXPECT_EQ(platform.httpImpl.count(), 0u);
+    tapCell("mcG8");
+    EXPECT_EQ(cell("mcG8")->iElement, 101) << "a key may move half a step, over its own old place";
+    EXPECT_NE(platform.httpImpl.request(0).url.find("&PosMatrice=mcG8&"), std::string::npos);
+    display::Element* anchor = cell("mcG8")->getChildByName("ancre");
+    EXPECT_TRUE(anchor->visible());
+    EXPECT_GT(cell("mcG8")->childIndex(anchor), cell("mcG8")->childIndex(cell("mcG8")->clipSkin)) << "drawn over the key";
+}
+
+TEST_F(CoveredCells, ADragPassesOverTakenCellsAndAPlacementIsRefusedThere) {
+    finger.press(at("mcA1"));
+    finger.move(at("mcG9"));
+    EXPECT_EQ(stateOf("mcG9"), "PersoOver");
+    finger.move(at("mcH9"));
+    EXPECT_EQ(stateOf("mcH9"), "PersoOn") << "a taken cell is no drop target";
+    finger.release(at("mcH9"));
+    platform.loopImpl.runPending();
+    EXPECT_EQ(cell("mcG9")->iElement, 101) << "the last free cell passed over is the target";
+    EXPECT_TRUE(cell("mcH9")->estVide());
+
+    tapCell("mcG9"); // releases the moved key
+    ASSERT_EQ(selected(), nullptr);
+    tapCell("mcH9");
+    EXPECT_EQ(selected(), nullptr);
+    EXPECT_FALSE(configurator()) << "no new key goes beside the wide one";
+    tapCell("mcE3");
+    EXPECT_EQ(selected(), cell("mcE3"));
+    EXPECT_TRUE(configurator());
+}
+
+TEST_F(CoveredCells, StoredKeysThatOverlapStayWhereTheyAre) {
+    edit(editAction("101", "mcA1") + editAction("103", "mcG8"));
+    EXPECT_EQ(cell("mcA1")->iElement, 101);
+    EXPECT_EQ(cell("mcG8")->iElement, 103);
+    EXPECT_EQ(platform.httpImpl.count(), 0u);
+}
