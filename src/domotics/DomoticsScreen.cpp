@@ -5,7 +5,7 @@
 #include "shell/AnswerTriage.h"
 #include "shell/SkinnedButton.h"
 #include "shell/mcMessage.h"
-#include "shell/mcRacine.h"
+#include "shell/mcMessage.h"
 #include "shell/specificDevice.h"
 
 namespace pupitre {
@@ -26,9 +26,9 @@ void DomoticsScreen::afficher(bool) {
         clipSkinFond->chargeSkin(backgroundSkin_);
         clipSkinFond->setName("clipSkinFond");
     }
-    bool home = app_.root->etatCourant() == "AffichageModules";
+    bool home = app_.navigation.etatCourant() == "AffichageModules";
     // Opened from the home screen as from a remote, the screen always offers the way home.
-    app_.root->afficherBoutonAccueil(true);
+    app_.navigation.afficherBoutonAccueil(true);
     if (SalleCourante != g.KSalle()) {
         afficheSalles();
         // On the home state the current room's button loads the room when it selects itself.
@@ -90,7 +90,7 @@ void DomoticsScreen::salleSelect(mcBoutonInterface& button) {
     g.setKSalle(button.text("KSalle"));
     g.setLSalle(button.text("LSalle"));
     reloadMenuSequences();
-    if (AvRoomChangeView* bar = app_.root->avRoomChange.get()) bar->surChangementDeSalle();
+    if (AvRoomChangeView* bar = app_.navigation.avRoomChange()) bar->surChangementDeSalle();
     charge();
     button.setAlpha(1);
 }
@@ -115,7 +115,7 @@ void DomoticsScreen::loadRoom(const RoomDocument& first, const RoomDocument& sec
             draw();
             showEmptyNotice();
             // Drawn: the screen shows, unless the user has moved to another screen meanwhile.
-            if (app_.globals.ModuleCourant().get() == this) setVisible(true);
+            if (app_.navigation.ModuleCourant().get() == this) setVisible(true);
         });
     });
 }
@@ -150,7 +150,7 @@ void DomoticsScreen::showEmptyNotice() {
 }
 
 void DomoticsScreen::reloadMenuSequences() {
-    if (DomRoomChangeView* bar = app_.root->domRoomChange.get()) bar->chargeSequenceDom();
+    if (DomRoomChangeView* bar = app_.navigation.domRoomChange()) bar->chargeSequenceDom();
 }
 
 } // namespace pupitre

@@ -12,7 +12,7 @@
 #include "shell/SkinnedButton.h"
 #include "shell/TypedView.h"
 #include "shell/mcMessage.h"
-#include "shell/mcRacine.h"
+#include "shell/mcMessage.h"
 #include "shell/specificDevice.h"
 
 namespace pupitre {
@@ -319,14 +319,14 @@ void mcApprentissage::memoriser() {
         }
         if (!answer.ok) {
             // A store that fails says so and may be tried again.
-            app.root->MessageUtilisateur->afficherMessage(app.globals.getMsg("MsgErrInternet"), false, "");
+            app.messages->afficherMessage(app.globals.getMsg("MsgErrInternet"), false, "");
             return;
         }
         if (!usableAnswer(app, answer, {.msgTarget = ""})) return;
         if (memorise) memorise(code);
         if (!editor.expired()) codeMemorise_ = code;
         std::string done = app.globals.getMsg(MsgMemorisation);
-        app.root->MessageUtilisateur->afficherMessage(done.empty() ? TexteMemorisation : done, false, "", 1000);
+        app.messages->afficherMessage(done.empty() ? TexteMemorisation : done, false, "", 1000);
     });
 }
 
@@ -373,7 +373,7 @@ void mcApprentissage::fermer() {
         return;
     }
     const Globals& g = app_.globals;
-    app_.root->MessageUtilisateur->demander(g.getMsg("MsgConfirmAbandonCode"), g.getMsg("fTxtAbandonner"),
+    app_.messages->demander(g.getMsg("MsgConfirmAbandonCode"), g.getMsg("fTxtAbandonner"),
                                             g.getMsg("fTxtAnnuler"), alive_.wrap([this](bool confirmed) {
                                                 if (confirmed) fermerSansDemander();
                                             }));

@@ -4,7 +4,6 @@
 #include "ircodes/mcEtapesGCIRDB.h"
 #include "platform/display/RectElement.h"
 #include "shell/SkinEntry.h"
-#include "shell/mcRacine.h"
 #include "shell/Application.h"
 #include "shell/specificDevice.h"
 
@@ -30,7 +29,7 @@ void mcGCIRDB::ouvrir(IRCodeEditor& editor, PopupListener onClose) {
     // The parts of the front screen that come after the editor (the other remotes, the page's
     // buttons) would be drawn over the browser: the elements that hold it come to the front of
     // their screen. The root's own layers (message box, bars) keep their order.
-    for (Element* e = this; e->parent() && e->parent() != &app_.stage && e->parent() != app_.root; e = e->parent())
+    for (Element* e = this; e->parent() && e->parent() != &app_.stage && !app_.navigation.isRootLayer(e->parent()); e = e->parent())
         e->parent()->bringToFront(e);
     // The screen's corner, wherever the opener put the browser.
     Point origin = globalToLocal({0, 0});

@@ -5,7 +5,7 @@
 #include "shell/Application.h"
 #include "shell/mcBoutonInterface.h"
 #include "shell/mcMessage.h"
-#include "shell/mcRacine.h"
+#include "shell/mcMessage.h"
 
 namespace pupitre {
 
@@ -33,7 +33,7 @@ mcSequencesAV::~mcSequencesAV() {
 }
 
 void mcSequencesAV::showMessage(const std::string& key) {
-    app_.root->MessageUtilisateur->afficherMessage(app_.globals.getMsg(key), false, "");
+    app_.messages->afficherMessage(app_.globals.getMsg(key), false, "");
 }
 
 void mcSequencesAV::send(const ServiceRequests::Request& request, std::function<void(const ServiceAnswer&)> done) {
@@ -206,7 +206,7 @@ void mcSequencesAV::surChangementDeSalle() {
 
 void mcSequencesAV::selBtn(mcBoutonInterface* element) {
     if (!element) return;
-    if (DomMenuView* dom = app_.root->domMenu.get()) dom->deSelTitre();
+    if (DomMenuView* dom = app_.navigation.domMenu()) dom->deSelTitre();
     element->texteOn(1);
 }
 
@@ -227,40 +227,35 @@ void mcSequencesAV::deSelTitre() {
 // Front-screen switches.
 
 void mcSequencesAV::hideFront() {
-    Globals& g = app_.globals;
-    g.setModuleOrigine(g.ModuleCourant());
-    if (FrontScreen* front = g.moduleCourant()) front->masquer();
+    app_.navigation.hideFront();
 }
 
 void mcSequencesAV::showFront(Element* screen) {
-    Globals& g = app_.globals;
-    g.setModuleCourant(ElementRef(screen));
-    if (FrontScreen* front = g.moduleCourant()) front->afficher(true);
+    app_.navigation.showFront(screen);
 }
 
 void mcSequencesAV::refreshBanner() {
-    if (RefreshableView* banner = app_.root->banner.get()) banner->raffraichirSkin("mcFondBandeauH", false);
+    if (RefreshableView* banner = app_.navigation.bannerView()) banner->raffraichirSkin("mcFondBandeauH", false);
 }
 
 void mcSequencesAV::audioVideoSel() {
     Globals& g = app_.globals;
-    mcRacine& root = *app_.root;
-    Element* front = g.ModuleCourant().get();
-    if (front && (front == root.clipTelecommandes.get() || front == root.clipTelcoUnique.get())) return;
-    g.setTypeEcran("AV");
+    Navigation& navigation = app_.navigation;
+    if (navigation.inFront(navigation.multiRemote()) || navigation.inFront(navigation.singleRemote())) return;
+    navigation.setTypeEcran("AV");
     hideFront();
     selBtn(mcBtnAudioVideo);
     deSelBtn(mcBtnTI);
-    if (root.etatCourant() == "AffichageModules") showFront(root.clipAccueil.get());
-    else showFront(g.MenuAV() == "1" ? root.clipTelecommandes.get() : root.clipTelcoUnique.get());
+    if (navigation.etatCourant() == "AffichageModules") showFront(navigation.homeScreen());
+    else showFront(g.MenuAV() == "1" ? navigation.multiRemote() : navigation.singleRemote());
     refreshBanner();
 }
 
 void mcSequencesAV::audioVideoTISel() {
-    Globals& g = app_.globals;
-    Element* individual = app_.root->clipTelcoIndiv.get();
-    if (!individual || g.ModuleCourant().get() == individual) return;
-    if (g.TypeEcran() == "DOM") g.setTypeEcran("AV");
+    Navigation& navigation = app_.navigation;
+    Element* individual = navigation.individualRemote();
+    if (!individual || navigation.inFront(individual)) return;
+    if (navigation.TypeEcran() == "DOM") navigation.setTypeEcran("AV");
     hideFront();
     selBtn(mcBtnTI);
     deSelBtn(mcBtnAudioVideo);

@@ -7,7 +7,7 @@
 #include "shell/Application.h"
 #include "shell/mcBoutonInterface.h"
 #include "shell/mcMessage.h"
-#include "shell/mcRacine.h"
+#include "shell/mcMessage.h"
 
 namespace pupitre {
 
@@ -98,28 +98,26 @@ void mcSequencesDOM::deSelTitre() {
 }
 
 void mcSequencesDOM::openScreen(Element* screen, mcBoutonInterface& released) {
-    Globals& g = app_.globals;
-    if (!screen || g.ModuleCourant().get() == screen) return;
-    g.setTypeEcran("DOM");
-    g.setModuleOrigine(g.ModuleCourant());
-    if (FrontScreen* front = g.moduleCourant()) front->masquer();
+    Navigation& navigation = app_.navigation;
+    if (!screen || navigation.inFront(screen)) return;
+    navigation.setTypeEcran("DOM");
+    navigation.hideFront();
     selBtn(&released);
-    if (auto* av = dynamic_cast<mcSequencesAV*>(app_.root->clipSequencesAV.get())) av->deSelTitre();
-    g.setModuleCourant(ElementRef(screen));
-    if (FrontScreen* front = g.moduleCourant()) front->afficher(true);
-    if (RefreshableView* banner = app_.root->banner.get()) banner->raffraichirSkin("mcFondBandeauH", false);
+    if (auto* av = dynamic_cast<mcSequencesAV*>(navigation.avMenuBar())) av->deSelTitre();
+    navigation.showFront(screen);
+    if (RefreshableView* banner = navigation.bannerView()) banner->raffraichirSkin("mcFondBandeauH", false);
 }
 
 void mcSequencesDOM::DomotiqueSel(mcBoutonInterface& released) {
-    Element* screen = app_.root->clipDomotique.get();
-    if (!screen || app_.globals.ModuleCourant().get() == screen) return;
+    Element* screen = app_.navigation.groupsScreen();
+    if (!screen || app_.navigation.inFront(screen)) return;
     if (app_.globals.MenuDom() == "3") deSelBtn(mcBtnFutronix);
     openScreen(screen, released);
 }
 
 void mcSequencesDOM::FutronixSel(mcBoutonInterface& released) {
-    Element* screen = app_.root->clipFUTRONIX.get();
-    if (!screen || app_.globals.ModuleCourant().get() == screen) return;
+    Element* screen = app_.navigation.scenesScreen();
+    if (!screen || app_.navigation.inFront(screen)) return;
     if (app_.globals.MenuDom() == "3") {
         deSelBtn(mcBtnDomotique);
         deSelBtn(mcBtnDom);

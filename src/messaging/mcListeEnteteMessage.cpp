@@ -4,7 +4,6 @@
 #include "platform/display/RectElement.h"
 #include "shell/AnswerTriage.h"
 #include "shell/Application.h"
-#include "shell/mcRacine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,7 +97,7 @@ void mcListeEnteteMessage::marqueMessageLu() {
 
 void mcListeEnteteMessage::messagesChanged(const ServiceAnswer& answer) {
     if (!answer.ok || answer.hasMsg()) return;
-    if (StatusBarView* bar = app_.root->statusBar.get()) bar->messagesChanged();
+    if (StatusBarView* bar = app_.navigation.statusBar()) bar->messagesChanged();
 }
 
 void mcListeEnteteMessage::supprCurMessage() {

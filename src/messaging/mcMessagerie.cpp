@@ -5,7 +5,7 @@
 #include "shell/Application.h"
 #include "shell/SkinnedButton.h"
 #include "shell/mcMessage.h"
-#include "shell/mcRacine.h"
+#include "shell/mcMessage.h"
 #include "shell/specificDevice.h"
 
 #include <cmath>
@@ -72,7 +72,7 @@ void mcMessagerie::activationObjet() { BtnSupprimer->setVisible(ListeEnteteMessa
 void mcMessagerie::supprimerMessage() {
     BtnSupprimer->setAlpha(1);
     const Globals& g = app_.globals;
-    app_.root->MessageUtilisateur->demander(g.getMsg("MsgConfirmSupprMessage"), g.getMsg("fTxtSupprimer"),
+    app_.messages->demander(g.getMsg("MsgConfirmSupprMessage"), g.getMsg("fTxtSupprimer"),
                                             g.getMsg("fTxtAnnuler"), alive_.wrap([this](bool confirmed) {
                                                 if (confirmed) ListeEnteteMessage->supprCurMessage();
                                             }));

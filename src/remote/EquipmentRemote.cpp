@@ -9,7 +9,7 @@
 #include "shell/SkinnedButton.h"
 #include "shell/TypedView.h"
 #include "shell/mcMessage.h"
-#include "shell/mcRacine.h"
+#include "shell/mcMessage.h"
 #include "shell/specificDevice.h"
 
 namespace pupitre {
@@ -242,7 +242,7 @@ void EquipmentRemote::ajoutePage() {
 void EquipmentRemote::supprAction() {
     if (!placementEditor()) return;
     const Globals& g = app_.globals;
-    app_.root->MessageUtilisateur->demander(g.getMsg("MsgConfirmSupprAction"), g.getMsg("fTxtSupprimer"),
+    app_.messages->demander(g.getMsg("MsgConfirmSupprAction"), g.getMsg("fTxtSupprimer"),
                                             g.getMsg("fTxtAnnuler"), alive_.wrap([this](bool confirmed) {
                                                 if (!confirmed) return;
                                                 if (PlacementEditorView* editor = placementEditor()) editor->supprAction();

@@ -7,7 +7,7 @@
 #include "shell/Application.h"
 #include "shell/RootViews.h"
 #include "shell/mcMessage.h"
-#include "shell/mcRacine.h"
+#include "shell/mcMessage.h"
 #include "shell/specificDevice.h"
 
 #include <algorithm>
@@ -49,7 +49,7 @@ void mcAccueil::afficher(bool) {
         afficheSalles();
     }
     // Back from a home-automation screen by the AV title: home needs no way home.
-    app_.root->afficherBoutonAccueil(false);
+    app_.navigation.afficherBoutonAccueil(false);
     setVisible(true);
 }
 
@@ -75,7 +75,7 @@ void mcAccueil::echecChargement(mcBoutonInterface& element) {
 void mcAccueil::backgroundArrived() {
     if (buttonsMade_) return;
     afficherBtnConnexion();
-    if (app_.globals.ModuleCourant().get() == this) afficher(true);
+    if (app_.navigation.ModuleCourant().get() == this) afficher(true);
 }
 
 void mcAccueil::afficherBtnConnexion() {
@@ -98,17 +98,17 @@ void mcAccueil::afficherBtnConnexion() {
 }
 
 void mcAccueil::gotoConnexion() {
-    mcRacine* root = app_.root;
-    if (StatusBarView* bar = root->statusBar.get()) bar->removeTimer();
+    Navigation& navigation = app_.navigation;
+    if (StatusBarView* bar = navigation.statusBar()) bar->removeTimer();
     // Entering "Connexion" removes this screen.
-    root->gotoEtat("Connexion");
+    navigation.gotoEtat("Connexion");
 }
 
 // Asked once: a tap on Quitter ends the panel only when confirmed.
 void mcAccueil::exitApplication() {
     const Globals& g = app_.globals;
     Host& host = app_.platform.host();
-    app_.root->MessageUtilisateur->demander(g.getMsg("MsgConfirmQuitter"), g.getMsg("fTxtQuitter"), g.getMsg("fTxtAnnuler"),
+    app_.messages->demander(g.getMsg("MsgConfirmQuitter"), g.getMsg("fTxtQuitter"), g.getMsg("fTxtAnnuler"),
                                             [&host](bool confirmed) {
                                                 if (confirmed) host.quit();
                                             });
@@ -182,8 +182,8 @@ void mcAccueil::salleSelect(mcBoutonInterface& button) {
     button.texteOn(1);
     g.setKSalle(button.text("KSalle"));
     g.setLSalle(button.text("LSalle"));
-    if (DomRoomChangeView* bar = app_.root->domRoomChange.get()) bar->chargeSequenceDom();
-    if (AvRoomChangeView* bar = app_.root->avRoomChange.get()) bar->surChangementDeSalle();
+    if (DomRoomChangeView* bar = app_.navigation.domRoomChange()) bar->chargeSequenceDom();
+    if (AvRoomChangeView* bar = app_.navigation.avRoomChange()) bar->surChangementDeSalle();
     if (g.ActiviteAuto()) chargeSources();
     else chargeActivites();
     button.setAlpha(1);
@@ -348,7 +348,7 @@ void mcAccueil::chargeMaThematique(std::function<void()> onFailure) {
 
 void mcAccueil::afficheTelco(const ServiceAnswer& answer, const std::function<void()>& onFailure) {
     if (!answer.ok && onFailure) {
-        app_.root->MessageUtilisateur->afficherMessage(app_.globals.getMsg("MsgErrInternet"));
+        app_.messages->afficherMessage(app_.globals.getMsg("MsgErrInternet"));
         onFailure();
         return;
     }
@@ -368,7 +368,7 @@ void mcAccueil::afficheTelco(const ServiceAnswer& answer, const std::function<vo
     g.setLCategorie2(theme.child_value("LCategorie2"));
     g.setKCategorie3(theme.child_value("KCategorie3"));
     g.setLCategorie3(theme.child_value("LCategorie3"));
-    app_.root->gotoEtat("PrepareTelco");
+    app_.navigation.gotoEtat("PrepareTelco");
     // The list is there when the user comes back home.
     if (Element* list = mcActivites.get()) list->setVisible(true);
 }

@@ -5,7 +5,6 @@
 #include "remote/SourceDestOwner.h"
 #include "remote/mcAccueil.h"
 #include "shell/Application.h"
-#include "shell/mcRacine.h"
 #include "shell/specificDevice.h"
 
 namespace pupitre {
@@ -52,7 +51,7 @@ void mcDialog::finChargement(mcBoutonInterface& element) {
 void mcDialog::echecChargement(mcBoutonInterface& element) { finChargement(element); }
 
 void mcDialog::afficheSourceDest() {
-    auto* home = dynamic_cast<mcAccueil*>(app_.root->clipAccueil.get());
+    auto* home = dynamic_cast<mcAccueil*>(app_.navigation.homeScreen());
     std::string current = !home ? "" : strSourceDest == "Source" ? home->KCategorie1Sel : home->KCategorie2Sel;
     mcSourceDest = add<Element>("mcSourceDest");
     mcSourceDest->setPosition(mcClipSkinFond->x() + mcClipSkinFond->getPadG() + 4,
@@ -74,18 +73,18 @@ void mcDialog::afficheSourceDest() {
 }
 
 void mcDialog::sourceSelect(mcBoutonInterface& entry) {
-    if (auto* home = dynamic_cast<mcAccueil*>(app_.root->clipAccueil.get())) home->KCategorie1Sel = entry.text("KCategorie");
+    if (auto* home = dynamic_cast<mcAccueil*>(app_.navigation.homeScreen())) home->KCategorie1Sel = entry.text("KCategorie");
     quitterConfigurateur();
 }
 
 void mcDialog::destSelect(mcBoutonInterface& entry) {
-    if (auto* home = dynamic_cast<mcAccueil*>(app_.root->clipAccueil.get())) home->KCategorie2Sel = entry.text("KCategorie");
+    if (auto* home = dynamic_cast<mcAccueil*>(app_.navigation.homeScreen())) home->KCategorie2Sel = entry.text("KCategorie");
     quitterConfigurateur();
 }
 
 void mcDialog::quitterConfigurateur() {
     Parent.masquer();
-    auto* home = dynamic_cast<mcAccueil*>(app_.root->clipAccueil.get());
+    auto* home = dynamic_cast<mcAccueil*>(app_.navigation.homeScreen());
     if (!home) return;
     // Should the new activity not load, the user is back on the remote rather than before a
     // blank screen; unless meanwhile the panel went elsewhere (home, another remote).
@@ -93,7 +92,7 @@ void mcDialog::quitterConfigurateur() {
     ElementRef view(parent());
     Application& app = app_;
     home->chargeMaThematique([&owner, view, &app] {
-        if (view && app.globals.ModuleCourant().get() == view.get() && app.root->etatCourant() == "PrepareTelco")
+        if (view && app.navigation.ModuleCourant().get() == view.get() && app.navigation.etatCourant() == "PrepareTelco")
             owner.retourTelco();
     });
 }

@@ -9,7 +9,6 @@
 #include "shell/AnswerTriage.h"
 #include "shell/Application.h"
 #include "shell/SkinnedButton.h"
-#include "shell/mcRacine.h"
 
 namespace pupitre {
 
@@ -36,7 +35,7 @@ mcTelco::mcTelco(Application& app, mcTelecommandes& view, const std::string& nam
 
 int mcTelco::remoteNumber() const { return name().empty() ? 0 : name().back() - '0'; }
 
-mcAccueil* mcTelco::homeScreen() const { return dynamic_cast<mcAccueil*>(app_.root->clipAccueil.get()); }
+mcAccueil* mcTelco::homeScreen() const { return dynamic_cast<mcAccueil*>(app_.navigation.homeScreen()); }
 
 pugi::xml_node mcTelco::currentEquipment() const {
     int index = 0;

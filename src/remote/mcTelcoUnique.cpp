@@ -11,7 +11,7 @@
 #include "shell/AnswerTriage.h"
 #include "shell/Application.h"
 #include "shell/mcMessage.h"
-#include "shell/mcRacine.h"
+#include "shell/mcMessage.h"
 #include "shell/specificDevice.h"
 
 namespace pupitre {
@@ -35,10 +35,10 @@ mcTelcoUnique::mcTelcoUnique(Application& app) : FrontScreen("clipTelcoUnique"),
     chargeSrcDest();
 }
 
-mcAccueil* mcTelcoUnique::homeScreen() const { return dynamic_cast<mcAccueil*>(app_.root->clipAccueil.get()); }
+mcAccueil* mcTelcoUnique::homeScreen() const { return dynamic_cast<mcAccueil*>(app_.navigation.homeScreen()); }
 mcDialog* mcTelcoUnique::dialog() const { return dynamic_cast<mcDialog*>(mcSrcDestDialog.get()); }
 
-bool mcTelcoUnique::inFront() const { return app_.globals.ModuleCourant().get() == this; }
+bool mcTelcoUnique::inFront() const { return app_.navigation.ModuleCourant().get() == this; }
 
 bool mcTelcoUnique::activityListShown() const {
     Element* list = mcActivites.get();
@@ -234,7 +234,7 @@ void mcTelcoUnique::afficheMatrice() {
         // Per-page personal backgrounds of the activity.
         mcFondTelco->PageCourante = iCurPage;
         mcFondTelco->raffraichirSkin(backgroundSkin_);
-        if (auto* banner = dynamic_cast<mcBoutonInterface*>(app_.root->clipFondBandeauH.get())) {
+        if (auto* banner = dynamic_cast<mcBoutonInterface*>(app_.navigation.banner())) {
             banner->PageCourante = iCurPage;
             banner->raffraichirSkin("mcFondBandeauH");
         }

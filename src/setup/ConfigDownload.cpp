@@ -5,7 +5,7 @@
 #include "shell/AnswerTriage.h"
 #include "shell/Application.h"
 #include "shell/mcMessage.h"
-#include "shell/mcRacine.h"
+#include "shell/mcMessage.h"
 #include "shell/specificDevice.h"
 
 namespace pupitre {
@@ -93,7 +93,7 @@ void ConfigDownload::avance() {
 void ConfigDownload::echec(const std::string& why) {
     app_.globals.ecritureLogs("download failed: " + why);
     staging_->discard();
-    app_.root->ioErrorHandlerInternet();
+    app_.navigation.ioErrorHandlerInternet();
 }
 
 } // namespace pupitre

@@ -3,7 +3,6 @@
 #include "platform/display/ProgressBar.h"
 #include "platform/display/TextField.h"
 #include "shell/Application.h"
-#include "shell/mcRacine.h"
 #include "shell/specificDevice.h"
 
 namespace pupitre {
@@ -52,12 +51,12 @@ void mcChargement::finish() {
 }
 
 void mcChargement::finishDownload(Application& app_) {
-    mcRacine& root = *app_.root;
-    if (root.etatCourant() == "ChargementProfil") {
+    Navigation& navigation = app_.navigation;
+    if (navigation.etatCourant() == "ChargementProfil") {
         // The skin pictures are in: the configuration download that may follow fetches each
         // file once, without them.
         app_.globals.setChargerSkin(false);
-        root.gotoEtat("ChoixMode");
+        navigation.gotoEtat("ChoixMode");
         return;
     }
     // The service may now remove the files it prepared; its answer is not awaited.
@@ -67,7 +66,7 @@ void mcChargement::finishDownload(Application& app_) {
     Globals& g = app_.globals;
     g.setCfgLocale("1");
     g.setSiteURL(g.siteLocal());
-    root.gotoEtat("ChoixSalle");
+    navigation.gotoEtat("ChoixSalle");
 }
 
 } // namespace pupitre

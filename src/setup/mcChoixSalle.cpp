@@ -3,7 +3,6 @@
 #include "setup/OutlinedButton.h"
 #include "shell/AnswerTriage.h"
 #include "shell/Application.h"
-#include "shell/mcRacine.h"
 #include "shell/specificDevice.h"
 
 namespace pupitre {
@@ -34,7 +33,7 @@ void mcChoixSalle::sallesRecues(const ServiceAnswer& answer) {
             g.setKSalle(rooms.front().child_value("KElement"));
             g.setLSalle(rooms.front().child_value("LElement"));
         }
-        app_.root->gotoEtat("ChargementEmetteur");
+        app_.navigation.gotoEtat("ChargementEmetteur");
         return;
     }
     BtnMultiRoom->setVisible(true);
@@ -51,12 +50,12 @@ void mcChoixSalle::LockOnRoom(const std::string& key, const std::string& label) 
     g.setRoomLocked(true);
     g.setKSalle(key);
     g.setLSalle(label);
-    app_.root->gotoEtat("ChargementEmetteur");
+    app_.navigation.gotoEtat("ChargementEmetteur");
 }
 
 void mcChoixSalle::choixMultiRoom() {
     app_.globals.setRoomLocked(false);
-    app_.root->gotoEtat("ChargementEmetteur");
+    app_.navigation.gotoEtat("ChargementEmetteur");
 }
 
 } // namespace pupitre

@@ -4,7 +4,7 @@
 #include "shell/AnswerTriage.h"
 #include "shell/Application.h"
 #include "shell/mcMessage.h"
-#include "shell/mcRacine.h"
+#include "shell/mcMessage.h"
 
 namespace pupitre {
 
@@ -17,13 +17,12 @@ mcChoixTerminal::mcChoixTerminal(Application& app) : SetupScreen("clipChoixTermi
 }
 
 void mcChoixTerminal::terminauxRecus(const ServiceAnswer& answer) {
-    mcRacine& root = *app_.root;
     if (!usableAnswer(app_, answer, {.msg = AnswerRules::Msg::NotChecked})) return;
     ListeTerminaux = answer.document;
     std::vector<pugi::xml_node> terminals;
     for (pugi::xml_node t : answer.root().children("Terminal")) terminals.push_back(t);
     if (terminals.empty()) {
-        root.MessageUtilisateur->afficherMessage(app_.globals.getMsg("MsgTerminalAbsent"), false, "Connexion");
+        app_.messages->afficherMessage(app_.globals.getMsg("MsgTerminalAbsent"), false, "Connexion");
         return;
     }
     if (terminals.size() == 1) {
@@ -55,7 +54,7 @@ void mcChoixTerminal::LockOnDevice(std::size_t position) {
     terminal->append_copy(chosen);
     g.setTerminalXML(terminal);
     g.ecritureFichier("monTerminal.xml", *terminal);
-    app_.root->gotoEtat("ChargementProfil");
+    app_.navigation.gotoEtat("ChargementProfil");
 }
 
 } // namespace pupitre

@@ -6,7 +6,7 @@
 #include "shell/AnswerTriage.h"
 #include "shell/Application.h"
 #include "shell/mcMessage.h"
-#include "shell/mcRacine.h"
+#include "shell/mcMessage.h"
 #include "shell/specificDevice.h"
 
 namespace pupitre {
@@ -98,17 +98,17 @@ void mcConnexion::initEcranConnexion() {
 // With a configuration held, the user who came to sign in again may go back instead: the
 // button beside the sign-in, or Escape.
 void mcConnexion::afficherAnnuler() {
-    mcRacine& root = *app_.root;
-    const bool held = root.configurationTenue();
+    Navigation& navigation = app_.navigation;
+    const bool held = navigation.configurationTenue();
     BtnAnnuler->setVisible(held);
-    setOnEscape(held ? std::function<void()>([&root] { root.annulerConnexion(); }) : nullptr);
+    setOnEscape(held ? std::function<void()>([&navigation] { navigation.annulerConnexion(); }) : nullptr);
     const double centre = specificDevice::iWidthDevice / 2;
     if (!held) {
         mcConnexion_->setPosition(centre - OutlinedButton::Width / 2, ButtonY);
         return;
     }
     BtnAnnuler->setCaption(app_.globals.getMsg("fTxtAnnuler"));
-    BtnAnnuler->setOnRelease([&root] { root.annulerConnexion(); });
+    BtnAnnuler->setOnRelease([&navigation] { navigation.annulerConnexion(); });
     BtnAnnuler->setPosition(centre - ButtonGap / 2 - OutlinedButton::Width, ButtonY);
     mcConnexion_->setPosition(centre + ButtonGap / 2, ButtonY);
 }
@@ -169,12 +169,12 @@ void mcConnexion::motDePasseGarde(const XmlDocument& profile, const std::string&
         app.globals.setMDP(typedPassword);
         app.applyProfileAddresses(a);
         if (kept) {
-            app.root->gotoEtat("ChoixTerminal");
+            app.navigation.gotoEtat("ChoixTerminal");
             return;
         }
         // Signed in for this run, but the next start will not know the password: say so before
         // going on.
-        app.root->MessageUtilisateur->afficherMessage(app.globals.getMsg("MsgMDPNonMemorise"), false, "ChoixTerminal");
+        app.messages->afficherMessage(app.globals.getMsg("MsgMDPNonMemorise"), false, "ChoixTerminal");
     });
 }
 

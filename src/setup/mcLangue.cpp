@@ -2,7 +2,6 @@
 
 #include "setup/OutlinedButton.h"
 #include "shell/Application.h"
-#include "shell/mcRacine.h"
 
 namespace pupitre {
 
@@ -14,7 +13,7 @@ mcLangue::mcLangue(Application& app) : SetupScreen("clipLangue", app) {
 
 void mcLangue::choisir(const std::string& langue) {
     app_.globals.setCurLangue(langue);
-    app_.root->gotoEtat("Connexion");
+    app_.navigation.gotoEtat("Connexion");
 }
 
 } // namespace pupitre

@@ -4,6 +4,7 @@
 
 #include "engine/Emetteur.h"
 #include "shell/PlaceholderScreen.h"
+#include "shell/mcMessage.h"
 #include "shell/mcRacine.h"
 
 namespace pupitre {
@@ -41,6 +42,8 @@ void Application::start() {
     // anything reads the local copy.
     if (!StagedCopy::recover(platform.storage())) globals.ecritureLogs("download: cannot recover the staging folder");
     root = stage.add<mcRacine>(*this);
+    navigation.attach(*root);
+    messages.attach(*root->MessageUtilisateur);
     root->gotoEtat("Demarrage");
     screenSaver.restart();
 }

@@ -6,6 +6,8 @@
 #include "shell/EditingLock.h"
 #include "shell/FailureNotice.h"
 #include "shell/Globals.h"
+#include "shell/MessageBox.h"
+#include "shell/Navigation.h"
 #include "shell/PinHasher.h"
 #include "shell/PressedElementFeedback.h"
 #include "shell/ScreenSaver.h"
@@ -52,6 +54,9 @@ public:
     Emetteur& emetteur;
     ServiceRequests requests;
     mcRacine* root = nullptr;
+    // What screens ask of the root: the front screen and the steps, and the message box.
+    Navigation navigation;
+    MessageBox messages;
 
     // How each screen of the root is made, by the root's field name ("clipAccueil",
     // "clipConnexion", …). A screen without a maker is a placeholder.

@@ -121,7 +121,7 @@ display::Element* FailureNotice::line() {
 void FailureNotice::show(const std::string& text, std::uint64_t press) {
     text_ = text;
     shownPress_ = press;
-    shownScreen_ = app_.globals.ModuleCourant().get();
+    shownScreen_ = app_.navigation.ModuleCourant().get();
     if (auto* field = dynamic_cast<TextField*>(line())) {
         field->setTextContent(text);
         field->setVisible(true);
@@ -135,7 +135,7 @@ void FailureNotice::show(const std::string& text, std::uint64_t press) {
 void FailureNotice::watch() {
     Emetteur& engine = app_.emetteur;
     bool laterPressDone = engine.pressSerial() > shownPress_ && engine.available() && walkPress_ != engine.pressSerial();
-    if (laterPressDone || app_.globals.ModuleCourant().get() != shownScreen_) clear();
+    if (laterPressDone || app_.navigation.ModuleCourant().get() != shownScreen_) clear();
 }
 
 void FailureNotice::clear() {

@@ -6,7 +6,6 @@
 #include "platform/Platform.h"
 #include "platform/XmlDocument.h"
 #include "platform/display/Element.h"
-#include "shell/FrontScreen.h"
 
 #include <pugixml.hpp>
 
@@ -92,16 +91,6 @@ public:
     void setLCategorie2(std::string value) { LCategorie2_ = std::move(value); }
     void setLCategorie3(std::string value) { LCategorie3_ = std::move(value); }
     void setFondPersoActivite(std::string value) { FondPersoActivite_ = std::move(value); }
-
-    // The front screen, the one it replaced and its kind ("", "AV" or "DOM").
-    const display::ElementRef& ModuleCourant() const { return ModuleCourant_; }
-    const display::ElementRef& ModuleOrigine() const { return ModuleOrigine_; }
-    const std::string& TypeEcran() const { return TypeEcran_; }
-    FrontScreen* moduleCourant() const { return dynamic_cast<FrontScreen*>(ModuleCourant_.get()); }
-    FrontScreen* moduleOrigine() const { return dynamic_cast<FrontScreen*>(ModuleOrigine_.get()); }
-    void setModuleCourant(display::ElementRef value) { ModuleCourant_ = std::move(value); }
-    void setModuleOrigine(display::ElementRef value) { ModuleOrigine_ = std::move(value); }
-    void setTypeEcran(std::string value) { TypeEcran_ = std::move(value); }
 
     // The element a press dims.
     const display::ElementRef& mcCurAction() const { return mcCurAction_; }
@@ -233,8 +222,6 @@ private:
     std::string KCategorie1_, KCategorie2_, KCategorie3_;
     std::string LCategorie1_, LCategorie2_, LCategorie3_;
     std::string FondPersoActivite_;
-    display::ElementRef ModuleCourant_, ModuleOrigine_;
-    std::string TypeEcran_;
     display::ElementRef mcCurAction_;
     bool bDemarrage_ = true;
     bool bChargerSkin_ = false;

@@ -84,7 +84,7 @@ void mcBoutonInterface::raffraichirSkin(const std::string& skinName, bool) {
     if (!perso.empty()) {
         if (!fondPerso_) fondPerso_ = static_cast<PictureElement*>(addChildAt(std::make_unique<PictureElement>("mcFondPerso"), 0));
         Globals& g = app_.globals;
-        bool av = std::string(dimension.attribute("activiteAV").value()) == "1" && g.TypeEcran() == "AV";
+        bool av = std::string(dimension.attribute("activiteAV").value()) == "1" && app_.navigation.TypeEcran() == "AV";
         std::string background;
         if (g.FondPersoActivite() == "1" && av)
             background = perso + "_" + g.KThematique();

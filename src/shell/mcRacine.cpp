@@ -307,7 +307,7 @@ void mcRacine::affichageAccueil() {
     Globals& g = app_.globals;
     // The terminal chosen since start-up may dim after a delay of its own.
     app_.screenSaver.restart();
-    g.setTypeEcran("");
+    app_.navigation.setTypeEcran("");
     g.setKThematique("");
     if (!clipFondBandeauH) createTopLevel(clipFondBandeauH, "clipFondBandeauH", 0, 0, false, banner);
     else refreshBanner();
@@ -335,7 +335,7 @@ void mcRacine::affichageModules() {
     } else if (FrontScreen* screen = home.get()) {
         screen->afficher(true);
     }
-    g.setModuleCourant(clipAccueil);
+    app_.navigation.setFront(clipAccueil);
 }
 
 void mcRacine::afficherBoutonAccueil(bool visible) {
@@ -350,7 +350,7 @@ void mcRacine::afficherBoutonAccueil(bool visible) {
 
 // Step 12, then the unlabelled step 13.
 void mcRacine::prepareTelco() {
-    app_.globals.setTypeEcran("AV");
+    app_.navigation.setTypeEcran("AV");
     if (FrontScreen* screen = home.get()) screen->masquer();
     afficheTelco();
 }
@@ -365,15 +365,15 @@ void mcRacine::afficheTelco() {
     if (g.MenuAV() == "1") {
         removeTopLevel(clipTelecommandes);
         createTopLevel(clipTelecommandes, "clipTelecommandes", 0, sd::iPosYmcKCategorie);
-        g.setModuleCourant(clipTelecommandes);
+        app_.navigation.setFront(clipTelecommandes);
     } else {
         if (!clipTelcoUnique)
             createTopLevel(clipTelcoUnique, "clipTelcoUnique", 0, sd::iPosYmcKCategorie, false, singleRemote,
                            singleRemoteReload);
         else if (SingleRemoteView* view = singleRemoteReload.get()) view->chargeSrcDest();
-        g.setModuleCourant(clipTelcoUnique);
+        app_.navigation.setFront(clipTelcoUnique);
     }
-    if (Element* current = g.ModuleCourant().get()) current->setPosition(0, sd::iPosYmcKCategorie);
+    if (Element* current = app_.navigation.ModuleCourant().get()) current->setPosition(0, sd::iPosYmcKCategorie);
     refreshBanner();
 }
 

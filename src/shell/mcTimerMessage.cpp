@@ -151,7 +151,7 @@ void mcTimerMessage::showDateHeure() {
 void mcTimerMessage::showRoom() {
     const Globals& g = app_.globals;
     txtSalle->setTextContent(g.LSalle());
-    bool multiRemoteInFront = g.ModuleCourant() && g.ModuleCourant() == app_.root->clipTelecommandes;
+    bool multiRemoteInFront = app_.navigation.inFront(app_.navigation.multiRemote());
     txtSalle->setVisible(g.AfficherSalle() && (g.bRoomLocked() || multiRemoteInFront));
 }
 
@@ -166,7 +166,7 @@ void mcTimerMessage::idleReturn() {
         return;
     }
     if (g.CompteurAccueil() == -1) return;
-    bool homeInFront = g.ModuleCourant() && g.ModuleCourant() == app_.root->clipAccueil;
+    bool homeInFront = app_.navigation.inFront(app_.navigation.homeScreen());
     if (iCompteurAccueil > 0 && !homeInFront) {
         --iCompteurAccueil;
     } else if (iCompteurAccueil == 0) {

@@ -95,7 +95,7 @@ TEST_F(IndividualRemoteEndToEnd, TheIndividualRemoteReachesEveryEquipmentOfTheRo
     ASSERT_TRUE(p.waitVisible(screen + "mcListeMateriel/17"));
     auto* individual = dynamic_cast<mcInterfaceTI*>(p.find("mcRacine/clipTelcoIndiv"));
     ASSERT_TRUE(individual);
-    EXPECT_EQ(p.app().globals.ModuleCourant().get(), individual);
+    EXPECT_EQ(p.app().navigation.ModuleCourant().get(), individual);
     EXPECT_EQ(individual->mcListeMateriel->numChildren(), 10u);
     std::size_t start = home.log().size();
 

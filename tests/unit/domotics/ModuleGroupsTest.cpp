@@ -40,7 +40,7 @@ protected:
 
 TEST_F(ModuleGroups, OpeningFromHomeLoadsTheRoomThroughItsOwnButton) {
     open();
-    EXPECT_EQ(app.globals.ModuleCourant().get(), app.root->clipDomotique.get());
+    EXPECT_EQ(app.navigation.ModuleCourant().get(), app.root->clipDomotique.get());
     EXPECT_FALSE(screen().visible()) << "shown once drawn";
     EXPECT_TRUE(at("mcRacine/clipDomotique/mcSalles")->visible());
     EXPECT_EQ(captionColour("mcRacine/clipDomotique/mcSalles/Salle_1"), Selected);

@@ -112,48 +112,48 @@ TEST_F(MenuBars, TheTitleColourPassesBetweenTheBars) {
     tap(std::string(DOM) + "mcBtnDom");
     EXPECT_EQ(captionColour(std::string(DOM) + "mcBtnDom"), Selected);
     EXPECT_EQ(captionColour(std::string(AV) + "mcBtnAudioVideo"), Normal);
-    EXPECT_EQ(app.globals.TypeEcran(), "DOM");
-    EXPECT_EQ(app.globals.ModuleCourant().get(), app.root->clipDomotique.get());
-    EXPECT_EQ(app.globals.ModuleOrigine().get(), app.root->clipAccueil.get());
+    EXPECT_EQ(app.navigation.TypeEcran(), "DOM");
+    EXPECT_EQ(app.navigation.ModuleCourant().get(), app.root->clipDomotique.get());
+    EXPECT_EQ(app.navigation.ModuleOrigine().get(), app.root->clipAccueil.get());
     EXPECT_FALSE(app.root->clipAccueil->visible());
 
     tap(std::string(DOM) + "mcBtnFutronix");
     EXPECT_EQ(captionColour(std::string(DOM) + "mcBtnFutronix"), Selected);
     EXPECT_EQ(captionColour(std::string(DOM) + "mcBtnDom"), Normal);
-    EXPECT_EQ(app.globals.ModuleCourant().get(), app.root->clipFUTRONIX.get());
+    EXPECT_EQ(app.navigation.ModuleCourant().get(), app.root->clipFUTRONIX.get());
     EXPECT_FALSE(app.root->clipDomotique->visible());
 
     // Back to the audio-video side: on the home state, the home screen.
     tap(std::string(AV) + "mcBtnAudioVideo");
     EXPECT_EQ(captionColour(std::string(AV) + "mcBtnAudioVideo"), Selected);
     EXPECT_EQ(captionColour(std::string(DOM) + "mcBtnFutronix"), Normal);
-    EXPECT_EQ(app.globals.ModuleCourant().get(), app.root->clipAccueil.get());
+    EXPECT_EQ(app.navigation.ModuleCourant().get(), app.root->clipAccueil.get());
     EXPECT_TRUE(app.root->clipAccueil->visible());
     EXPECT_FALSE(app.root->clipFUTRONIX->visible());
-    EXPECT_EQ(app.globals.TypeEcran(), "AV");
+    EXPECT_EQ(app.navigation.TypeEcran(), "AV");
 
     // The individual remote (a placeholder for now) takes over from the title.
     tap(std::string(AV) + "mcBtnTI");
     EXPECT_EQ(captionColour(std::string(AV) + "mcBtnTI"), Selected);
     EXPECT_EQ(captionColour(std::string(AV) + "mcBtnAudioVideo"), Normal);
-    EXPECT_EQ(app.globals.ModuleCourant().get(), app.root->clipTelcoIndiv.get());
+    EXPECT_EQ(app.navigation.ModuleCourant().get(), app.root->clipTelcoIndiv.get());
     EXPECT_TRUE(app.root->clipTelcoIndiv->visible());
 }
 
 TEST_F(MenuBars, AReleaseOnTheScreenInFrontDoesNothing) {
     show("3", "1");
     tap(std::string(DOM) + "mcBtnDomotique");
-    app.globals.setModuleOrigine({});
+    app.navigation.forgetOrigin();
     tap(std::string(DOM) + "mcBtnDomotique");
-    EXPECT_FALSE(app.globals.ModuleOrigine()) << "no second hand-over";
-    EXPECT_EQ(app.globals.ModuleCourant().get(), app.root->clipDomotique.get());
+    EXPECT_FALSE(app.navigation.ModuleOrigine()) << "no second hand-over";
+    EXPECT_EQ(app.navigation.ModuleCourant().get(), app.root->clipDomotique.get());
 }
 
 TEST_F(MenuBars, MenuDomTwoOpensTheScenesFromItsOneTitle) {
     show("1", "2");
     EXPECT_FALSE(at(std::string(AV) + "mcBtnTI"));
     tap(std::string(DOM) + "mcBtnDomotique");
-    EXPECT_EQ(app.globals.ModuleCourant().get(), app.root->clipFUTRONIX.get());
+    EXPECT_EQ(app.navigation.ModuleCourant().get(), app.root->clipFUTRONIX.get());
 }
 
 TEST_F(MenuBars, TheIndividualRemoteButtonFollowsTheRoomsEquipment) {
@@ -214,22 +214,22 @@ TEST_F(MenuBars, TheAVTitleLeadsBackToTheRemoteViewOfTheActivity) {
         platform.loopImpl.runPending();
         display::Element* remote = (app.root->*c.remote).get();
         ASSERT_TRUE(remote);
-        ASSERT_EQ(app.globals.ModuleCourant().get(), remote);
+        ASSERT_EQ(app.navigation.ModuleCourant().get(), remote);
         // With the remote view in front the title does nothing.
-        app.globals.setModuleOrigine({});
+        app.navigation.forgetOrigin();
         tap(std::string(AV) + "mcBtnAudioVideo");
-        EXPECT_FALSE(app.globals.ModuleOrigine());
+        EXPECT_FALSE(app.navigation.ModuleOrigine());
         EXPECT_TRUE(remote->visible());
 
         tap(std::string(DOM) + "mcBtnDomotique");
-        ASSERT_EQ(app.globals.ModuleCourant().get(), app.root->clipDomotique.get());
+        ASSERT_EQ(app.navigation.ModuleCourant().get(), app.root->clipDomotique.get());
         EXPECT_EQ(captionColour(std::string(AV) + "mcBtnAudioVideo"), Normal);
         tap(std::string(AV) + "mcBtnAudioVideo");
-        EXPECT_EQ(app.globals.ModuleCourant().get(), remote) << "the activity's remote view, not the home screen";
-        EXPECT_EQ(app.globals.ModuleOrigine().get(), app.root->clipDomotique.get());
+        EXPECT_EQ(app.navigation.ModuleCourant().get(), remote) << "the activity's remote view, not the home screen";
+        EXPECT_EQ(app.navigation.ModuleOrigine().get(), app.root->clipDomotique.get());
         EXPECT_TRUE(remote->visible());
         EXPECT_FALSE(app.root->clipDomotique->visible());
-        EXPECT_EQ(app.globals.TypeEcran(), "AV");
+        EXPECT_EQ(app.navigation.TypeEcran(), "AV");
         EXPECT_EQ(captionColour(std::string(AV) + "mcBtnAudioVideo"), Selected);
         EXPECT_EQ(captionColour(std::string(DOM) + "mcBtnDomotique"), Normal);
         app.root->gotoAccueil();

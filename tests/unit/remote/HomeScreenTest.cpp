@@ -177,7 +177,7 @@ TEST_F(HomeScreen, TheThemeRecordFixesTheActivityAndOpensTheRemote) {
     EXPECT_EQ(g.LCategorie1() + "/" + g.LCategorie2() + "/" + g.LCategorie3(), "Lecteur/TV/Ampli");
     EXPECT_EQ(g.KCategorie3(), "40");
     EXPECT_EQ(state(), "PrepareTelco");
-    EXPECT_EQ(g.TypeEcran(), "AV");
+    EXPECT_EQ(app.navigation.TypeEcran(), "AV");
     EXPECT_FALSE(at("mcRacine/clipAccueil")->visible());
     EXPECT_TRUE(at("mcRacine/clipTelcoUnique"));
 }

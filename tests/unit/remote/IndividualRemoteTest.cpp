@@ -29,9 +29,9 @@ protected:
     mcTelcoIndiv* remote() { return screen() ? screen()->clipTelcoIndiv : nullptr; }
     // What the AV menu bar does when it opens the screen: the front screen hidden, this one shown.
     void show() {
-        Globals& g = app.globals;
-        if (FrontScreen* front = g.moduleCourant(); front && front != screen()) front->masquer();
-        g.setModuleCourant(display::ElementRef(screen()));
+        Navigation& navigation = app.navigation;
+        if (FrontScreen* front = navigation.moduleCourant(); front && front != screen()) front->masquer();
+        navigation.setFront(display::ElementRef(screen()));
         screen()->afficher(true);
         platform.loopImpl.runPending();
     }

@@ -54,10 +54,10 @@ public:
     }
     // What a menu bar does when it opens a screen: the front screen hidden, the new one shown.
     void openFront(const std::string& field) {
-        Globals& g = app.globals;
-        if (FrontScreen* front = g.moduleCourant()) front->masquer();
-        g.setModuleCourant(display::ElementRef(at("mcRacine/" + field)));
-        g.moduleCourant()->afficher(true);
+        Navigation& navigation = app.navigation;
+        if (FrontScreen* front = navigation.moduleCourant()) front->masquer();
+        navigation.setFront(display::ElementRef(at("mcRacine/" + field)));
+        navigation.moduleCourant()->afficher(true);
         platform.loopImpl.runPending();
     }
     void openModuleGroups() { openFront("clipDomotique"); }
@@ -155,7 +155,7 @@ TEST_P(LateLoadCase, TheScreenLeftStaysHidden) {
     c.complete(*this);
     EXPECT_FALSE(shown(c.left));
     EXPECT_TRUE(shown(c.front));
-    EXPECT_EQ(app.globals.ModuleCourant().get(), at(std::string("mcRacine/") + c.front));
+    EXPECT_EQ(app.navigation.ModuleCourant().get(), at(std::string("mcRacine/") + c.front));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LateLoadCase, ::testing::ValuesIn(Cases),

@@ -59,9 +59,9 @@ protected:
     mcTelcoIndiv* individualRemote() { return individualScreen() ? individualScreen()->clipTelcoIndiv : nullptr; }
     // The individual remote of equipment 6 in front, its page drawn.
     void showIndividualRemote() {
-        Globals& g = app.globals;
-        if (FrontScreen* front = g.moduleCourant(); front && front != individualScreen()) front->masquer();
-        g.setModuleCourant(display::ElementRef(individualScreen()));
+        Navigation& navigation = app.navigation;
+        if (FrontScreen* front = navigation.moduleCourant(); front && front != individualScreen()) front->masquer();
+        navigation.setFront(display::ElementRef(individualScreen()));
         individualScreen()->afficher(true);
         platform.loopImpl.runPending();
         tap(Screen + std::string("mcListeMateriel/6"));

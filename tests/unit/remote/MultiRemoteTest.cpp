@@ -173,7 +173,7 @@ protected:
 TEST_F(MultiRemote, EachRemoteLoadsItsListAndItsDefaultEquipment) {
     openActivity();
     ASSERT_TRUE(view());
-    EXPECT_EQ(app.globals.ModuleCourant().get(), view());
+    EXPECT_EQ(app.navigation.ModuleCourant().get(), view());
     EXPECT_EQ(view()->y(), specificDevice::iPosYmcKCategorie);
     EXPECT_EQ(remote(1)->state(), "ChargeSrcDest");
     EXPECT_EQ(remote(2)->state(), "ChargeSrcDest");

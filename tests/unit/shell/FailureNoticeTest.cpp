@@ -195,7 +195,7 @@ TEST_F(Notices, ScreenChangeEndsTheLine) {
     tap(path("1"));
     answerAll(500);
     ASSERT_NE(notice(), "");
-    app.globals.setModuleCourant(display::ElementRef(app.stage.find("backdrop") ? app.stage.find("backdrop") : app.root));
+    app.navigation.setFront(display::ElementRef(app.stage.find("backdrop") ? app.stage.find("backdrop") : app.root));
     advance(FailureNotice::WatchMs);
     EXPECT_EQ(notice(), "");
 }

@@ -176,7 +176,7 @@ TEST_F(Root, DeviceListsCompleteInAnyOrder) {
     EXPECT_TRUE(root().clipFondBandeauH && root().clipLogoQOR);
     EXPECT_FALSE(root().clipDomotique->visible());
     EXPECT_FALSE(root().clipTelcoIndiv->visible());
-    EXPECT_EQ(app.globals.ModuleCourant().get(), root().clipAccueil.get());
+    EXPECT_EQ(app.navigation.ModuleCourant().get(), root().clipAccueil.get());
     EXPECT_EQ(root().clipAccueil->y(), 106);
     ASSERT_TRUE(app.globals.monMateriel());
     EXPECT_TRUE(app.emetteur.ListeIRTrans && app.emetteur.ListeGlobalC && app.emetteur.ListeHUE);
@@ -287,9 +287,9 @@ TEST_F(Root, RemoteDisplayWithSingleRemoteCreatesItOnceThenReloadsIt) {
     log.clear();
     root().gotoEtat("PrepareTelco");
     EXPECT_EQ(state(), "PrepareTelco");
-    EXPECT_EQ(app.globals.TypeEcran(), "AV");
+    EXPECT_EQ(app.navigation.TypeEcran(), "AV");
     ASSERT_TRUE(root().clipTelcoUnique);
-    EXPECT_EQ(app.globals.ModuleCourant().get(), root().clipTelcoUnique.get());
+    EXPECT_EQ(app.navigation.ModuleCourant().get(), root().clipTelcoUnique.get());
     EXPECT_EQ(root().clipTelcoUnique->y(), 106);
     EXPECT_TRUE(root().mcBtnAccueil->visible());
     EXPECT_EQ(log, (std::vector<std::string>{"clipAccueil.masquer", "clipTimerMessages.setTxtSalle Salon",
@@ -320,7 +320,7 @@ TEST_F(Root, MultiRemoteIsRebuiltAtEachDisplayAndRemovedAtHome) {
     EXPECT_FALSE(root().clipTelcoUnique);
     root().gotoAccueil();
     EXPECT_FALSE(root().clipTelecommandes);
-    EXPECT_EQ(app.globals.ModuleCourant().get(), root().clipAccueil.get());
+    EXPECT_EQ(app.navigation.ModuleCourant().get(), root().clipAccueil.get());
 }
 
 TEST_F(Root, GoingHomeRunsItsStepsInOrder) {
@@ -334,7 +334,7 @@ TEST_F(Root, GoingHomeRunsItsStepsInOrder) {
                                               "clipTimerMessages.setTxtSalle ", "clipTelcoUnique.masquer",
                                               "clipSequencesDOM.deSelTitre", "clipAccueil.afficher"}));
     EXPECT_EQ(app.globals.KThematique(), "");
-    EXPECT_EQ(app.globals.TypeEcran(), "");
+    EXPECT_EQ(app.navigation.TypeEcran(), "");
     EXPECT_TRUE(root().clipTelcoIndiv) << "made again, hidden";
 }
 

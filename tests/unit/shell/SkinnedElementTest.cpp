@@ -165,7 +165,7 @@ TEST_F(SkinnedElement, PersonalBackgroundRules) {
         SCOPED_TRACE(c.terminalSettings + " " + c.fondPersoActivite + " " + c.typeEcran);
         terminal(c.terminalSettings);
         app.globals.setFondPersoActivite(c.fondPersoActivite);
-        app.globals.setTypeEcran(c.typeEcran);
+        app.navigation.setTypeEcran(c.typeEcran);
         auto* e = app.stage.add<mcBoutonInterface>(app);
         e->PageCourante = c.page;
         e->chargeSkin("mcFondTU", false, false, nullptr, {"x"});

@@ -14,7 +14,7 @@ protected:
     // A screen of the root other than the home screen, made the front screen.
     display::Element* remoteInFront() {
         auto* remote = app.root->add<display::Element>("remote");
-        app.globals.setModuleCourant(remote);
+        app.navigation.setFront(remote);
         return remote;
     }
 };
@@ -198,7 +198,7 @@ TEST_F(StatusBar, TheRoomLabelShowsForALockedRoomOrInFrontOfTheMultiRemoteView) 
     for (const Case& c : cases) {
         terminal(std::string("<AffSalle>") + c.affSalle + "</AffSalle>");
         app.globals.setRoomLocked(c.locked);
-        app.globals.setModuleCourant(c.multiInFront ? multi : app.root->clipAccueil.get());
+        app.navigation.setFront(c.multiInFront ? multi : app.root->clipAccueil.get());
         bar().setTxtSalle("");
         seconds(10);
         EXPECT_EQ(bar().txtSalle->visible(), c.visible) << c.locked << c.affSalle << c.multiInFront;
@@ -237,8 +237,8 @@ TEST_F(StatusBar, IdleReturnHome) {
         p.loopImpl.runPending();
         ASSERT_TRUE(p.httpImpl.answer(Poll, summary({"0"})));
         p.loopImpl.runPending();
-        if (!c.homeInFront) a.globals.setModuleCourant(a.root->add<display::Element>("remote"));
-        a.globals.setTypeEcran("AV"); // the way home empties it
+        if (!c.homeInFront) a.navigation.setFront(a.root->add<display::Element>("remote"));
+        a.navigation.setTypeEcran("AV"); // the way home empties it
         auto tick = [&] {
             p.loopImpl.advance(1000);
             p.loopImpl.runPending();
@@ -252,7 +252,7 @@ TEST_F(StatusBar, IdleReturnHome) {
             }
             tick();
         }
-        EXPECT_EQ(a.globals.TypeEcran().empty(), c.home);
+        EXPECT_EQ(a.navigation.TypeEcran().empty(), c.home);
     }
 }
 

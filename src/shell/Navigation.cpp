@@ -1,0 +1,62 @@
+#include "shell/Navigation.h"
+
+#include "shell/mcRacine.h"
+
+namespace pupitre {
+
+using namespace display;
+
+void Navigation::gotoEtat(const std::string& state) {
+    if (root_) root_->gotoEtat(state);
+}
+
+const std::string& Navigation::etatCourant() const {
+    static const std::string none;
+    return root_ ? root_->etatCourant() : none;
+}
+
+void Navigation::gotoAccueil() {
+    if (root_) root_->gotoAccueil();
+}
+
+void Navigation::afficherBoutonAccueil(bool visible) {
+    if (root_) root_->afficherBoutonAccueil(visible);
+}
+
+void Navigation::ioErrorHandlerInternet() {
+    if (root_) root_->ioErrorHandlerInternet();
+}
+
+bool Navigation::configurationTenue() const { return root_ && root_->configurationTenue(); }
+
+void Navigation::annulerConnexion() {
+    if (root_) root_->annulerConnexion();
+}
+
+bool Navigation::isRootLayer(const Element* element) const { return element && element == root_; }
+
+void Navigation::hideFront() {
+    ModuleOrigine_ = ModuleCourant_;
+    if (FrontScreen* front = moduleCourant()) front->masquer();
+}
+
+void Navigation::showFront(Element* screen) {
+    ModuleCourant_ = ElementRef(screen);
+    if (FrontScreen* front = moduleCourant()) front->afficher(true);
+}
+
+Element* Navigation::homeScreen() const { return root_ ? root_->clipAccueil.get() : nullptr; }
+Element* Navigation::multiRemote() const { return root_ ? root_->clipTelecommandes.get() : nullptr; }
+Element* Navigation::singleRemote() const { return root_ ? root_->clipTelcoUnique.get() : nullptr; }
+Element* Navigation::individualRemote() const { return root_ ? root_->clipTelcoIndiv.get() : nullptr; }
+Element* Navigation::groupsScreen() const { return root_ ? root_->clipDomotique.get() : nullptr; }
+Element* Navigation::scenesScreen() const { return root_ ? root_->clipFUTRONIX.get() : nullptr; }
+Element* Navigation::banner() const { return root_ ? root_->clipFondBandeauH.get() : nullptr; }
+Element* Navigation::avMenuBar() const { return root_ ? root_->clipSequencesAV.get() : nullptr; }
+RefreshableView* Navigation::bannerView() const { return root_ ? root_->banner.get() : nullptr; }
+StatusBarView* Navigation::statusBar() const { return root_ ? root_->statusBar.get() : nullptr; }
+DomMenuView* Navigation::domMenu() const { return root_ ? root_->domMenu.get() : nullptr; }
+AvRoomChangeView* Navigation::avRoomChange() const { return root_ ? root_->avRoomChange.get() : nullptr; }
+DomRoomChangeView* Navigation::domRoomChange() const { return root_ ? root_->domRoomChange.get() : nullptr; }
+
+} // namespace pupitre

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/display/Element.h"
+#include "shell/FrontScreen.h"
+#include "shell/RootViews.h"
+
+#include <string>
+
+namespace pupitre {
+
+class mcRacine;
+
+// The one place that changes the front screen (`ModuleCourant`), the one it replaced
+// (`ModuleOrigine`) and its kind (`TypeEcran`), and what screens may ask of the root: its
+// steps, the way home, the home button, and the top-level screens other screens talk to. The
+// root is attached once it is built; before that the top-level screens read as absent.
+class Navigation {
+public:
+    void attach(mcRacine& root) { root_ = &root; }
+
+    // The root's steps.
+    void gotoEtat(const std::string& state);
+    const std::string& etatCourant() const;
+    void gotoAccueil();
+    void afficherBoutonAccueil(bool visible);
+    void ioErrorHandlerInternet();
+    // Signing in again may be given up while a configuration is held; giving it up goes back.
+    bool configurationTenue() const;
+    void annulerConnexion();
+
+    // The front screen, the one it replaced and its kind ("", "AV" or "DOM").
+    const display::ElementRef& ModuleCourant() const { return ModuleCourant_; }
+    const display::ElementRef& ModuleOrigine() const { return ModuleOrigine_; }
+    FrontScreen* moduleCourant() const { return dynamic_cast<FrontScreen*>(ModuleCourant_.get()); }
+    FrontScreen* moduleOrigine() const { return dynamic_cast<FrontScreen*>(ModuleOrigine_.get()); }
+    bool inFront(const display::Element* screen) const { return screen && ModuleCourant_.get() == screen; }
+    const std::string& TypeEcran() const { return TypeEcran_; }
+    void setTypeEcran(std::string kind) { TypeEcran_ = std::move(kind); }
+
+    // A menu's switch, in two halves so that the menu redraws its titles in between: the front
+    // screen hides and becomes the one replaced; then the new one is shown in front.
+    void hideFront();
+    void showFront(display::Element* screen);
+    // The root's placing of a screen in front, without showing it again.
+    void setFront(display::ElementRef screen) { ModuleCourant_ = std::move(screen); }
+    // Forgets the screen replaced (nothing is handed back to it).
+    void forgetOrigin() { ModuleOrigine_ = {}; }
+
+    // Whether an element is the root itself, under which the top-level screens lie.
+    bool isRootLayer(const display::Element* element) const;
+
+    // The top-level screens, null while absent.
+    display::Element* homeScreen() const;
+    display::Element* multiRemote() const;
+    display::Element* singleRemote() const;
+    display::Element* individualRemote() const;
+    display::Element* groupsScreen() const;
+    display::Element* scenesScreen() const;
+    display::Element* banner() const;
+    display::Element* avMenuBar() const;
+    RefreshableView* bannerView() const;
+    StatusBarView* statusBar() const;
+    DomMenuView* domMenu() const;
+    AvRoomChangeView* avRoomChange() const;
+    DomRoomChangeView* domRoomChange() const;
+
+private:
+    mcRacine* root_ = nullptr;
+    display::ElementRef ModuleCourant_, ModuleOrigine_;
+    std::string TypeEcran_;
+};
+
+} // namespace pupitre
