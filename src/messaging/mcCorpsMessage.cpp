@@ -4,6 +4,7 @@
 #include "platform/display/TextField.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace pupitre {
 
@@ -14,6 +15,8 @@ namespace {
 constexpr double Padding = 14;
 constexpr double BodyTextSize = 17;
 constexpr double BarWidth = 4;
+// The painter's own inset above a text's first line and around its lines.
+constexpr double PainterInset = 2;
 
 } // namespace
 
@@ -43,12 +46,13 @@ void mcCorpsMessage::afficher(const std::string& contenu) {
     on_ = true;
     const TextFormat& format = txtContenuMessage->format();
     const double textWidth = width_ - 2 * Padding - BarWidth;
-    // Measured a little generously: the painter's line breaks may differ from the metrics'.
-    pupitre::TextSize measured = fonts_.measure(contenu, format.font, format.size, format.letterSpacing, textWidth - 4);
-    textHeight_ = measured.height + format.size * 1.5;
-    txtContenuMessage->setSize(textWidth, std::max(textHeight_, height_ - 2 * Padding));
+    const double wrapWidth = textWidth - 2 * PainterInset;
+    lineHeight_ = std::max(1.0, fonts_.measure("A", format.font, format.size, format.letterSpacing, wrapWidth).height);
+    textHeight_ = fonts_.measure(contenu, format.font, format.size, format.letterSpacing, wrapWidth).height;
+    fenetre_->setRect({0, 0, width_, hauteurFenetre()});
+    txtContenuMessage->setSize(textWidth, std::max(textHeight_, hauteurFenetre()) + 2 * PainterInset);
     txtContenuMessage->setTextContent(contenu);
-    txtContenuMessage->setY(0);
+    txtContenuMessage->setY(-PainterInset);
     txtContenuMessage->setVisible(true);
     placeBar();
 }
@@ -58,29 +62,35 @@ void mcCorpsMessage::vider() {
     on_ = false;
     textHeight_ = 0;
     txtContenuMessage->setTextContent("");
-    txtContenuMessage->setY(0);
+    txtContenuMessage->setY(-PainterInset);
     txtContenuMessage->setVisible(false);
     placeBar();
 }
 
-double mcCorpsMessage::defilement() const { return txtContenuMessage->y(); }
+double mcCorpsMessage::defilement() const { return txtContenuMessage->y() + PainterInset; }
+
+double mcCorpsMessage::hauteurFenetre() const {
+    const double room = height_ - 2 * Padding;
+    return std::max(lineHeight_, std::floor(room / lineHeight_) * lineHeight_);
+}
 
 // A page per swipe (an upward swipe brings the text up), less two lines so the reader keeps
-// its place; never past either end.
+// its place; never past either end, and always by whole lines.
 void mcCorpsMessage::onSwipe(Event& swipe) {
     if (swipe.offsetY == 0) return;
     swipe.stopPropagation();
-    const double visible = height_ - 2 * Padding;
-    const double lowest = std::min(0.0, visible - textHeight_);
-    const double page = std::max(visible - 2 * BodyTextSize * 1.2, BodyTextSize * 1.2);
-    double offset = defilement() + swipe.offsetY * page;
-    offset = std::clamp(offset, lowest, 0.0);
-    txtContenuMessage->setY(offset);
+    const double visible = hauteurFenetre();
+    const double hidden = std::max(0.0, std::ceil((textHeight_ - visible) / lineHeight_ - 1e-6));
+    const double lines = std::round(visible / lineHeight_);
+    const double page = std::max(lines - 2, 1.0);
+    double offset = std::round(defilement() / lineHeight_) + swipe.offsetY * page;
+    offset = std::clamp(offset, -hidden, 0.0);
+    txtContenuMessage->setY(offset * lineHeight_ - PainterInset);
     placeBar();
 }
 
 void mcCorpsMessage::placeBar() {
-    const double visible = height_ - 2 * Padding;
+    const double visible = hauteurFenetre();
     if (!on_ || textHeight_ <= visible) {
         barre_->setVisible(false);
         return;
@@ -88,7 +98,7 @@ void mcCorpsMessage::placeBar() {
     const double track = height_ - 8;
     const double length = std::max(24.0, track * visible / textHeight_);
     const double travel = track - length;
-    const double scrolled = -defilement() / (textHeight_ - visible);
+    const double scrolled = std::min(1.0, -defilement() / (textHeight_ - visible));
     barre_->setRect({width_ - BarWidth - 3, 4 + travel * scrolled, BarWidth, length});
     barre_->setVisible(true);
 }

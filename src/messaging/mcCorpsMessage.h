@@ -23,8 +23,12 @@ public:
     void afficher(const std::string& contenu);
     void vider();
     bool estOn() const { return on_; }
-    // The text's offset inside the reader (0 at the top, negative once scrolled down).
+    // The text's offset inside the reader (0 at the top, negative once scrolled down), always a
+    // whole number of lines.
     double defilement() const;
+    // The reader shows whole lines only: no line is cut at its foot or its head.
+    double hauteurLigne() const { return lineHeight_; }
+    double hauteurFenetre() const;
     void onSwipe(display::Event& swipe);
 
     std::string ContenuMessage;
@@ -36,6 +40,7 @@ private:
     const Fonts& fonts_;
     double width_, height_;
     double textHeight_ = 0;
+    double lineHeight_ = 1;
     bool on_ = false;
     display::RectElement* fenetre_ = nullptr;
     display::RectElement* barre_ = nullptr;

@@ -16,7 +16,8 @@ using namespace display;
 
 namespace {
 
-constexpr double ListX = 16, ListY = 44;
+// The list and the reader start below the accent rule under the title, which stays whole.
+constexpr double ListX = 16, ListY = 52;
 constexpr double ButtonInset = 16, ButtonRise = 6;
 // Room kept under the list for the two buttons.
 constexpr double ButtonBand = 50;

@@ -15,7 +15,7 @@ public:
     virtual ~Fonts() = default;
     // wrapWidth 0: one line.
     virtual TextSize measure(const std::string& text, const std::string& font, double size, double letterSpacing,
-                             double wrapWidth) const = 0;
+                             double wrapWidth, bool bold = false) const = 0;
 };
 
 } // namespace pupitre

@@ -58,8 +58,8 @@ void OutlinedButton::sameCaptionSize(const std::vector<OutlinedButton*>& row, co
     double size = CaptionSize;
     for (const OutlinedButton* b : row) {
         const TextFormat& f = b->Txt1_->format();
-        double width = fonts.measure(b->caption(), f.font, CaptionSize, f.letterSpacing, 0).width;
-        // Bold is drawn a little wider than measured: a margin keeps the ends off the border.
+        double width = fonts.measure(b->caption(), f.font, CaptionSize, f.letterSpacing, 0, f.bold).width;
+        // Measured as drawn (bold is wider), with a margin that keeps the ends off the border.
         double room = b->Txt1_->fieldWidth() - 8;
         if (width > room && width > 0) size = std::min(size, CaptionSize * room / width);
     }

@@ -30,8 +30,10 @@ void mcChoixTerminal::terminauxRecus(const ServiceAnswer& answer) {
         return;
     }
     std::vector<display::Element*> buttons;
-    // The terminal this panel already is, when it holds one, is marked among the others.
-    const std::string current = app_.globals.KTerminal();
+    // The terminal this panel already is, when it holds one, is marked among the others (without
+    // a terminal document the key reads as the default one, which is no choice of the member's).
+    const XmlDocument& held = app_.globals.TerminalXML();
+    const std::string current = held && held->document_element() ? app_.globals.KTerminal() : "";
     for (std::size_t p = 0; p < terminals.size(); ++p) {
         auto* b = add<OutlinedButton>("Terminal_" + std::to_string(p), terminals[p].child_value("LElement"),
                                       [this, p] { LockOnDevice(p); });

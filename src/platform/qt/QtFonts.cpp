@@ -1,6 +1,8 @@
 #include "platform/qt/QtFonts.h"
 
 #include <QFontMetricsF>
+#include <QTextDocument>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -20,14 +22,27 @@ QFont QtFonts::toQFont(const std::string& font, double size, double letterSpacin
 }
 
 TextSize QtFonts::measure(const std::string& text, const std::string& font, double size, double letterSpacing,
-                          double wrapWidth) const {
-    QFontMetricsF metrics(toQFont(font, size, letterSpacing));
+                          double wrapWidth, bool bold) const {
+    const QFont qfont = toQFont(font, size, letterSpacing, bold);
     QString s = QString::fromStdString(text);
-    if (wrapWidth <= 0) return {metrics.horizontalAdvance(s), metrics.height()};
-    // As drawn: a code's line may end after any of its commas.
+    if (wrapWidth <= 0) {
+        QFontMetricsF metrics(qfont);
+        return {metrics.horizontalAdvance(s), metrics.height()};
+    }
+    // Laid out as the painter draws several lines, so that a height measured here is the height
+    // drawn, line for line: a document that wraps at words (or anywhere in a word too long) and
+    // where a code's line may end after any of its commas.
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(qfont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     s.replace(QLatin1Char(','), QStringLiteral(",\u200B"));
-    QRectF r = metrics.boundingRect(QRectF(0, 0, wrapWidth, 1e6), Qt::TextWordWrap, s);
-    return {r.width(), r.height()};
+    document.setPlainText(s);
+    document.setTextWidth(wrapWidth);
+    return {std::min(document.idealWidth(), wrapWidth), document.size().height()};
 }
 
 } // namespace pupitre

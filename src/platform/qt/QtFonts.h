@@ -12,7 +12,7 @@ public:
     static constexpr double MaxPixelSize = 1000;
 
     TextSize measure(const std::string& text, const std::string& font, double size, double letterSpacing,
-                     double wrapWidth) const override;
+                     double wrapWidth, bool bold = false) const override;
     static QFont toQFont(const std::string& font, double size, double letterSpacing, bool bold = false);
 };
 

@@ -33,7 +33,7 @@ TEST_F(MessageCentre, OpensOverEverythingWithTheListInDocumentOrder) {
     EXPECT_EQ(c.clipFondNoirMessagerie->rect().x, 190);
     EXPECT_EQ(c.clipFondNoirMessagerie->rect().width, 900);
     EXPECT_EQ(c.ListeEnteteMessage->x(), 206);
-    EXPECT_EQ(c.ListeEnteteMessage->y(), 139);
+    EXPECT_EQ(c.ListeEnteteMessage->y(), 147) << "below the rule under the title";
     EXPECT_EQ(c.BtnSupprimer->x(), 206);
     EXPECT_EQ(c.BtnSupprimer->y(), 615);
     EXPECT_EQ(c.BtnFermer->x(), 934);
@@ -212,7 +212,13 @@ TEST_F(MessageCentre, ALongBodyWrapsAndScrollsInsideTheReader) {
     EXPECT_LT(reader.defilement(), 0);
     for (int i = 0; i < 20; ++i) swipe(Reader, 0, -120);
     const double bottom = reader.defilement();
-    EXPECT_NEAR(bottom + text.fieldHeight(), reader.height() - 28, 1) << "stops at the end of the text";
+    // Whole lines only: the window, every stop, and the last one shows the text's last line.
+    const double line = reader.hauteurLigne(), window = reader.hauteurFenetre();
+    EXPECT_NEAR(std::remainder(window, line), 0, 1e-6);
+    EXPECT_NEAR(std::remainder(bottom, line), 0, 1e-6);
+    const double end = bottom + text.fieldHeight() - 4; // the painter's inset above and below
+    EXPECT_LE(end, window + 1e-6) << "stops at the end of the text";
+    EXPECT_GT(end, window - line);
     swipe(Reader, 0, 120);
     EXPECT_GT(reader.defilement(), bottom);
     for (int i = 0; i < 20; ++i) swipe(Reader, 0, 120);

@@ -20,6 +20,8 @@ inline const char* SetupCatalogue = R"(<Messages>
 <Msg nom="fTxtConnexionDotDotDot" langue="fr">Connexion…</Msg>
 <Msg nom="MsgMDPNonMemorise" langue="fr">Mot de passe non gardé</Msg>
 <Msg nom="fTxtModeMultiRoom" langue="fr">Toutes les pièces</Msg>
+<Msg nom="fTxtModeConnecte" langue="fr">Utiliser le service en ligne</Msg>
+<Msg nom="fTxtModeDeconnecte" langue="fr">Télécharger une copie locale</Msg>
 <Msg nom="ChargementProfilEnCours" langue="fr">Chargement de la configuration</Msg>
 <Msg nom="MsgConseilAndroid" langue="fr">&lt;b&gt;Conseil&lt;/b&gt;</Msg>
 </Messages>)";

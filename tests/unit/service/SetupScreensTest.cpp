@@ -251,7 +251,7 @@ TEST_F(SetupScreens, SeveralTerminalsAreOfferedInRowsOfThree) {
     root().gotoEtat("ChoixTerminal");
     std::string terminals;
     for (int i = 0; i < 4; ++i)
-        terminals += "<Terminal><KElement>" + std::to_string(i + 10) + "</KElement><LElement>T" + std::to_string(i) +
+        terminals += "<Terminal><KElement>" + std::to_string(i + 1) + "</KElement><LElement>T" + std::to_string(i) +
                      "</LElement><KSkin>1</KSkin></Terminal>";
     reply("Terminal.php", "<T>" + terminals + "</T>");
     auto* t0 = at("mcRacine/clipChoixTerminal/Terminal_0");
@@ -259,13 +259,13 @@ TEST_F(SetupScreens, SeveralTerminalsAreOfferedInRowsOfThree) {
     auto* t3 = at("mcRacine/clipChoixTerminal/Terminal_3");
     ASSERT_TRUE(t0 && t1 && t3);
     EXPECT_EQ(t1->x() - t0->x(), t0->width() + 32);
-    // None is this panel's yet: none is marked.
+    // None is this panel's yet: none is marked, not even the one whose key is the default.
     auto frameOf = [&](display::Element* t) { return dynamic_cast<display::RectElement*>(t->getChildByName("mcCadre")); };
     EXPECT_EQ(frameOf(t0)->stroke()->rgb, frameOf(t1)->stroke()->rgb);
     EXPECT_EQ(t3->y() - t0->y(), t0->height() + 32);
     tap("mcRacine/clipChoixTerminal/Terminal_3");
     EXPECT_EQ(state(), "ChargementProfil");
-    EXPECT_EQ(app.globals.KTerminal(), "13");
+    EXPECT_EQ(app.globals.KTerminal(), "4");
 
     // Chosen again later, the terminal in use is marked among the others.
     root().gotoEtat("ChoixTerminal");
@@ -283,6 +283,15 @@ TEST_F(SetupScreens, ModeChoice) {
         return dynamic_cast<display::TextField*>(at(std::string("mcRacine/clipMode/") + name + "/Txt1"))->format().size;
     };
     EXPECT_EQ(captionSize("mcModeConnecte"), captionSize("mcModeDeconnecte"));
+    // Measured as drawn, in bold: the longer fits its field, so the painter shrinks neither.
+    for (const char* name : {"mcModeConnecte", "mcModeDeconnecte"}) {
+        auto* caption = dynamic_cast<display::TextField*>(at(std::string("mcRacine/clipMode/") + name + "/Txt1"));
+        const display::TextFormat& f = caption->format();
+        ASSERT_TRUE(f.bold);
+        EXPECT_LE(app.platform.fonts().measure(caption->textContent(), f.font, f.size, f.letterSpacing, 0, true).width,
+                  caption->fieldWidth() - 4)
+            << name;
+    }
     tap("mcRacine/clipMode/mcModeConnecte");
     EXPECT_EQ(app.globals.CfgLocale(), "0");
     EXPECT_EQ(app.globals.siteURL(), "http://svc/app/");
