@@ -10,6 +10,8 @@
 #include "shell/SkinEntry.h"
 #include "shell/mcBoutonInterface.h"
 
+#include <cmath>
+
 namespace pupitre {
 
 using namespace display;
@@ -18,6 +20,8 @@ namespace {
 
 constexpr double TipHeight = 26;
 constexpr double Gap = 12;
+// The painter's own inset around a text.
+constexpr double PainterInset = 2;
 constexpr double LineHeight = 28;
 constexpr double SearchHeight = 38;
 constexpr std::uint32_t DefaultCodeColour = 0xE8ECF1;
@@ -67,7 +71,8 @@ void mcEtapesGCIRDB::layout(double width, double height) {
     LblCode = add<Label>("LblCode", "", codeStyle);
     LblCode->setMultiline(true);
     LblCode->setPosition(0, top + 3 * LineHeight + Gap);
-    LblCode->setSize(captionWidth_, height - LblCode->y());
+    codeHeight_ = height - LblCode->y();
+    LblCode->setSize(captionWidth_, codeHeight_);
     LblCode->setVisible(false);
 
     WaitingAnimation = add<mcWaitingAnimation>(app_, width);
@@ -251,9 +256,33 @@ void mcEtapesGCIRDB::functionChosen() {
 
 void mcEtapesGCIRDB::codesArrived() {
     etape = IRDB::CODES_STEP;
-    LblCode->setTextContent(selectedFunction + "\n" + getSelectedIRCode());
+    LblCode->setTextContent(apercuCode(selectedFunction + "\n" + getSelectedIRCode()));
     LblCode->setVisible(true);
     stepChanged();
+}
+
+// The preview shows whole lines only: a code longer than its room ends with "…" on the last
+// whole line rather than in a line cut at its foot (Test and Copy take the whole code).
+std::string mcEtapesGCIRDB::apercuCode(const std::string& text) const {
+    const Fonts& fonts = app_.platform.fonts();
+    const TextFormat& f = LblCode->format();
+    const double wrap = LblCode->fieldWidth() - 2 * PainterInset;
+    const double line = fonts.measure("A", f.font, f.size, f.letterSpacing, wrap).height;
+    if (line <= 0) return text;
+    const double room = std::floor((codeHeight_ - 2 * PainterInset) / line) * line + 0.5;
+    auto fits = [&](const std::string& t) { return fonts.measure(t, f.font, f.size, f.letterSpacing, wrap).height <= room; };
+    if (fits(text)) return text;
+    // The longest start, cut at a character, that fits with its ellipsis.
+    std::size_t low = 0, high = text.size();
+    while (low < high) {
+        std::size_t mid = (low + high + 1) / 2;
+        while (mid < text.size() && (static_cast<unsigned char>(text[mid]) & 0xC0) == 0x80) ++mid;
+        if (mid > high) mid = high;
+        if (fits(text.substr(0, mid) + "\u2026")) low = mid;
+        else high = mid - 1;
+    }
+    while (low > 0 && low < text.size() && (static_cast<unsigned char>(text[low]) & 0xC0) == 0x80) --low;
+    return text.substr(0, low) + "\u2026";
 }
 
 std::string mcEtapesGCIRDB::getSelectedIRCode() const {

@@ -80,7 +80,10 @@ private:
     void stepChanged();
     IRDB& client();
 
+    std::string apercuCode(const std::string& text) const;
+
     Application& app_;
+    double codeHeight_ = 0;
     mcGCIRDB& dialog_;
     std::string state_;
     std::string awaited_;

@@ -238,4 +238,24 @@ TEST_F(BrowserTest, TheBrowserIsDrawnOverTheRestOfTheEditorsScreen) {
     EXPECT_EQ(frame.y, (750 - 480) / 2);
 }
 
+TEST_F(BrowserTest, ALongCodeShowsWholeLinesEndingWithAnEllipsisAndIsCopiedWhole) {
+    std::string code = "sendir,1:1,1,38000,1,1";
+    for (int i = 0; i < 200; ++i) code += ",21,64";
+    openAtBrands();
+    walkToCodes(code);
+    auto* preview = dynamic_cast<display::TextField*>(steps().getChildByName("LblCode"));
+    ASSERT_TRUE(preview && preview->visible());
+    const std::string& shown = preview->textContent();
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");
+    const display::TextFormat& f = preview->format();
+    const double wrap = preview->fieldWidth() - 4;
+    const double line = platform.fonts().measure("A", f.font, f.size, f.letterSpacing, wrap).height;
+    const double height = platform.fonts().measure(shown, f.font, f.size, f.letterSpacing, wrap).height;
+    EXPECT_LE(height, preview->fieldHeight() - 4) << "no line cut at its foot";
+    EXPECT_GT(height, preview->fieldHeight() - 4 - 2 * line) << "the room is used";
+    tap("editor/mcGCIRDB/BtnCopier");
+    EXPECT_EQ(copied, (std::vector<std::string>{code}));
+}
+
 } // namespace pupitre::test
