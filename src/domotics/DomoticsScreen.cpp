@@ -26,7 +26,7 @@ void DomoticsScreen::afficher(bool) {
         clipSkinFond->chargeSkin(backgroundSkin_);
         clipSkinFond->setName("clipSkinFond");
     }
-    bool home = app_.navigation.etatCourant() == "AffichageModules";
+    bool home = app_.navigation.etatCourant() == RootState::AffichageModules;
     // Opened from the home screen as from a remote, the screen always offers the way home.
     app_.navigation.afficherBoutonAccueil(true);
     if (SalleCourante != g.KSalle()) {
@@ -130,7 +130,7 @@ void DomoticsScreen::requestForRoom(const RoomDocument& document, const std::str
 }
 
 bool DomoticsScreen::showsMessage(const ServiceAnswer& answer) {
-    return !usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = ""});
+    return !usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = std::nullopt});
 }
 
 void DomoticsScreen::showEmptyNotice() {

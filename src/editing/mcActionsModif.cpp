@@ -273,7 +273,7 @@ pugi::xml_node mcActionsModif::actionDuDocument(const std::string& pos) const {
 bool mcActionsModif::editionAcceptee(const ServiceAnswer& answer) {
     if (answer.ok && !answer.hasMsg()) return true;
     std::string text = app_.globals.getMsg(answer.ok ? answer.msgKey() : "MsgErrInternet");
-    app_.messages->afficherMessage(text, false, "");
+    app_.messages->afficherMessage(text, false, std::nullopt);
     if (Parent) Parent->rafraichirAction();
     return false;
 }

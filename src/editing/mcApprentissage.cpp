@@ -319,14 +319,14 @@ void mcApprentissage::memoriser() {
         }
         if (!answer.ok) {
             // A store that fails says so and may be tried again.
-            app.messages->afficherMessage(app.globals.getMsg("MsgErrInternet"), false, "");
+            app.messages->afficherMessage(app.globals.getMsg("MsgErrInternet"), false, std::nullopt);
             return;
         }
-        if (!usableAnswer(app, answer, {.msgTarget = ""})) return;
+        if (!usableAnswer(app, answer, {.msgTarget = std::nullopt})) return;
         if (memorise) memorise(code);
         if (!editor.expired()) codeMemorise_ = code;
         std::string done = app.globals.getMsg(MsgMemorisation);
-        app.messages->afficherMessage(done.empty() ? TexteMemorisation : done, false, "", 1000);
+        app.messages->afficherMessage(done.empty() ? TexteMemorisation : done, false, std::nullopt, 1000);
     });
 }
 

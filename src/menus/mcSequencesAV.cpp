@@ -33,7 +33,7 @@ mcSequencesAV::~mcSequencesAV() {
 }
 
 void mcSequencesAV::showMessage(const std::string& key) {
-    app_.messages->afficherMessage(app_.globals.getMsg(key), false, "");
+    app_.messages->afficherMessage(app_.globals.getMsg(key), false, std::nullopt);
 }
 
 void mcSequencesAV::send(const ServiceRequests::Request& request, std::function<void(const ServiceAnswer&)> done) {
@@ -246,7 +246,7 @@ void mcSequencesAV::audioVideoSel() {
     hideFront();
     selBtn(mcBtnAudioVideo);
     deSelBtn(mcBtnTI);
-    if (navigation.etatCourant() == "AffichageModules") showFront(navigation.homeScreen());
+    if (navigation.etatCourant() == RootState::AffichageModules) showFront(navigation.homeScreen());
     else showFront(g.MenuAV() == "1" ? navigation.multiRemote() : navigation.singleRemote());
     refreshBanner();
 }

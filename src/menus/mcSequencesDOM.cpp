@@ -53,7 +53,7 @@ void mcSequencesDOM::chargeSequenceDom() {
 void mcSequencesDOM::lectureSequences(const ServiceAnswer& answer) {
     if (!answer.ok) return;
     mesSequencesDom = answer.document;
-    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = ""})) return;
+    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = std::nullopt})) return;
     for (int n = 1; n <= 3; ++n) mcBtnSequence[n - 1]->setVisible(!Sequence(sequencesOfType(n)).empty());
 }
 

@@ -51,7 +51,7 @@ void mcListeEnteteMessage::getMessages() {
 
 // A failed request leaves the list empty, without a message; a `Msg` answer leads to sign-in.
 void mcListeEnteteMessage::afficheEnteteMessage(const ServiceAnswer& answer) {
-    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = "Connexion"})) return;
+    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = RootState::Connexion})) return;
     double y = 0;
     int id = 0;
     for (pugi::xml_node message : answer.root().children("Message")) {
@@ -119,7 +119,7 @@ void mcListeEnteteMessage::supprCurMessage() {
 // are cleared only when they showed that line: a message the user opened meanwhile stays open,
 // as the user has moved on to it.
 void mcListeEnteteMessage::curMessageSupprime(mcEnteteMessage& line, const ServiceAnswer& answer) {
-    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = ""})) return;
+    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = std::nullopt})) return;
     const int id = line.ID;
     const bool wasSelected = curMessage() == &line;
     line.removeFromParent();

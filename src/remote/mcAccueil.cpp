@@ -101,7 +101,7 @@ void mcAccueil::gotoConnexion() {
     Navigation& navigation = app_.navigation;
     if (StatusBarView* bar = navigation.statusBar()) bar->removeTimer();
     // Entering "Connexion" removes this screen.
-    navigation.gotoEtat("Connexion");
+    navigation.gotoEtat(RootState::Connexion);
 }
 
 // Asked once: a tap on Quitter ends the panel only when confirmed.
@@ -368,7 +368,7 @@ void mcAccueil::afficheTelco(const ServiceAnswer& answer, const std::function<vo
     g.setLCategorie2(theme.child_value("LCategorie2"));
     g.setKCategorie3(theme.child_value("KCategorie3"));
     g.setLCategorie3(theme.child_value("LCategorie3"));
-    app_.navigation.gotoEtat("PrepareTelco");
+    app_.navigation.gotoEtat(RootState::PrepareTelco);
     // The list is there when the user comes back home.
     if (Element* list = mcActivites.get()) list->setVisible(true);
 }

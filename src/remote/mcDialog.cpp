@@ -92,7 +92,7 @@ void mcDialog::quitterConfigurateur() {
     ElementRef view(parent());
     Application& app = app_;
     home->chargeMaThematique([&owner, view, &app] {
-        if (view && app.navigation.ModuleCourant().get() == view.get() && app.navigation.etatCourant() == "PrepareTelco")
+        if (view && app.navigation.ModuleCourant().get() == view.get() && app.navigation.etatCourant() == RootState::PrepareTelco)
             owner.retourTelco();
     });
 }

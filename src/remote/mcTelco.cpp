@@ -85,7 +85,7 @@ void mcTelco::chargeSrcDest() {
 
 void mcTelco::lectureSrcDest(const ServiceAnswer& answer) {
     // A `Msg` answer leaves the remote with its background only.
-    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = ""})) return;
+    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = std::nullopt})) return;
     Globals& g = app_.globals;
     srcDestDocument_ = answer.document;
     lvSrcDest = remoteNumber() == 1

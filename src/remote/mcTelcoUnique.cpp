@@ -123,7 +123,7 @@ void mcTelcoUnique::loadCompatibleLists() {
 }
 
 void mcTelcoUnique::lectureSrc(const ServiceAnswer& answer) {
-    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = ""})) return;
+    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = std::nullopt})) return;
     srcDocument_ = answer.document;
     lvSrc = answer.root().find_child_by_attribute("SrcCptbl", "KCtgr", app_.globals.KCategorie2().c_str());
     srcPresent_ = true;
@@ -131,7 +131,7 @@ void mcTelcoUnique::lectureSrc(const ServiceAnswer& answer) {
 }
 
 void mcTelcoUnique::lectureDest(const ServiceAnswer& answer) {
-    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = ""})) return;
+    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = std::nullopt})) return;
     destDocument_ = answer.document;
     lvDest = answer.root().find_child_by_attribute("DestCptbl", "KCtgr", app_.globals.KCategorie1().c_str());
     destPresent_ = true;
@@ -157,7 +157,7 @@ void mcTelcoUnique::chargeActivites() {
 }
 
 void mcTelcoUnique::lectureActivites(const ServiceAnswer& answer) {
-    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = ""})) return;
+    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = std::nullopt})) return;
     lvActivites = answer.document;
     afficheTelco();
 }

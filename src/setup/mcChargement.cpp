@@ -52,11 +52,11 @@ void mcChargement::finish() {
 
 void mcChargement::finishDownload(Application& app_) {
     Navigation& navigation = app_.navigation;
-    if (navigation.etatCourant() == "ChargementProfil") {
+    if (navigation.etatCourant() == RootState::ChargementProfil) {
         // The skin pictures are in: the configuration download that may follow fetches each
         // file once, without them.
         app_.globals.setChargerSkin(false);
-        navigation.gotoEtat("ChoixMode");
+        navigation.gotoEtat(RootState::ChoixMode);
         return;
     }
     // The service may now remove the files it prepared; its answer is not awaited.
@@ -66,7 +66,7 @@ void mcChargement::finishDownload(Application& app_) {
     Globals& g = app_.globals;
     g.setCfgLocale("1");
     g.setSiteURL(g.siteLocal());
-    navigation.gotoEtat("ChoixSalle");
+    navigation.gotoEtat(RootState::ChoixSalle);
 }
 
 } // namespace pupitre

@@ -20,7 +20,7 @@ void mcChoixSalle::sallesRecues(const ServiceAnswer& answer) {
     // (a stored identity the service refuses, for instance a password the protected store could
     // not keep) shows the refusal and leads to the sign-in screen, the member key and user name
     // filled in, instead of an empty home screen.
-    if (!usableAnswer(app_, answer, {.msg = AnswerRules::Msg::Show, .msgTarget = "Connexion"})) return;
+    if (!usableAnswer(app_, answer, {.msg = AnswerRules::Msg::Show, .msgTarget = RootState::Connexion})) return;
     app_.globals.setListeSalles(answer.document);
     std::vector<pugi::xml_node> rooms;
     for (pugi::xml_node room : answer.root().children("Salle")) rooms.push_back(room);
@@ -33,7 +33,7 @@ void mcChoixSalle::sallesRecues(const ServiceAnswer& answer) {
             g.setKSalle(rooms.front().child_value("KElement"));
             g.setLSalle(rooms.front().child_value("LElement"));
         }
-        app_.navigation.gotoEtat("ChargementEmetteur");
+        app_.navigation.gotoEtat(RootState::ChargementEmetteur);
         return;
     }
     BtnMultiRoom->setVisible(true);
@@ -50,12 +50,12 @@ void mcChoixSalle::LockOnRoom(const std::string& key, const std::string& label) 
     g.setRoomLocked(true);
     g.setKSalle(key);
     g.setLSalle(label);
-    app_.navigation.gotoEtat("ChargementEmetteur");
+    app_.navigation.gotoEtat(RootState::ChargementEmetteur);
 }
 
 void mcChoixSalle::choixMultiRoom() {
     app_.globals.setRoomLocked(false);
-    app_.navigation.gotoEtat("ChargementEmetteur");
+    app_.navigation.gotoEtat(RootState::ChargementEmetteur);
 }
 
 } // namespace pupitre

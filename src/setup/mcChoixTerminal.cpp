@@ -22,7 +22,7 @@ void mcChoixTerminal::terminauxRecus(const ServiceAnswer& answer) {
     std::vector<pugi::xml_node> terminals;
     for (pugi::xml_node t : answer.root().children("Terminal")) terminals.push_back(t);
     if (terminals.empty()) {
-        app_.messages->afficherMessage(app_.globals.getMsg("MsgTerminalAbsent"), false, "Connexion");
+        app_.messages->afficherMessage(app_.globals.getMsg("MsgTerminalAbsent"), false, RootState::Connexion);
         return;
     }
     if (terminals.size() == 1) {
@@ -56,7 +56,7 @@ void mcChoixTerminal::LockOnDevice(std::size_t position) {
     terminal->append_copy(chosen);
     g.setTerminalXML(terminal);
     g.ecritureFichier("monTerminal.xml", *terminal);
-    app_.navigation.gotoEtat("ChargementProfil");
+    app_.navigation.gotoEtat(RootState::ChargementProfil);
 }
 
 } // namespace pupitre

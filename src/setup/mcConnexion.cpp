@@ -169,12 +169,12 @@ void mcConnexion::motDePasseGarde(const XmlDocument& profile, const std::string&
         app.globals.setMDP(typedPassword);
         app.applyProfileAddresses(a);
         if (kept) {
-            app.navigation.gotoEtat("ChoixTerminal");
+            app.navigation.gotoEtat(RootState::ChoixTerminal);
             return;
         }
         // Signed in for this run, but the next start will not know the password: say so before
         // going on.
-        app.messages->afficherMessage(app.globals.getMsg("MsgMDPNonMemorise"), false, "ChoixTerminal");
+        app.messages->afficherMessage(app.globals.getMsg("MsgMDPNonMemorise"), false, RootState::ChoixTerminal);
     });
 }
 

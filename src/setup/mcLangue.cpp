@@ -13,7 +13,7 @@ mcLangue::mcLangue(Application& app) : SetupScreen("clipLangue", app) {
 
 void mcLangue::choisir(const std::string& langue) {
     app_.globals.setCurLangue(langue);
-    app_.navigation.gotoEtat("Connexion");
+    app_.navigation.gotoEtat(RootState::Connexion);
 }
 
 } // namespace pupitre

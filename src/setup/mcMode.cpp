@@ -21,13 +21,13 @@ void mcMode::choixModeConnecte() {
     // "salle.xml" marks a local copy at the next start: without it the next start asks the
     // service, as chosen here, instead of running on a stale copy.
     if (!app_.platform.storage().remove("salle.xml")) g.ecritureLogs("local store: cannot remove salle.xml");
-    app_.navigation.gotoEtat("ChoixSalle");
+    app_.navigation.gotoEtat(RootState::ChoixSalle);
 }
 
 void mcMode::choixModeDeconnecte() {
     Globals& g = app_.globals;
     g.setSiteURL(g.siteLocal());
-    app_.navigation.gotoEtat("ChargementBDD");
+    app_.navigation.gotoEtat(RootState::ChargementBDD);
 }
 
 } // namespace pupitre

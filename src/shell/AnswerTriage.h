@@ -1,8 +1,9 @@
 #pragma once
 
 #include "service/ServiceAnswer.h"
+#include "shell/RootState.h"
 
-#include <string>
+#include <optional>
 
 namespace pupitre {
 
@@ -23,14 +24,14 @@ struct AnswerRules {
     };
     Failure failure = Failure::ShowNetworkError;
     Msg msg = Msg::Show;
-    // The state the message box leads to once closed; "" stays where the panel is.
-    std::string msgTarget = "Connexion";
+    // The state the message box leads to once closed; none stays where the panel is.
+    std::optional<RootState> msgTarget = RootState::Connexion;
 };
 
 // Triages a service answer in place of the repeated failure / `Msg` / document checks:
 //
 //   void mcSomething::listeRecue(const ServiceAnswer& answer) {
-//       if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = ""})) return;
+//       if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = std::nullopt})) return;
 //       draw(answer.root());
 //   }
 //

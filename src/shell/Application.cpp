@@ -44,7 +44,7 @@ void Application::start() {
     root = stage.add<mcRacine>(*this);
     navigation.attach(*root);
     messages.attach(*root->MessageUtilisateur);
-    root->gotoEtat("Demarrage");
+    root->gotoEtat(RootState::Demarrage);
     screenSaver.restart();
 }
 

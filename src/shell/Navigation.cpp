@@ -6,13 +6,13 @@ namespace pupitre {
 
 using namespace display;
 
-void Navigation::gotoEtat(const std::string& state) {
+void Navigation::gotoEtat(RootState state) {
     if (root_) root_->gotoEtat(state);
 }
 
-const std::string& Navigation::etatCourant() const {
-    static const std::string none;
-    return root_ ? root_->etatCourant() : none;
+std::optional<RootState> Navigation::etatCourant() const {
+    if (!root_) return std::nullopt;
+    return root_->etatCourant();
 }
 
 void Navigation::gotoAccueil() {

@@ -2,7 +2,10 @@
 
 #include "platform/display/Element.h"
 #include "shell/FrontScreen.h"
+#include "shell/RootState.h"
 #include "shell/RootViews.h"
+
+#include <optional>
 
 #include <string>
 
@@ -19,8 +22,9 @@ public:
     void attach(mcRacine& root) { root_ = &root; }
 
     // The root's steps.
-    void gotoEtat(const std::string& state);
-    const std::string& etatCourant() const;
+    void gotoEtat(RootState state);
+    // None before the root is attached.
+    std::optional<RootState> etatCourant() const;
     void gotoAccueil();
     void afficherBoutonAccueil(bool visible);
     void ioErrorHandlerInternet();

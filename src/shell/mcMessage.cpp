@@ -76,7 +76,7 @@ void mcMessage::layout() {
     mcFondTexte_->setPosition(0, TxtAction_->y());
 }
 
-void mcMessage::afficherMessage(const std::string& text, bool stay, const std::string& target, int durationMs) {
+void mcMessage::afficherMessage(const std::string& text, bool stay, std::optional<RootState> target, int durationMs) {
     answer_ = nullptr;
     BtnConfirmer_->setVisible(false);
     BtnAnnuler_->setVisible(false);
@@ -122,9 +122,9 @@ void mcMessage::choose(bool confirmed) {
 void mcMessage::tick() {
     if (ResteAffiche_) return;
     // Hidden before the state change, so a message that the new state shows at once survives.
-    std::string target = Etiquette_;
+    std::optional<RootState> target = Etiquette_;
     masquerMessage();
-    if (!target.empty() && gotoState_) gotoState_(target);
+    if (target && gotoState_) gotoState_(*target);
 }
 
 void mcMessage::masquerMessage() {
@@ -135,7 +135,7 @@ void mcMessage::masquerMessage() {
     setOnEscape(nullptr);
     Message_.clear();
     ResteAffiche_ = false;
-    Etiquette_.clear();
+    Etiquette_.reset();
     TempsAffichage_ = 5000;
     shown_ = false;
     setVisible(false);

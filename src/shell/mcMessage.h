@@ -3,8 +3,10 @@
 #include "platform/Fonts.h"
 #include "platform/Loop.h"
 #include "platform/display/Element.h"
+#include "shell/RootState.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace pupitre {
@@ -18,11 +20,11 @@ class TextField;
 // was given a target, moves the root's state machine to that state.
 class mcMessage : public display::Element {
 public:
-    using GotoState = std::function<void(const std::string& state)>;
+    using GotoState = std::function<void(RootState state)>;
 
     mcMessage(Loop& loop, const Fonts& fonts, GotoState gotoState);
 
-    void afficherMessage(const std::string& text, bool stay = false, const std::string& target = "",
+    void afficherMessage(const std::string& text, bool stay = false, std::optional<RootState> target = std::nullopt,
                          int durationMs = 5000);
     // The two-choice form, before an act that cannot be undone: the question with a confirming
     // and a cancelling choice. It stays until a choice is tapped (Escape cancels), hides, then
@@ -37,7 +39,7 @@ public:
 
     const std::string& Message() const { return Message_; }
     bool ResteAffiche() const { return ResteAffiche_; }
-    const std::string& Etiquette() const { return Etiquette_; }
+    std::optional<RootState> Etiquette() const { return Etiquette_; }
     int TempsAffichage() const { return TempsAffichage_; }
 
 private:
@@ -52,7 +54,7 @@ private:
     GotoState gotoState_;
     std::string Message_;
     bool ResteAffiche_ = false;
-    std::string Etiquette_;
+    std::optional<RootState> Etiquette_;
     int TempsAffichage_ = 5000;
     bool shown_ = false;
     Timer timer_;

@@ -17,17 +17,9 @@ const char* const StartFiles[] = {"msg.xml", "profil.xml", "skin.xml", "monTermi
 
 } // namespace
 
-const std::vector<std::string>& mcRacine::states() {
-    static const std::vector<std::string> names = {
-        "Demarrage",  "ChoixLangue",   "Connexion",          "ChoixTerminal",    "ChargementProfil",
-        "ChoixMode",  "ChargementBDD", "ChoixSalle",         "ChargementEmetteur", "AffichageAccueil",
-        "AffichageModules", "PrepareTelco"};
-    return names;
-}
-
 mcRacine::mcRacine(Application& app) : Element("mcRacine"), app_(app) {
     MessageUtilisateur = add<mcMessage>(app.platform.loop(), app.platform.fonts(),
-                                        [this](const std::string& state) { gotoEtat(state); });
+                                        [this](RootState state) { gotoEtat(state); });
 }
 
 mcRacine::~mcRacine() = default;
@@ -37,31 +29,31 @@ Element* mcRacine::addBelowMessage(std::unique_ptr<Element> element) {
     return addChildAt(std::move(element), index);
 }
 
-void mcRacine::gotoEtat(const std::string& state) {
+void mcRacine::gotoEtat(RootState state) {
     if (state != state_) placeStateScreen(state);
     state_ = state;
     entry_.next();
     enter(state);
 }
 
-void mcRacine::enter(const std::string& state) {
-    if (state == "Demarrage") demarrage();
-    else if (state == "Connexion") connexion();
-    else if (state == "ChoixTerminal") {
+void mcRacine::enter(RootState state) {
+    if (state == RootState::Demarrage) demarrage();
+    else if (state == RootState::Connexion) connexion();
+    else if (state == RootState::ChoixTerminal) {
         salleQuittee_.reset(); // signed in: the room left belongs to the earlier sign-in
         TxtChoixTerminal->setTextContent(app_.globals.getMsg("fTxtChoixTerminal"));
     }
-    else if (state == "ChargementProfil") chargementProfil();
-    else if (state == "ChargementBDD") chargementBDD();
-    else if (state == "ChoixSalle") TxtChoixSalle->setTextContent(app_.globals.getMsg("fTxtChoixSalle"));
-    else if (state == "ChargementEmetteur") chargementEmetteur();
-    else if (state == "AffichageAccueil") affichageAccueil();
-    else if (state == "AffichageModules") affichageModules();
-    else if (state == "PrepareTelco") prepareTelco();
+    else if (state == RootState::ChargementProfil) chargementProfil();
+    else if (state == RootState::ChargementBDD) chargementBDD();
+    else if (state == RootState::ChoixSalle) TxtChoixSalle->setTextContent(app_.globals.getMsg("fTxtChoixSalle"));
+    else if (state == RootState::ChargementEmetteur) chargementEmetteur();
+    else if (state == RootState::AffichageAccueil) affichageAccueil();
+    else if (state == RootState::AffichageModules) affichageModules();
+    else if (state == RootState::PrepareTelco) prepareTelco();
 }
 
 // The screens of steps 2 to 8 live only while their state is current.
-void mcRacine::placeStateScreen(const std::string& state) {
+void mcRacine::placeStateScreen(RootState state) {
     for (ElementRef* field : {&clipLangue, &clipConnexion, &clipChoixTerminal, &clipChargement, &clipMode, &clipChoixSalle})
         if (Element* e = field->get()) e->removeFromParent();
     for (TextField** heading : {&TxtChoixTerminal, &TxtChoixSalle})
@@ -86,18 +78,18 @@ void mcRacine::placeStateScreen(const std::string& state) {
         field->setPointerTransparent(true);
         return static_cast<TextField*>(addBelowMessage(std::move(field)));
     };
-    if (state == "ChoixLangue") place(clipLangue, "clipLangue");
-    else if (state == "Connexion") {
+    if (state == RootState::ChoixLangue) place(clipLangue, "clipLangue");
+    else if (state == RootState::Connexion) {
         place(clipConnexion, "clipConnexion")->setVisible(false);
         signIn = TypedView<SignInView>(clipConnexion.get());
-    } else if (state == "ChoixTerminal") {
+    } else if (state == RootState::ChoixTerminal) {
         place(clipChoixTerminal, "clipChoixTerminal");
         TxtChoixTerminal = heading("TxtChoixTerminal");
-    } else if (state == "ChargementProfil" || state == "ChargementBDD") {
+    } else if (state == RootState::ChargementProfil || state == RootState::ChargementBDD) {
         place(clipChargement, "clipChargement")->setVisible(false);
         download = TypedView<DownloadView>(clipChargement.get());
-    } else if (state == "ChoixMode") place(clipMode, "clipMode");
-    else if (state == "ChoixSalle") {
+    } else if (state == RootState::ChoixMode) place(clipMode, "clipMode");
+    else if (state == RootState::ChoixSalle) {
         place(clipChoixSalle, "clipChoixSalle");
         TxtChoixSalle = heading("TxtChoixSalle");
     }
@@ -121,15 +113,16 @@ void mcRacine::refreshBanner() {
 }
 
 void mcRacine::ioErrorHandlerInternet() {
-    MessageUtilisateur->afficherMessage(app_.globals.getMsg("MsgErrInternet"), false, "Connexion");
+    MessageUtilisateur->afficherMessage(app_.globals.getMsg("MsgErrInternet"), false, RootState::Connexion);
 }
 
-void mcRacine::addLoadBit(int bit, unsigned entry) {
+void mcRacine::expectLoads(std::initializer_list<Load> loads) { loadsAwaited_ = loads; }
+
+void mcRacine::loadDone(Load load, unsigned entry) {
     if (!entry_.isLatest(entry)) return;
-    EtapeChargement += bit;
-    if (EtapeChargement != 30) return;
+    if (loadsAwaited_.erase(load) == 0 || !loadsAwaited_.empty()) return;
     Globals& g = app_.globals;
-    if (state_ == "Demarrage") {
+    if (state_ == RootState::Demarrage) {
         bool local = g.existeFichier("salle.xml");
         g.setCfgLocale(local ? "1" : "0");
         g.setSiteURL(local ? g.siteLocal() : g.siteDistant());
@@ -140,12 +133,12 @@ void mcRacine::addLoadBit(int bit, unsigned entry) {
             g.setRoomLocked(salleQuittee_->bRoomLocked);
             retourAccueil_ = false;
             salleQuittee_.reset();
-            gotoEtat("ChargementEmetteur");
+            gotoEtat(RootState::ChargementEmetteur);
             return;
         }
-        gotoEtat("ChoixSalle");
-    } else if (state_ == "ChargementEmetteur") {
-        gotoEtat("AffichageAccueil");
+        gotoEtat(RootState::ChoixSalle);
+    } else if (state_ == RootState::ChargementEmetteur) {
+        gotoEtat(RootState::AffichageAccueil);
     }
 }
 
@@ -159,12 +152,12 @@ bool mcRacine::configurationTenue() const {
 void mcRacine::annulerConnexion() {
     if (!configurationTenue()) return;
     retourAccueil_ = salleQuittee_.has_value();
-    gotoEtat("Demarrage");
+    gotoEtat(RootState::Demarrage);
 }
 
 // Step 1: straight from the local store when it holds the four start files.
 void mcRacine::demarrage() {
-    EtapeChargement = 0;
+    expectLoads({Load::Catalogue, Load::Profile, Load::Skin, Load::Terminal});
     Host& host = app_.platform.host();
     host.lockLandscape();
     if (!orientationWatched_) {
@@ -178,7 +171,7 @@ void mcRacine::demarrage() {
     if (!g.matriceTUXML()) g.setMatriceTUXML(specificDevice::getMatriceTU());
     for (const char* file : StartFiles)
         if (!g.existeFichier(file)) {
-            gotoEtat("ChoixLangue");
+            gotoEtat(RootState::ChoixLangue);
             return;
         }
     unsigned entry = entry_.round();
@@ -189,7 +182,7 @@ void mcRacine::demarrage() {
             XmlDocument doc = app_.globals.lectureFichier(file);
             if (!doc) {
                 *failed = true;
-                gotoEtat("ChoixLangue");
+                gotoEtat(RootState::ChoixLangue);
                 return;
             }
             use(doc);
@@ -197,24 +190,24 @@ void mcRacine::demarrage() {
     };
     read("msg.xml", [this, entry](XmlDocument doc) {
         app_.globals.setFluxMsgXML(doc);
-        addLoadBit(2, entry);
+        loadDone(Load::Catalogue, entry);
     });
     read("profil.xml", [this, entry](XmlDocument doc) {
         app_.globals.lectureProfil(doc->document_element(), alive_.wrap([this, entry, doc](const ProfileAddresses& a) {
             if (!entry_.isLatest(entry)) return;
             app_.applyProfileAddresses(a);
-            addLoadBit(4, entry);
+            loadDone(Load::Profile, entry);
         }));
     });
     read("skin.xml", [this, entry](XmlDocument doc) {
         app_.globals.setSkinXML(doc);
-        addLoadBit(8, entry);
+        loadDone(Load::Skin, entry);
     });
     read("monTerminal.xml", [this, entry](XmlDocument doc) {
         auto terminal = std::make_shared<pugi::xml_document>();
         terminal->append_copy(doc->document_element());
         app_.globals.setTerminalXML(terminal);
-        addLoadBit(16, entry);
+        loadDone(Load::Terminal, entry);
     });
 }
 
@@ -246,7 +239,7 @@ void mcRacine::chargementProfil() {
                                      .base = ServiceRequests::Base::SiteDistant,
                                      .identity = ServiceRequests::Identity::MemberAndSkin};
     app_.requests.send(request, entry_.current([this](const ServiceAnswer& answer) {
-        if (!usableAnswer(app_, answer, {.msgTarget = "Demarrage"})) return;
+        if (!usableAnswer(app_, answer, {.msgTarget = RootState::Demarrage})) return;
         Globals& g = app_.globals;
         if (!g.bChargerSkin()) {
             std::string held = g.skinXML() ? g.skinXML()->document_element().child_value("Version") : "";
@@ -271,24 +264,24 @@ void mcRacine::chargementBDD() {
 
 // Step 9: the three device lists and the member's equipment, in parallel.
 void mcRacine::chargementEmetteur() {
-    EtapeChargement = 0;
-    struct Load {
-        int bit;
+    expectLoads({Load::IrTransList, Load::GlobalCacheList, Load::HueList, Load::Equipment});
+    struct ListLoad {
+        Load step;
         const char* list;
         const char* file;
         const char* endpoint;
         const char* command;
         const char* type;
     };
-    static const Load loads[] = {
-        {2, "ListeIRTrans", "irtrans.xml", "IRTrans.php", "getSome", "6"},
-        {4, "ListeGlobalC", "globalc.xml", "IRTrans.php", "getSome", "7,20,21"},
-        {8, "ListeHUE", "hue.xml", "IRTrans.php", "getSome", "26"},
-        {16, "monMateriel", "monMateriel.xml", "Membre.php", "fgetMonMateriel", nullptr},
+    static const ListLoad loads[] = {
+        {Load::IrTransList, "ListeIRTrans", "irtrans.xml", "IRTrans.php", "getSome", "6"},
+        {Load::GlobalCacheList, "ListeGlobalC", "globalc.xml", "IRTrans.php", "getSome", "7,20,21"},
+        {Load::HueList, "ListeHUE", "hue.xml", "IRTrans.php", "getSome", "26"},
+        {Load::Equipment, "monMateriel", "monMateriel.xml", "Membre.php", "fgetMonMateriel", nullptr},
     };
     unsigned entry = entry_.round();
     auto reported = std::make_shared<bool>(false);
-    for (const Load& load : loads) {
+    for (const ListLoad& load : loads) {
         ServiceRequests::Request request{.endpoint = load.endpoint, .command = load.command, .localFile = load.file};
         if (load.type) request.keys.emplace_back("Type", load.type);
         app_.requests.send(request, entry_.current([this, load, entry, reported](const ServiceAnswer& answer) {
@@ -297,7 +290,7 @@ void mcRacine::chargementEmetteur() {
             *reported = *reported || !answer.ok;
             if (!usableAnswer(app_, answer, {.failure = failure, .msg = AnswerRules::Msg::NotChecked})) return;
             app_.setDeviceList(load.list, answer.document);
-            addLoadBit(load.bit, entry);
+            loadDone(load.step, entry);
         }));
     }
 }
@@ -313,7 +306,7 @@ void mcRacine::affichageAccueil() {
     else refreshBanner();
     if (!g.MasquerLogo() && !clipLogoQOR)
         createTopLevel(clipLogoQOR, "clipLogoQOR", specificDevice::iPosXLogo, specificDevice::iPosYLogo);
-    gotoEtat("AffichageModules");
+    gotoEtat(RootState::AffichageModules);
 }
 
 void mcRacine::affichageModules() {
@@ -396,7 +389,7 @@ void mcRacine::gotoAccueil() {
     if (Element* button = mcBtnAccueil.get()) button->setVisible(false);
     // The banner is refreshed on entering "AffichageAccueil", once the activity and the screen
     // kind are cleared: it then shows the home banner, not the activity's personal background.
-    gotoEtat("AffichageAccueil");
+    gotoEtat(RootState::AffichageAccueil);
 }
 
 } // namespace pupitre

@@ -5,12 +5,15 @@
 #include "service/ServiceAnswer.h"
 #include "shell/FrontScreen.h"
 #include "shell/LatestRequest.h"
+#include "shell/RootState.h"
 #include "shell/RootViews.h"
 #include "shell/TypedView.h"
 
 #include <functional>
 #include <memory>
+#include <initializer_list>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,9 +35,9 @@ public:
 
     // Goes to a state by name and runs its entry actions, also when it is the current one.
     // Steps "AffichageAccueil" and "PrepareTelco" continue into the next step by themselves.
-    void gotoEtat(const std::string& state);
+    void gotoEtat(RootState state);
     // The label of the current step ("PrepareTelco" also while the unlabelled last step runs).
-    const std::string& etatCourant() const { return state_; }
+    RootState etatCourant() const { return state_; }
 
     void gotoAccueil();
     // A configuration is held (the four start files): signing in again may be given up.
@@ -49,7 +52,6 @@ public:
     display::Element* addBelowMessage(std::unique_ptr<display::Element> element);
 
     mcMessage* MessageUtilisateur = nullptr;
-    int EtapeChargement = 0;
 
     // Screens placed in particular states (empty outside them).
     display::ElementRef clipLangue, clipConnexion, clipChoixTerminal, clipChargement, clipMode, clipChoixSalle;
@@ -76,12 +78,9 @@ public:
     TypedView<FrontScreen> groups;         // clipDomotique
     TypedView<FrontScreen> scenes;         // clipFUTRONIX
 
-    // Every state name, in step order.
-    static const std::vector<std::string>& states();
-
 private:
-    void enter(const std::string& state);
-    void placeStateScreen(const std::string& state);
+    void enter(RootState state);
+    void placeStateScreen(RootState state);
     display::Element* createTopLevel(display::ElementRef& field, const std::string& name, double x, double y,
                                      bool hidden = false);
     // The same, resolving the views the root and the screens ask of it.
@@ -112,10 +111,17 @@ private:
     std::optional<SalleQuittee> salleQuittee_;
     bool retourAccueil_ = false;
 
-    void addLoadBit(int bit, unsigned entry);
+    // The loads a step waits for before it moves on: the four start files read from the local
+    // store ("Demarrage"), the three device lists and the member's equipment
+    // ("ChargementEmetteur").
+    enum class Load { Catalogue, Profile, Skin, Terminal, IrTransList, GlobalCacheList, HueList, Equipment };
+    void expectLoads(std::initializer_list<Load> loads);
+    // One load of the current entry is done; the step moves on once every awaited one is.
+    void loadDone(Load load, unsigned entry);
+    std::set<Load> loadsAwaited_;
 
     Application& app_;
-    std::string state_;
+    RootState state_ = RootState::Demarrage;
     LatestRequest entry_; // each entry into a state drops the answers of the one before
     bool orientationWatched_ = false;
     Alive alive_;

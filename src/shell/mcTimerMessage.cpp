@@ -129,7 +129,7 @@ void mcTimerMessage::pollAnswer(const ServiceAnswer& answer) {
     if (box.estAffiche() && !box.estQuestion()) box.masquerMessage();
     // A `Msg` answer ends the bar's work: its message, then sign-in.
     if (answer.hasMsg()) removeTimer();
-    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = "Connexion"})) return;
+    if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = RootState::Connexion})) return;
     setCompteur(StatusBarTexts::compteur(answer.root()));
     iAppelSuivant = app_.globals.getMsgDelai();
     // While the centre is open the bar keeps its slower pace until the centre closes.

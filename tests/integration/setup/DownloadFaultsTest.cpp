@@ -95,11 +95,11 @@ TEST(DownloadFaults, ThePreviousCopyOnTheDiskStaysByteForByteAndThePanelSaysSo) 
         app.globals.setFluxMsgXML(std::make_shared<pugi::xml_document>());
         app.globals.fluxMsgXML()->load_string(Catalogue);
         app.start();
-        app.root->gotoEtat("ChargementBDD");
+        app.root->gotoEtat(RootState::ChargementBDD);
 
         ASSERT_TRUE(waitUntil([&] { return app.root->MessageUtilisateur->estAffiche(); }, std::chrono::seconds(20)));
         EXPECT_EQ(app.root->MessageUtilisateur->Message(), "Pas de réseau");
-        EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), "Connexion");
+        EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), RootState::Connexion);
         EXPECT_EQ(filesIn(storage.path()), previous);
         EXPECT_NE(app.globals.CfgLocale(), "1");
     }

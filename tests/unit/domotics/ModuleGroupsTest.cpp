@@ -188,7 +188,7 @@ TEST_F(ModuleGroups, ReopeningTheSameRoomMakesNoRequest) {
 
 TEST_F(ModuleGroups, FromARemoteViewTheRoomRowHidesAndTheRoomLoadsAtOnce) {
     app.globals.setKThematique("8");
-    app.root->gotoEtat("PrepareTelco");
+    app.root->gotoEtat(RootState::PrepareTelco);
     platform.loopImpl.runPending();
     open();
     EXPECT_FALSE(at("mcRacine/clipDomotique/mcSalles")->visible());

@@ -195,7 +195,7 @@ TEST_F(Configurator, PlaceHandsTheActionToTheEditorAndReturnsToStepTwo) {
 TEST_F(Configurator, ARefusedListIsSaidThenSignsInAgain) {
     reply("getMembreCategorie", "<R><Msg>MsgRefus</Msg></R>");
     EXPECT_EQ(app.root->MessageUtilisateur->Message(), "Refusé");
-    EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), "Connexion");
+    EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), RootState::Connexion);
     EXPECT_TRUE(listed().empty());
 }
 

@@ -111,7 +111,7 @@ TEST_F(LearningEditor, StoreFailuresAreSaidAndMemoriserComesBack) {
     ASSERT_TRUE(platform.httpImpl.fail("setGCCommande"));
     platform.loopImpl.runPending();
     EXPECT_EQ(app.root->MessageUtilisateur->Message(), "Pas de réseau");
-    EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), "");
+    EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), std::nullopt);
     EXPECT_EQ(l.BtnMemoriser->alpha(), 1);
     EXPECT_STREQ(docAction("101").child_value("Cd_IR"), "sendir,1:1,1,38000,1,1,20,40") << "nothing stored";
     press(l.BtnMemoriser);

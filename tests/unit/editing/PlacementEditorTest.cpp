@@ -229,7 +229,7 @@ TEST_F(Placement, RefusedOrFailedEditReloadsThePageAndSaysSo) {
     tapCell("mcB4");
     reply("fsetPosMatrice", "<Reponse><Msg>MsgRefus</Msg></Reponse>");
     EXPECT_EQ(app.root->MessageUtilisateur->Message(), "Refusé");
-    EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), "");
+    EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), std::nullopt);
     reply("Interface.php?Cmde=fgetSome", "<Interface>" + editAction("101", "mcA1") + "</Interface>");
     EXPECT_EQ(cell("mcA1")->iElement, 101) << "the service's layout is shown again";
     EXPECT_TRUE(cell("mcB4")->estVide());

@@ -50,7 +50,7 @@ protected:
     void openActivity(const std::string& theme) {
         app.globals.setOldKThematique(app.globals.KThematique());
         app.globals.setKThematique(theme);
-        app.root->gotoEtat("PrepareTelco");
+        app.root->gotoEtat(RootState::PrepareTelco);
         platform.loopImpl.runPending();
     }
     void goHome() {
@@ -318,7 +318,7 @@ TEST_F(MasterSequences, AUserPressEndsWhenTheUserMovesOnBeforeItsAnswer) {
     } cases[] = {
         {"home", [this] { goHome(); }},
         {"the bar removed", [this] {
-             app.root->gotoEtat("Connexion");
+             app.root->gotoEtat(RootState::Connexion);
              platform.loopImpl.runPending();
              ASSERT_EQ(app.root->clipSequencesAV.get(), nullptr);
          }},

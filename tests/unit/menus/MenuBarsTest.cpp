@@ -210,7 +210,7 @@ TEST_F(MenuBars, TheAVTitleLeadsBackToTheRemoteViewOfTheActivity) {
         SCOPED_TRACE(std::string("MenuAV ") + c.menuAV);
         show(c.menuAV, "1");
         app.globals.setKThematique("7");
-        app.root->gotoEtat("PrepareTelco");
+        app.root->gotoEtat(RootState::PrepareTelco);
         platform.loopImpl.runPending();
         display::Element* remote = (app.root->*c.remote).get();
         ASSERT_TRUE(remote);
@@ -274,7 +274,7 @@ TEST_F(MenuBars, TheHomeAutomationSequencesOfALocalRoomARefusalAndAFailure) {
         else ASSERT_TRUE(platform.httpImpl.fail("fgetAllMasterSeqDom"));
         platform.loopImpl.runPending();
         EXPECT_EQ(app.root->MessageUtilisateur->Message(), c.message);
-        EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), "");
+        EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), std::nullopt);
         EXPECT_FALSE(dom().mcBtnSequence[0]->visible());
         EXPECT_TRUE(dom().mcBtnSequence[1]->visible());
     }

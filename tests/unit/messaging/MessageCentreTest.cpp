@@ -129,7 +129,7 @@ TEST_F(MessageCentre, DeletionOutcomes) {
         EXPECT_EQ(deleteVisible(), !c.removed);
         EXPECT_EQ(list().CorpsMessage->estOn(), !c.removed);
         EXPECT_EQ(app.root->MessageUtilisateur->Message(), c.message);
-        EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), "") << "a refusal does not sign out";
+        EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), std::nullopt) << "a refusal does not sign out";
     }
 }
 
@@ -234,7 +234,7 @@ TEST_F(MessageCentre, AMsgAnswerToTheListLeadsToSignIn) {
     tap(Counter);
     reply("Cmde=getDiffusesDetail&", "<Messages><Msg>MsgErrIdentification</Msg></Messages>");
     EXPECT_EQ(app.root->MessageUtilisateur->Message(), "Identité refusée");
-    EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), "Connexion");
+    EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), RootState::Connexion);
     EXPECT_EQ(list().ListeEnteteMessage->numChildren(), 0u);
 }
 

@@ -208,7 +208,7 @@ TEST_F(HomeScreen, MsgAnswersShowTheCatalogueTextThenReturnToSignIn) {
         a.globals.setCfgLocale("0");
         a.globals.setSiteURL("http://svc/app/");
         a.start();
-        a.root->gotoEtat("AffichageAccueil");
+        a.root->gotoEtat(RootState::AffichageAccueil);
         p.loopImpl.runPending();
         const char* msg = "<R><Msg>MsgErrListe</Msg></R>";
         auto answer = [&](const char* part, const std::string& body) {
@@ -229,9 +229,9 @@ TEST_F(HomeScreen, MsgAnswersShowTheCatalogueTextThenReturnToSignIn) {
         }
         EXPECT_TRUE(a.root->MessageUtilisateur->estAffiche());
         EXPECT_EQ(a.root->MessageUtilisateur->Message(), "Liste refusée");
-        EXPECT_EQ(a.root->etatCourant(), "AffichageModules");
+        EXPECT_EQ(a.root->etatCourant(), RootState::AffichageModules);
         p.loopImpl.advance(5000);
-        EXPECT_EQ(a.root->etatCourant(), "Connexion");
+        EXPECT_EQ(a.root->etatCourant(), RootState::Connexion);
     }
 }
 
@@ -396,7 +396,7 @@ TEST_F(HomeActivities, AHostMsgBoxShowsInThePanelsMessageBox) {
     platform.loopImpl.runPending();
     EXPECT_TRUE(app.root->MessageUtilisateur->estAffiche());
     EXPECT_EQ(app.root->MessageUtilisateur->Message(), "Aucune activité");
-    EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), "") << "the panel stays where it is";
+    EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), std::nullopt) << "the panel stays where it is";
     app.root->MessageUtilisateur->masquerMessage();
     app.hostCommand("Vibrate", "100");
     platform.loopImpl.runPending();

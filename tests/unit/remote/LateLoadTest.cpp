@@ -39,7 +39,7 @@ public:
         auto* accueil = dynamic_cast<mcAccueil*>(app.root->clipAccueil.get());
         accueil->KCategorie1Sel = "20";
         accueil->KCategorie2Sel = "30";
-        app.root->gotoEtat("PrepareTelco");
+        app.root->gotoEtat(RootState::PrepareTelco);
         platform.loopImpl.runPending();
     }
     // The single-remote view drawn: the activity list and the page answered.

@@ -146,7 +146,7 @@ protected:
         g.setKCategorie3(k3);
         home().KCategorie1Sel = k1;
         home().KCategorie2Sel = k2;
-        app.root->gotoEtat("PrepareTelco");
+        app.root->gotoEtat(RootState::PrepareTelco);
         platform.loopImpl.runPending();
     }
     // Source 20 with destination 30 and amplifier 50: every remote drawn.

@@ -118,11 +118,11 @@ protected:
     void rooms(const std::string& salles) { app.globals.setListeSalles(parse("<Salles>" + salles + "</Salles>")); }
     // Shows the home screen as the root does after the device lists.
     void showHome() {
-        app.root->gotoEtat("AffichageAccueil");
+        app.root->gotoEtat(RootState::AffichageAccueil);
         platform.loopImpl.runPending();
     }
 
-    std::string state() const { return app.root->etatCourant(); }
+    std::string state() const { return std::string(rootStateName(app.root->etatCourant())); }
     display::Element* at(const std::string& path) { return app.stage.find(path); }
     mcBoutonInterface* skinned(const std::string& path) { return dynamic_cast<mcBoutonInterface*>(at(path)); }
     display::Point centre(const std::string& path) {

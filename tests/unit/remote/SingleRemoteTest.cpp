@@ -54,7 +54,7 @@ protected:
         g.setLCategorie3("Ampli");
         home().KCategorie1Sel = source;
         home().KCategorie2Sel = destination;
-        app.root->gotoEtat("PrepareTelco");
+        app.root->gotoEtat(RootState::PrepareTelco);
         platform.loopImpl.runPending();
     }
     // Opens an activity with the lists answered and the page document given.
@@ -434,7 +434,7 @@ TEST_F(SingleRemote, AChoiceWhoseActivityFailsReturnsToTheRemote) {
     ASSERT_TRUE(platform.httpImpl.fail("fgetSourceDestination"));
     platform.loopImpl.runPending();
     EXPECT_EQ(app.root->MessageUtilisateur->Message(), "Pas de réseau");
-    EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), "");
+    EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), std::nullopt);
     EXPECT_TRUE(at("mcRacine/clipTelcoUnique")->visible());
     EXPECT_FALSE(view().dialog()) << "the dialog is closed";
     EXPECT_TRUE(view().actionsLayer()->visible());

@@ -103,7 +103,7 @@ protected:
     bool atRoomChoice() const {
         return app.globals.CfgLocale() == "1" && (state() == "ChoixSalle" || state() == "ChargementEmetteur");
     }
-    mcChargement* enterDownload(const std::string& state) {
+    mcChargement* enterDownload(RootState state) {
         root().gotoEtat(state);
         auto* screen = dynamic_cast<mcChargement*>(root().clipChargement.get());
         EXPECT_TRUE(screen);
@@ -154,7 +154,7 @@ TEST_F(Download, FileListsAreCountedSkippedStoredAndFinished) {
         SCOPED_TRACE(c.title);
         platform.storageImpl = test::MemoryStorage();
         app.globals.setChargerSkin(c.chargerSkin);
-        auto* screen = enterDownload("ChargementBDD"); // the root asks for the whole configuration
+        auto* screen = enterDownload(RootState::ChargementBDD); // the root asks for the whole configuration
         EXPECT_EQ(screen->TxtChargementEnCours->textContent(), "Chargement de la configuration");
         // Answered without running the loop's later work: the screen goes once the download ends.
         ASSERT_TRUE(platform.httpImpl.answer("CfgLocale.php?Cmde=envoyerCfg", list(c.files)));
@@ -177,7 +177,7 @@ TEST_F(Download, FileListsAreCountedSkippedStoredAndFinished) {
 }
 
 TEST_F(Download, ProgressAdvancesOneFileAtATime) {
-    auto* screen = enterDownload("ChargementBDD");
+    auto* screen = enterDownload(RootState::ChargementBDD);
     reply("envoyerCfg", list({{"a.xml", "12/", "/", "xml"}, {"b.xml", "12/", "/", "xml"}}));
     EXPECT_EQ(screen->progressValue(), 0);
     reply("12/a.xml", "<a/>");
@@ -191,7 +191,7 @@ TEST_F(Download, ProgressAdvancesOneFileAtATime) {
 
 TEST_F(Download, SkinPicturesFinishAtTheModeChoice) {
     app.globals.setChargerSkin(true);
-    auto* screen = enterDownload("ChargementProfil");
+    auto* screen = enterDownload(RootState::ChargementProfil);
     screen->getConfig("getImages", "ChargementSkinEnCours");
     reply("getImages", list({{"mcBtnSalle.png", "12/skins/", "/img/skins/", "imgskin"}}));
     EXPECT_TRUE(platform.httpImpl.request(platform.httpImpl.count() - 1).wantBytes);
@@ -212,14 +212,14 @@ TEST_F(Download, SkinPicturesAreFetchedOncePerSetUp) {
         platform.httpImpl.clear();
     };
     app.globals.setChargerSkin(true);
-    auto* screen = enterDownload("ChargementProfil");
+    auto* screen = enterDownload(RootState::ChargementProfil);
     screen->getConfig("getImages", "ChargementSkinEnCours");
     reply("getImages", list({{"mcBtnSalle.png", "12/skins/", "/img/skins/", "imgskin"}}));
     reply("12/skins/mcBtnSalle.png", contentOf("mcBtnSalle.png"));
     ASSERT_EQ(state(), "ChoixMode");
     EXPECT_FALSE(app.globals.bChargerSkin());
     countSkinFetches();
-    screen = enterDownload("ChargementBDD");
+    screen = enterDownload(RootState::ChargementBDD);
     reply("envoyerCfg", list({{"mcBtnSalle.png", "12/skins/", "/img/skins/", "imgskin"}, {"salle.xml", "12/", "/", "xml"}}));
     EXPECT_EQ(screen->download.iNbFichier, 1);
     serveFiles();
@@ -229,10 +229,10 @@ TEST_F(Download, SkinPicturesAreFetchedOncePerSetUp) {
 }
 
 TEST_F(Download, ListFailureOrRefusalGoesBackToSignIn) {
-    auto* screen = enterDownload("ChargementBDD");
+    auto* screen = enterDownload(RootState::ChargementBDD);
     ASSERT_TRUE(platform.httpImpl.fail("envoyerCfg"));
     EXPECT_EQ(root().MessageUtilisateur->Message(), "Pas de réseau");
-    EXPECT_EQ(root().MessageUtilisateur->Etiquette(), "Connexion");
+    EXPECT_EQ(root().MessageUtilisateur->Etiquette(), RootState::Connexion);
     screen->getConfig("envoyerCfg", "ChargementProfilEnCours");
     reply("envoyerCfg", "<CfgLocale><Msg>MsgErrIdentification</Msg></CfgLocale>");
     EXPECT_EQ(root().MessageUtilisateur->Message(), "Identifiants refusés");
@@ -282,7 +282,7 @@ protected:
 TEST_P(DownloadBreakdown, LeavesThePreviousCopyByteForByteAndSaysSo) {
     const Breakdown& b = GetParam();
     platform.httpImpl.timeOutOn(platform.loopImpl);
-    auto* screen = enterDownload("ChargementBDD");
+    auto* screen = enterDownload(RootState::ChargementBDD);
     reply("envoyerCfg", list(WholeConfiguration));
     bool broken = false;
     for (int i = platform.httpImpl.findOpen("http://svc/app/12/"); i >= 0 && !broken;
@@ -301,7 +301,7 @@ TEST_P(DownloadBreakdown, LeavesThePreviousCopyByteForByteAndSaysSo) {
     EXPECT_LT(screen->progressValue(), WholeConfiguration.size());
     EXPECT_EQ(copyIn(platform.storageImpl), previous);
     EXPECT_EQ(root().MessageUtilisateur->Message(), "Pas de réseau");
-    EXPECT_EQ(root().MessageUtilisateur->Etiquette(), "Connexion");
+    EXPECT_EQ(root().MessageUtilisateur->Etiquette(), RootState::Connexion);
     EXPECT_EQ(platform.httpImpl.findOpen("supprFichiersCfg"), -1);
     EXPECT_EQ(platform.httpImpl.openCount("http://svc/app/12/"), 0u) << "nothing more is fetched";
     EXPECT_NE(app.globals.CfgLocale(), "1");
@@ -311,7 +311,7 @@ TEST_P(DownloadBreakdown, LeavesThePreviousCopyByteForByteAndSaysSo) {
     EXPECT_EQ(state(), "Connexion");
     platform.httpImpl.clear();
     platform.storageImpl.setFailing(false);
-    enterDownload("ChargementBDD");
+    enterDownload(RootState::ChargementBDD);
     reply("envoyerCfg", list(WholeConfiguration));
     serveFiles({}, "new");
     EXPECT_TRUE(atRoomChoice()) << state();
@@ -356,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Download, AFullDiskLeavesThePreviousCopyAndSaysSo) {
     platform.storageImpl.write("salle.xml", "<Doc v=\"old\"/>");
     auto previous = copyIn(platform.storageImpl);
-    enterDownload("ChargementBDD");
+    enterDownload(RootState::ChargementBDD);
     reply("envoyerCfg", list({{"salle.xml", "12/", "/", "xml"}, {"actions.xml", "12/", "/", "xml"}}));
     reply("12/salle.xml", contentOf("salle.xml", "new"));
     platform.storageImpl.setFailing(true);
@@ -372,7 +372,7 @@ TEST_F(Download, AFullDiskLeavesThePreviousCopyAndSaysSo) {
 }
 
 TEST_F(Download, ALargeFileMovesTheBarWhileItArrives) {
-    auto* screen = enterDownload("ChargementBDD");
+    auto* screen = enterDownload(RootState::ChargementBDD);
     reply("envoyerCfg", list({{"a.xml", "12/", "/", "xml"}, {"b.xml", "12/", "/", "xml"}}));
     reply("12/a.xml", "<a/>");
     int i = platform.httpImpl.findOpen("12/b.xml");

@@ -141,7 +141,7 @@ TEST_F(SetupScreens, WithAConfigurationHeldSignInCanBeGivenUp) {
                                                                         : "<Membre><KMembre>12</KMembre><Pseudo>marie</Pseudo></Membre>");
     for (bool byEscape : {false, true}) {
         SCOPED_TRACE(byEscape ? "Escape" : "Annuler");
-        root().gotoEtat("Connexion");
+        root().gotoEtat(RootState::Connexion);
         reply("msg.xml", test::SetupCatalogue);
         auto* screen = dynamic_cast<mcConnexion*>(root().clipConnexion.get());
         ASSERT_TRUE(screen && screen->visible());
@@ -163,7 +163,7 @@ TEST_F(SetupScreens, APasswordTheProtectedStoreCannotKeepIsAnnounced) {
         SCOPED_TRACE(silent ? "silent store" : "refusing store");
         platform.secureImpl.refuseWrites = !silent;
         platform.secureImpl.silentWrites = silent;
-        root().gotoEtat("Connexion");
+        root().gotoEtat(RootState::Connexion);
         reply("msg.xml", test::SetupCatalogue);
         auto* screen = dynamic_cast<mcConnexion*>(root().clipConnexion.get());
         screen->TxtKMembre->setTextContent("12");
@@ -230,15 +230,15 @@ TEST_F(SetupScreens, TerminalChoice) {
             app.globals.TerminalXML()->load_string(("<Terminal><KSkin>" + c.heldSkin + "</KSkin></Terminal>").c_str());
         }
         app.globals.setChargerSkin(!c.chargerSkin);
-        root().gotoEtat("Connexion");
-        root().gotoEtat("ChoixTerminal");
+        root().gotoEtat(RootState::Connexion);
+        root().gotoEtat(RootState::ChoixTerminal);
         EXPECT_NE(lastUrl().find("Terminal.php?Cmde=fgetAll&KMembre="), std::string::npos);
         EXPECT_NE(lastUrl().find("&Type=1&var="), std::string::npos);
         reply("Terminal.php", "<Terminaux>" + c.terminals + "</Terminaux>");
         EXPECT_EQ(state(), c.expectedState);
         if (c.terminals.empty()) {
             EXPECT_EQ(root().MessageUtilisateur->Message(), "Aucun terminal");
-            EXPECT_EQ(root().MessageUtilisateur->Etiquette(), "Connexion");
+            EXPECT_EQ(root().MessageUtilisateur->Etiquette(), RootState::Connexion);
             continue;
         }
         EXPECT_EQ(app.globals.bChargerSkin(), c.chargerSkin);
@@ -248,7 +248,7 @@ TEST_F(SetupScreens, TerminalChoice) {
 }
 
 TEST_F(SetupScreens, SeveralTerminalsAreOfferedInRowsOfThree) {
-    root().gotoEtat("ChoixTerminal");
+    root().gotoEtat(RootState::ChoixTerminal);
     std::string terminals;
     for (int i = 0; i < 4; ++i)
         terminals += "<Terminal><KElement>" + std::to_string(i + 1) + "</KElement><LElement>T" + std::to_string(i) +
@@ -268,7 +268,7 @@ TEST_F(SetupScreens, SeveralTerminalsAreOfferedInRowsOfThree) {
     EXPECT_EQ(app.globals.KTerminal(), "4");
 
     // Chosen again later, the terminal in use is marked among the others.
-    root().gotoEtat("ChoixTerminal");
+    root().gotoEtat(RootState::ChoixTerminal);
     reply("Terminal.php", "<T>" + terminals + "</T>");
     auto* again0 = at("mcRacine/clipChoixTerminal/Terminal_0");
     auto* again3 = at("mcRacine/clipChoixTerminal/Terminal_3");
@@ -277,7 +277,7 @@ TEST_F(SetupScreens, SeveralTerminalsAreOfferedInRowsOfThree) {
 }
 
 TEST_F(SetupScreens, ModeChoice) {
-    root().gotoEtat("ChoixMode");
+    root().gotoEtat(RootState::ChoixMode);
     // The two captions read as one row: one size, the size at which the longer fits.
     auto captionSize = [&](const char* name) {
         return dynamic_cast<display::TextField*>(at(std::string("mcRacine/clipMode/") + name + "/Txt1"))->format().size;
@@ -296,7 +296,7 @@ TEST_F(SetupScreens, ModeChoice) {
     EXPECT_EQ(app.globals.CfgLocale(), "0");
     EXPECT_EQ(app.globals.siteURL(), "http://svc/app/");
     EXPECT_EQ(state(), "ChoixSalle");
-    root().gotoEtat("ChoixMode");
+    root().gotoEtat(RootState::ChoixMode);
     tap("mcRacine/clipMode/mcModeDeconnecte");
     EXPECT_EQ(app.globals.siteURL(), app.globals.siteLocal());
     EXPECT_EQ(state(), "ChargementBDD");
@@ -307,7 +307,7 @@ TEST_F(SetupScreens, RoomChoice) {
     app.globals.setLSalle("");
     app.globals.setCfgLocale("0");
     app.globals.setSiteURL("http://svc/app/");
-    root().gotoEtat("ChoixSalle");
+    root().gotoEtat(RootState::ChoixSalle);
     reply("Salle.php?Cmde=fgetAll",
           "<Salles><Salle><KElement>1</KElement><LElement>Salon</LElement></Salle>"
           "<Salle><KElement>2</KElement><LElement>Cuisine</LElement></Salle></Salles>");
@@ -320,7 +320,7 @@ TEST_F(SetupScreens, RoomChoice) {
     ASSERT_TRUE(app.globals.ListeSalles());
 
     app.globals.setKSalle("1");
-    root().gotoEtat("ChoixSalle");
+    root().gotoEtat(RootState::ChoixSalle);
     reply("Salle.php?Cmde=fgetAll",
           "<Salles><Salle><KElement>1</KElement></Salle><Salle><KElement>2</KElement></Salle></Salles>");
     tap("mcRacine/clipChoixSalle/BtnMultiRoom");
@@ -332,7 +332,7 @@ TEST_F(SetupScreens, RoomChoice) {
 TEST_F(SetupScreens, OneRoomLocksAtOnceAndLocalModeReadsTheFile) {
     app.globals.setCfgLocale("1");
     platform.storageImpl.write("salle.xml", "<Salles><Salle><KElement>7</KElement></Salle></Salles>");
-    root().gotoEtat("ChoixSalle");
+    root().gotoEtat(RootState::ChoixSalle);
     platform.loopImpl.runPending();
     EXPECT_TRUE(app.globals.bRoomLocked());
     EXPECT_EQ(state(), "ChargementEmetteur");
@@ -345,7 +345,7 @@ TEST_F(SetupScreens, TheOnlyRoomIsAdopted) {
     app.globals.setLSalle("");
     app.globals.setCfgLocale("0");
     app.globals.setSiteURL("http://svc/app/");
-    root().gotoEtat("ChoixSalle");
+    root().gotoEtat(RootState::ChoixSalle);
     reply("Salle.php?Cmde=fgetAll", "<Salles><Salle><KElement>42</KElement><LElement>Atelier</LElement></Salle></Salles>");
     EXPECT_EQ(state(), "ChargementEmetteur");
     EXPECT_TRUE(app.globals.bRoomLocked());
@@ -358,7 +358,7 @@ TEST_F(SetupScreens, TheOnlyRoomIsAdopted) {
 TEST_F(SetupScreens, ConnectedAfterALocalCopyLastsToTheNextStart) {
     platform.storageImpl.write("salle.xml", "<Salles/>");
     platform.storageImpl.write("irtrans.xml", "<Liste/>");
-    root().gotoEtat("ChoixMode");
+    root().gotoEtat(RootState::ChoixMode);
     tap("mcRacine/clipMode/mcModeConnecte");
     EXPECT_FALSE(platform.storageImpl.exists("salle.xml"));
     EXPECT_TRUE(platform.storageImpl.exists("irtrans.xml")) << "only the marker goes";
@@ -369,7 +369,7 @@ TEST_F(SetupScreens, ConnectedAfterALocalCopyLastsToTheNextStart) {
     Panel restarted{platform, ApplicationSettings{"http://svc/app/"}};
     restarted.start();
     platform.loopImpl.runPending();
-    EXPECT_EQ(restarted.root->etatCourant(), "ChoixSalle");
+    EXPECT_EQ(restarted.root->etatCourant(), RootState::ChoixSalle);
     EXPECT_EQ(restarted.globals.CfgLocale(), "0");
     EXPECT_NE(platform.httpImpl.findOpen("http://svc/app/Salle.php?Cmde=fgetAll"), -1);
 }
@@ -379,7 +379,7 @@ TEST_F(SetupScreens, ConnectedAfterALocalCopyLastsToTheNextStart) {
 TEST_F(SetupScreens, LongRoomAndTerminalListsPage) {
     app.globals.setCfgLocale("0");
     app.globals.setSiteURL("http://svc/app/");
-    root().gotoEtat("ChoixSalle");
+    root().gotoEtat(RootState::ChoixSalle);
     std::string rooms;
     for (int k = 1; k <= 20; ++k)
         rooms += "<Salle><KElement>" + std::to_string(k) + "</KElement><LElement>Pièce " + std::to_string(k) +
@@ -418,7 +418,7 @@ TEST_F(SetupScreens, LongRoomAndTerminalListsPage) {
     tap("mcRacine/clipChoixSalle/Salle_" + std::to_string(shownRooms().front()));
     EXPECT_EQ(state(), "ChargementEmetteur");
 
-    root().gotoEtat("ChoixTerminal");
+    root().gotoEtat(RootState::ChoixTerminal);
     std::string terminals;
     for (int i = 0; i < 25; ++i)
         terminals += "<Terminal><KElement>" + std::to_string(i) + "</KElement><LElement>T" + std::to_string(i) +
@@ -445,15 +445,15 @@ TEST_F(SetupScreens, ARefusedStoredIdentityLeadsToTheSignInScreen) {
     Panel restarted{platform, ApplicationSettings{"http://svc/app/"}};
     restarted.start();
     platform.loopImpl.runPending();
-    ASSERT_EQ(restarted.root->etatCourant(), "ChoixSalle");
+    ASSERT_EQ(restarted.root->etatCourant(), RootState::ChoixSalle);
     EXPECT_EQ(restarted.globals.MDP(), "") << "no password was kept";
     ASSERT_TRUE(platform.httpImpl.answer("Salle.php?Cmde=fgetAll&KMembre=12&Pseudo=marie&MDP=&",
                                          "<Salles><Msg>MsgErrIdentification</Msg></Salles>"));
     platform.loopImpl.runPending();
     EXPECT_EQ(restarted.root->MessageUtilisateur->Message(), "Identifiants refusés");
-    EXPECT_NE(restarted.root->etatCourant(), "ChargementEmetteur");
+    EXPECT_NE(restarted.root->etatCourant(), RootState::ChargementEmetteur);
     platform.loopImpl.advance(5000);
-    EXPECT_EQ(restarted.root->etatCourant(), "Connexion");
+    EXPECT_EQ(restarted.root->etatCourant(), RootState::Connexion);
     ASSERT_TRUE(platform.httpImpl.answer("http://svc/app/msg.xml", test::SetupCatalogue));
     platform.loopImpl.runPending();
     auto* screen = dynamic_cast<mcConnexion*>(restarted.root->clipConnexion.get());
@@ -465,7 +465,7 @@ TEST_F(SetupScreens, ARefusedStoredIdentityLeadsToTheSignInScreen) {
 
 TEST_F(SetupScreens, MissingLocalRoomListIsANetworkError) {
     app.globals.setCfgLocale("1");
-    root().gotoEtat("ChoixSalle");
+    root().gotoEtat(RootState::ChoixSalle);
     platform.loopImpl.runPending();
     EXPECT_EQ(root().MessageUtilisateur->Message(), "Pas de réseau");
     platform.loopImpl.advance(5000);

@@ -10,11 +10,11 @@ class MessageBox : public ::testing::Test {
 protected:
     test::TestPlatform platform;
     std::vector<std::string> states;
-    mcMessage box{platform.loopImpl, platform.fontsImpl, [this](const std::string& s) { states.push_back(s); }};
+    mcMessage box{platform.loopImpl, platform.fontsImpl, [this](RootState s) { states.push_back(std::string(rootStateName(s))); }};
 };
 
 TEST_F(MessageBox, ShowsForFiveSecondsThenGoesToItsTarget) {
-    box.afficherMessage("Pas de réseau", false, "Connexion");
+    box.afficherMessage("Pas de réseau", false, RootState::Connexion);
     EXPECT_TRUE(box.estAffiche());
     EXPECT_TRUE(box.visible());
     platform.loopImpl.advance(4999);
@@ -29,7 +29,7 @@ TEST_F(MessageBox, ShowsForFiveSecondsThenGoesToItsTarget) {
 }
 
 TEST_F(MessageBox, StayFlagKeepsItUntilHiddenAndDropsTheTarget) {
-    box.afficherMessage("Reste", true, "Connexion");
+    box.afficherMessage("Reste", true, RootState::Connexion);
     platform.loopImpl.advance(60000);
     EXPECT_TRUE(box.estAffiche());
     box.masquerMessage();
@@ -40,9 +40,9 @@ TEST_F(MessageBox, StayFlagKeepsItUntilHiddenAndDropsTheTarget) {
 }
 
 TEST_F(MessageBox, ASecondMessageReplacesTheFirstsTargetAndDuration) {
-    box.afficherMessage("un", false, "Connexion");
+    box.afficherMessage("un", false, RootState::Connexion);
     platform.loopImpl.advance(3000);
-    box.afficherMessage("deux", false, "", 1000);
+    box.afficherMessage("deux", false, std::nullopt, 1000);
     platform.loopImpl.advance(1000);
     EXPECT_FALSE(box.estAffiche());
     platform.loopImpl.advance(10000);
@@ -50,7 +50,7 @@ TEST_F(MessageBox, ASecondMessageReplacesTheFirstsTargetAndDuration) {
 }
 
 TEST_F(MessageBox, AnEmptyTextStillShowsAndStillMoves) {
-    box.afficherMessage("", false, "Demarrage");
+    box.afficherMessage("", false, RootState::Demarrage);
     EXPECT_TRUE(box.estAffiche());
     platform.loopImpl.advance(5000);
     EXPECT_EQ(states, std::vector<std::string>{"Demarrage"});

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string_view>
+
 using namespace pupitre;
 
 namespace {
@@ -59,7 +62,7 @@ protected:
         if (withRooms) s.write("salle.xml", "<Salles/>");
     }
     mcRacine& root() { return *app.root; }
-    std::string state() { return app.root->etatCourant(); }
+    std::string state() { return std::string(rootStateName(app.root->etatCourant())); }
     void answerDeviceLists(const std::vector<std::string>& order) {
         for (const auto& part : order) ASSERT_TRUE(platform.httpImpl.answer(part, "<Liste/>")) << part;
     }
@@ -68,7 +71,7 @@ protected:
         app.start();
         platform.loopImpl.runPending();
         ASSERT_EQ(state(), "ChoixSalle");
-        root().gotoEtat("ChargementEmetteur");
+        root().gotoEtat(RootState::ChargementEmetteur);
     }
 
     test::TestPlatform platform;
@@ -110,7 +113,7 @@ TEST_F(Root, SignInGivenUpReturnsToTheHomeScreenOfTheRoomLeft) {
     ASSERT_EQ(state(), "AffichageModules");
     app.globals.setKSalle("3");
     app.globals.setLSalle("Chambre");
-    root().gotoEtat("Connexion");
+    root().gotoEtat(RootState::Connexion);
     EXPECT_FALSE(root().clipAccueil);
     app.globals.setKMembre("99"); // as a refused sign-in leaves it
     EXPECT_TRUE(root().configurationTenue());
@@ -125,15 +128,15 @@ TEST_F(Root, SignInGivenUpReturnsToTheHomeScreenOfTheRoomLeft) {
     EXPECT_TRUE(root().clipAccueil);
 
     // Reached without a home screen, the sign-in given up starts from the held files.
-    root().gotoEtat("Connexion");
-    root().gotoEtat("ChoixTerminal"); // a sign-in that succeeded forgets the room left
-    root().gotoEtat("Connexion");
+    root().gotoEtat(RootState::Connexion);
+    root().gotoEtat(RootState::ChoixTerminal); // a sign-in that succeeded forgets the room left
+    root().gotoEtat(RootState::Connexion);
     root().annulerConnexion();
     platform.loopImpl.runPending();
     EXPECT_EQ(state(), "ChoixSalle");
 
     platform.storageImpl.remove("skin.xml");
-    root().gotoEtat("Connexion");
+    root().gotoEtat(RootState::Connexion);
     EXPECT_FALSE(root().configurationTenue());
     root().annulerConnexion();
     EXPECT_EQ(state(), "Connexion") << "nothing held to go back to";
@@ -148,7 +151,7 @@ TEST_F(Root, ThreeOfTheFourStartFilesLeadToTheLanguageChoice) {
         p.storageImpl.remove(missing);
         a.start();
         p.loopImpl.runPending();
-        EXPECT_EQ(a.root->etatCourant(), "ChoixLangue") << "without " << missing;
+        EXPECT_EQ(a.root->etatCourant(), RootState::ChoixLangue) << "without " << missing;
         EXPECT_TRUE(a.root->clipLangue) << missing;
     }
 }
@@ -187,7 +190,7 @@ TEST_F(Root, LocalModeReadsTheDeviceListsFromFiles) {
     for (const char* f : {"irtrans.xml", "globalc.xml", "hue.xml", "monMateriel.xml"}) platform.storageImpl.write(f, "<L/>");
     app.start();
     platform.loopImpl.runPending();
-    root().gotoEtat("ChargementEmetteur");
+    root().gotoEtat(RootState::ChargementEmetteur);
     platform.loopImpl.runPending();
     EXPECT_EQ(state(), "AffichageModules");
     EXPECT_EQ(platform.httpImpl.count(), 0u);
@@ -209,7 +212,7 @@ TEST_F(Root, SignInStateFetchesTheCatalogueAndRemovesTopLevelScreens) {
     reachDeviceLists();
     answerDeviceLists({"Type=6", "Type=7", "Type=26", "fgetMonMateriel"});
     ASSERT_TRUE(root().clipAccueil);
-    root().gotoEtat("Connexion");
+    root().gotoEtat(RootState::Connexion);
     EXPECT_FALSE(root().clipAccueil);
     EXPECT_FALSE(root().clipTimerMessages);
     EXPECT_FALSE(root().clipFondBandeauH);
@@ -225,7 +228,7 @@ TEST_F(Root, SignInStateFetchesTheCatalogueAndRemovesTopLevelScreens) {
 TEST_F(Root, CatalogueFailureRetriesAfterTheMessage) {
     app.start();
     platform.loopImpl.runPending();
-    root().gotoEtat("Connexion");
+    root().gotoEtat(RootState::Connexion);
     ASSERT_TRUE(platform.httpImpl.fail("msg.xml"));
     EXPECT_TRUE(root().MessageUtilisateur->estAffiche());
     EXPECT_EQ(root().MessageUtilisateur->Message(), "") << "no catalogue is held yet";
@@ -254,7 +257,7 @@ TEST_F(Root, SkinDownloadKeepsPicturesWhenTheVersionIsUnchanged) {
         a.globals.setKMembre("12");
         a.start();
         p.loopImpl.runPending();
-        a.root->gotoEtat("ChargementProfil");
+        a.root->gotoEtat(RootState::ChargementProfil);
         ASSERT_EQ(p.httpImpl.count(), 1u);
         EXPECT_EQ(p.httpImpl.request(0).url.substr(0, 75),
                   "http://service/app/Skin.php?Cmde=getXMLSkin&KMembre=12&Pseudo=&MDP=&KSkin=&");
@@ -272,7 +275,7 @@ TEST_F(Root, ASkinRefusalStartsOver) {
     app.globals.fluxMsgXML()->load_string(Catalogue);
     app.start();
     platform.loopImpl.runPending();
-    root().gotoEtat("ChargementProfil");
+    root().gotoEtat(RootState::ChargementProfil);
     platform.httpImpl.answer(0, "<Reponse><Msg>MsgErrSkin</Msg></Reponse>");
     EXPECT_EQ(root().MessageUtilisateur->Message(), "Skin refusé");
     EXPECT_FALSE(platform.storageImpl.exists("skin.xml"));
@@ -285,7 +288,7 @@ TEST_F(Root, RemoteDisplayWithSingleRemoteCreatesItOnceThenReloadsIt) {
     answerDeviceLists({"Type=6", "Type=7", "Type=26", "fgetMonMateriel"});
     app.globals.setLSalle("Salon");
     log.clear();
-    root().gotoEtat("PrepareTelco");
+    root().gotoEtat(RootState::PrepareTelco);
     EXPECT_EQ(state(), "PrepareTelco");
     EXPECT_EQ(app.navigation.TypeEcran(), "AV");
     ASSERT_TRUE(root().clipTelcoUnique);
@@ -299,7 +302,7 @@ TEST_F(Root, RemoteDisplayWithSingleRemoteCreatesItOnceThenReloadsIt) {
     EXPECT_FALSE(root().mcBtnAccueil->visible());
     EXPECT_EQ(state(), "AffichageModules");
     log.clear();
-    root().gotoEtat("PrepareTelco");
+    root().gotoEtat(RootState::PrepareTelco);
     EXPECT_EQ(root().clipTelcoUnique.get(), first);
     EXPECT_EQ(log.back(), "clipTelcoUnique.chargeSrcDest");
 }
@@ -311,8 +314,8 @@ TEST_F(Root, MultiRemoteIsRebuiltAtEachDisplayAndRemovedAtHome) {
     app.globals.setTerminalXML(app.globals.lectureFichier("monTerminal.xml"));
     answerDeviceLists({"Type=6", "Type=7", "Type=26", "fgetMonMateriel"});
     EXPECT_FALSE(root().clipSequencesDOM) << "MenuDom 4 has no home-automation bar";
-    root().gotoEtat("PrepareTelco");
-    root().gotoEtat("PrepareTelco");
+    root().gotoEtat(RootState::PrepareTelco);
+    root().gotoEtat(RootState::PrepareTelco);
     int views = 0;
     for (std::size_t i = 0; i < root().numChildren(); ++i)
         if (root().childAt(i)->name() == "clipTelecommandes") ++views;
@@ -326,7 +329,7 @@ TEST_F(Root, MultiRemoteIsRebuiltAtEachDisplayAndRemovedAtHome) {
 TEST_F(Root, GoingHomeRunsItsStepsInOrder) {
     reachDeviceLists();
     answerDeviceLists({"Type=6", "Type=7", "Type=26", "fgetMonMateriel"});
-    root().gotoEtat("PrepareTelco");
+    root().gotoEtat(RootState::PrepareTelco);
     log.clear();
     app.globals.setRoomLocked(false);
     root().gotoAccueil();
@@ -350,7 +353,7 @@ TEST_F(Root, GoingHomeShowsTheHomeBanner) {
         platform.storageImpl.write(picture, test::FakePictures::encode(1280, 106));
     app.start();
     platform.loopImpl.runPending();
-    root().gotoEtat("ChargementEmetteur");
+    root().gotoEtat(RootState::ChargementEmetteur);
     answerDeviceLists({"Type=6", "Type=7", "Type=26", "fgetMonMateriel"});
     auto* banner = dynamic_cast<mcBoutonInterface*>(root().clipFondBandeauH.get());
     ASSERT_TRUE(banner);
@@ -358,7 +361,7 @@ TEST_F(Root, GoingHomeShowsTheHomeBanner) {
 
     app.globals.setFondPersoActivite("1");
     app.globals.setKThematique("7");
-    root().gotoEtat("PrepareTelco");
+    root().gotoEtat(RootState::PrepareTelco);
     platform.loopImpl.runPending();
     ASSERT_TRUE(background() && background()->visible()) << "the activity's own banner";
     EXPECT_EQ(banner->picturePath(), "img/skins/mcFondBandeauHPerso.png");
@@ -381,6 +384,21 @@ TEST_F(Root, MessageBoxStaysAboveScreensCreatedLater) {
     app.start();
     platform.loopImpl.runPending();
     root().MessageUtilisateur->afficherMessage("x");
-    root().gotoEtat("Connexion");
+    root().gotoEtat(RootState::Connexion);
     EXPECT_EQ(root().childAt(root().numChildren() - 1), root().MessageUtilisateur);
+}
+
+// The shown names are the tree dump's and the scripts': each state has its own, read back to it,
+// and a name that is no state is told as such, not taken for one.
+TEST(RootStateNames, EachStateHasOneNameReadBackToIt) {
+    std::set<std::string_view> names;
+    for (int i = 0; i <= int(RootState::PrepareTelco); ++i) {
+        auto state = RootState(i);
+        std::string_view name = rootStateName(state);
+        EXPECT_TRUE(names.insert(name).second) << name;
+        EXPECT_EQ(rootStateFromName(name), state) << name;
+    }
+    EXPECT_EQ(rootStateName(RootState::AffichageModules), "AffichageModules");
+    for (std::string_view unknown : {"", "affichagemodules", "Accueil", "?", "PrepareTelco "})
+        EXPECT_EQ(rootStateFromName(unknown), std::nullopt) << unknown;
 }

@@ -232,7 +232,7 @@ TEST_F(StatusBar, IdleReturnHome) {
         a.globals.setListeSalles(app.globals.ListeSalles());
         if (c.settings) a.globals.setTerminalXML(parse(std::string("<Terminal>") + c.settings + "</Terminal>"));
         a.start();
-        a.root->gotoEtat("AffichageAccueil");
+        a.root->gotoEtat(RootState::AffichageAccueil);
         p.loopImpl.advance(10'000);
         p.loopImpl.runPending();
         ASSERT_TRUE(p.httpImpl.answer(Poll, summary({"0"})));
@@ -259,7 +259,7 @@ TEST_F(StatusBar, IdleReturnHome) {
 TEST_F(StatusBar, APollAnswerHidesAShownMessageAndDropsItsTarget) {
     seconds(10);
     mcMessage& box = *app.root->MessageUtilisateur;
-    box.afficherMessage("Réseau absent", false, "Connexion");
+    box.afficherMessage("Réseau absent", false, RootState::Connexion);
     reply(Poll, summary({"0"}));
     EXPECT_FALSE(box.estAffiche());
     seconds(6);
@@ -272,7 +272,7 @@ TEST_F(StatusBar, AMsgAnswerStopsTheTickAndLeadsToSignIn) {
     EXPECT_EQ(bar().periode(), 0);
     mcMessage& box = *app.root->MessageUtilisateur;
     EXPECT_EQ(box.Message(), "Identité refusée");
-    EXPECT_EQ(box.Etiquette(), "Connexion");
+    EXPECT_EQ(box.Etiquette(), RootState::Connexion);
     seconds(5);
     EXPECT_EQ(state(), "Connexion");
     EXPECT_FALSE(app.root->clipTimerMessages) << "sign-in removes the bar";
@@ -281,7 +281,7 @@ TEST_F(StatusBar, AMsgAnswerStopsTheTickAndLeadsToSignIn) {
 TEST_F(StatusBar, SignInRemovesTheBarAndTheCentreItOpened) {
     answerFirstPoll();
     openCentre({{"1", "Un"}});
-    app.root->gotoEtat("Connexion");
+    app.root->gotoEtat(RootState::Connexion);
     EXPECT_FALSE(app.root->clipTimerMessages);
     EXPECT_FALSE(centre());
     seconds(30);

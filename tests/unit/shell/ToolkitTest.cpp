@@ -53,17 +53,19 @@ TEST_F(Toolkit, AnswerTriageFollowsItsRules) {
         ServiceAnswer answer;
         AnswerRules rules = {};
         bool usable = false;
-        std::string shown = {}, target = {}, hostCommand = {};
+        std::string shown = {};
+        std::optional<RootState> target = {};
+        std::string hostCommand = {};
     };
     const Case cases[] = {
-        {.what = "network failure reported", .answer = failure(), .shown = "Pas de réseau", .target = "Connexion"},
+        {.what = "network failure reported", .answer = failure(), .shown = "Pas de réseau", .target = RootState::Connexion},
         {.what = "network failure ignored", .answer = failure(), .rules = {.failure = F::Ignore}},
         {.what = "Msg shown with its target",
          .answer = msg(),
-         .rules = {.msgTarget = "Demarrage"},
+         .rules = {.msgTarget = RootState::Demarrage},
          .shown = "Liste refusée",
-         .target = "Demarrage"},
-        {.what = "Msg shown where the panel is", .answer = msg(), .rules = {.msgTarget = ""}, .shown = "Liste refusée"},
+         .target = RootState::Demarrage},
+        {.what = "Msg shown where the panel is", .answer = msg(), .rules = {.msgTarget = std::nullopt}, .shown = "Liste refusée"},
         {.what = "Msg to the host", .answer = msg(), .rules = {.msg = M::HostMsgBox}, .hostCommand = "MsgErrListe"},
         {.what = "Msg dropped", .answer = msg(), .rules = {.msg = M::Drop}},
         {.what = "Msg not looked for", .answer = msg(), .rules = {.msg = M::NotChecked}, .usable = true},
