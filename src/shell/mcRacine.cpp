@@ -152,6 +152,8 @@ bool mcRacine::configurationTenue() const {
 void mcRacine::annulerConnexion() {
     if (!configurationTenue()) return;
     retourAccueil_ = salleQuittee_.has_value();
+    // Back to the home screen the user left, not a start: no activity opens by itself.
+    if (retourAccueil_) app_.globals.setDemarrage(false);
     gotoEtat(RootState::Demarrage);
 }
 

@@ -85,6 +85,7 @@ TEST_F(Root, LocalStartWithRoomListGoesToRoomChoiceInLocalMode) {
     EXPECT_EQ(state(), "Demarrage");
     platform.loopImpl.runPending();
     EXPECT_EQ(state(), "ChoixSalle");
+    EXPECT_TRUE(app.globals.bDemarrage()) << "a start from the held files";
     EXPECT_EQ(app.globals.CfgLocale(), "1");
     EXPECT_EQ(app.globals.siteURL(), app.globals.siteLocal());
     EXPECT_EQ(app.globals.KMembre(), "12");
@@ -101,6 +102,7 @@ TEST_F(Root, LocalStartWithoutRoomListWorksOnline) {
     app.start();
     platform.loopImpl.runPending();
     EXPECT_EQ(state(), "ChoixSalle");
+    EXPECT_TRUE(app.globals.bDemarrage()) << "a start from the held files";
     EXPECT_EQ(app.globals.CfgLocale(), "0");
     EXPECT_EQ(app.globals.siteURL(), "http://service/app/");
 }
@@ -126,6 +128,7 @@ TEST_F(Root, SignInGivenUpReturnsToTheHomeScreenOfTheRoomLeft) {
     answerDeviceLists({"fgetMonMateriel", "Type=26", "Type=6", "Type=7"});
     EXPECT_EQ(state(), "AffichageModules");
     EXPECT_TRUE(root().clipAccueil);
+    EXPECT_FALSE(app.globals.bDemarrage()) << "back home is no start: no activity opens by itself";
 
     // Reached without a home screen, the sign-in given up starts from the held files.
     root().gotoEtat(RootState::Connexion);
@@ -134,6 +137,7 @@ TEST_F(Root, SignInGivenUpReturnsToTheHomeScreenOfTheRoomLeft) {
     root().annulerConnexion();
     platform.loopImpl.runPending();
     EXPECT_EQ(state(), "ChoixSalle");
+    EXPECT_TRUE(app.globals.bDemarrage()) << "a start from the held files";
 
     platform.storageImpl.remove("skin.xml");
     root().gotoEtat(RootState::Connexion);
