@@ -168,26 +168,21 @@ void mcFUTRONIX::fitCaptions(mcBoutonInterface& button) {
     }
 }
 
-void mcFUTRONIX::send(const Sequence& command, mcBoutonInterface& button) {
-    Emetteur& engine = app_.emetteur;
-    app_.globals.setMcCurAction(ElementRef(&button));
-    engine.EffetDown();
-    engine.initSequenceDOM(command);
-}
-
 void mcFUTRONIX::mcBtnScenePress(mcBoutonInterface& button) {
-    if (app_.emetteur.bActionEnCours()) return;
+    std::optional<Press> press = app_.presses.begin(button);
+    if (!press) return;
     // The scene chosen last stays marked until another is chosen or the room changes.
     if (auto* previous = dynamic_cast<mcBoutonInterface*>(sceneChoisie.get()); previous && previous != &button)
         previous->texteAllOff();
     sceneChoisie = ElementRef(&button);
     button.texteAllOn();
-    send(DomoticsCommands::sceneCommand(settings(), scene(std::stoi(button.text("iNumScene")))), button);
+    press->walkDomotics(DomoticsCommands::sceneCommand(settings(), scene(std::stoi(button.text("iNumScene")))));
 }
 
 void mcFUTRONIX::commandeVariateur(const std::string& variateur, mcBoutonInterface& button) {
-    if (app_.emetteur.bActionEnCours()) return;
-    send(DomoticsCommands::dimmerCommand(settings(), variateur), button);
+    std::optional<Press> press = app_.presses.begin(button);
+    if (!press) return;
+    press->walkDomotics(DomoticsCommands::dimmerCommand(settings(), variateur));
 }
 
 } // namespace pupitre

@@ -45,7 +45,6 @@ private:
     std::string defaultCaption(int number) const;
     void fitCaptions(mcBoutonInterface& button);
     pugi::xml_node settings() const;
-    void send(const Sequence& command, mcBoutonInterface& button);
 };
 
 } // namespace pupitre

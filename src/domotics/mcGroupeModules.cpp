@@ -66,12 +66,10 @@ void mcGroupeModules::readExisteSeq() {
 }
 
 void mcGroupeModules::traiteCommandeDomotique(const std::string& TypeCommande, mcBoutonInterface& button) {
-    pupitre::Emetteur& engine = app_.emetteur;
-    if (engine.bActionEnCours()) return;
-    app_.globals.setMcCurAction(ElementRef(&button));
-    engine.EffetDown();
+    std::optional<Press> press = app_.presses.begin(button);
+    if (!press) return;
     pugi::xml_node commands = Parent.lvGroupeCommande ? Parent.lvGroupeCommande->document_element() : pugi::xml_node();
-    engine.initSequenceDOM(DomoticsCommands::groupCommand(commands, KGroupe_Module, TypeCommande));
+    press->walkDomotics(DomoticsCommands::groupCommand(commands, KGroupe_Module, TypeCommande));
 }
 
 } // namespace pupitre

@@ -30,9 +30,11 @@ CelluleEdition* mcActionsModif::cellule(const std::string& pos) const {
 }
 
 CelluleEdition* mcActionsModif::selection() const {
-    auto* cell = dynamic_cast<CelluleEdition*>(app_.globals.mcCurAction().get());
+    auto* cell = dynamic_cast<CelluleEdition*>(selection_.get());
     return cell && contains(cell) ? cell : nullptr;
 }
+
+mcAction* mcActionsModif::selectedElement() const { return selection(); }
 
 mcConfigurateur* mcActionsModif::configurateur() const { return dynamic_cast<mcConfigurateur*>(mcConfigurator.get()); }
 mcApprentissage* mcActionsModif::learningDialog() const { return dynamic_cast<mcApprentissage*>(mcConfigurator.get()); }
@@ -103,7 +105,7 @@ void mcActionsModif::afficheActions(EditableRemote& remote) {
     }
     if (!selected.empty()) {
         CelluleEdition* cell = cellule(selected);
-        app_.globals.setMcCurAction(ElementRef(cell));
+        selection_ = ElementRef(cell);
         if (cell) cell->setEtat(cell->estVide() ? Etat::PersoSel2 : Etat::PersoSel);
     }
     if (Element* dialog = mcConfigurator.get()) bringToFront(dialog);
@@ -143,13 +145,13 @@ void mcActionsModif::marqueCasesPrises() {
 // The selection.
 
 void mcActionsModif::selectionne(CelluleEdition* cell, Etat state) {
-    app_.globals.setMcCurAction(ElementRef(cell));
+    selection_ = ElementRef(cell);
     if (cell) cell->setEtat(state);
 }
 
 void mcActionsModif::relacheSelection() {
     if (CelluleEdition* selected = selection()) selected->setEtat(selected->estVide() ? Etat::PersoOn : Etat::PersoOff);
-    app_.globals.setMcCurAction(ElementRef());
+    selection_ = ElementRef();
 }
 
 pugi::xml_node mcActionsModif::equipement(const std::string& KMateriel) const {
@@ -307,7 +309,7 @@ void mcActionsModif::supprAction() {
     if (pugi::xml_node action = actionDuDocument(selected->name())) action.parent().remove_child(action);
     selected->vide();
     setChildIndex(selected, 0);
-    app_.globals.setMcCurAction(ElementRef());
+    selection_ = ElementRef();
     texteInformation("");
     gestionActivation();
     envoie(request, [this] {

@@ -34,6 +34,7 @@ public:
 
     // PlacementEditorView.
     void afficheActions(EditableRemote& remote) override;
+    mcAction* selectedElement() const override;
     void supprAction() override;
     void apprentissage() override;
     bool dialogueOuvert() const override { return bool(mcConfigurator); }
@@ -101,6 +102,8 @@ private:
     std::map<std::string, CelluleEdition*> cells_;
     // The action cell whose touch-down started the drag.
     display::ElementRef dragOrigin_;
+    // The cell selected, this editor's own (a press never reaches the editor's cells).
+    display::ElementRef selection_;
     Alive alive_;
 };
 

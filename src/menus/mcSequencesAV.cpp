@@ -87,7 +87,7 @@ void mcSequencesAV::lectureSequences(const ServiceAnswer& answer) {
     mcBtnSequence7->setVisible(mesSequencesAV->has('7'));
     mcBtnSequence1->setVisible(mesSequencesAV->has('1'));
     mcBtnSequence2->setVisible(mesSequencesAV->has('2'));
-    if (auto next = MasterSequencePlan::onSummary(app_.emetteur.bActionEnCours(), g.OldKThematique(), g.KThematique(),
+    if (auto next = MasterSequencePlan::onSummary(app_.presses.serving(), g.OldKThematique(), g.KThematique(),
                                                   *mesSequencesAV, mesOldSequencesAV))
         run(*next, Origin::Automatic);
 }
@@ -128,12 +128,11 @@ void mcSequencesAV::ranSequence(const MasterSequenceRun& run, Origin origin, con
         else handPartialStart(run, *handOver, switchId_);
         return;
     }
-    if (origin == Origin::UserPress) {
-        // From here the walk ends the press, or nothing is sent and it ends now.
-        if (handOver) userPress_ = ElementRef();
-        else endUserPress();
-    }
-    if (handOver) hand(*handOver);
+    if (origin == Origin::UserPress && !handOver) endUserPress(); // nothing is sent: the press ends now
+    // From here the walk ends the press.
+    if (handOver && origin == Origin::UserPress && userPress_)
+        userPress_.walk(handOver->av, handOver->dom, handOver->AppuiDomPrems);
+    else if (handOver) hand(*handOver);
     // The start sequence follows the end sequence's answer; a failed request sends nothing.
     if (run.type != "6" || !answer.ok) return;
     mesOldSequencesAV.reset();
@@ -156,7 +155,7 @@ void mcSequencesAV::handPartialStart(const MasterSequenceRun& run, const MasterS
                                      unsigned switchId) {
     if (switchId != switchId_ || run.activity != app_.globals.KThematique()) return;
     Emetteur& engine = app_.emetteur;
-    if (engine.bActionEnCours()) {
+    if (app_.presses.serving()) {
         // A press took the engine meanwhile: the start sequence follows it once the engine is
         // idle again.
         engine.whenIdle(alive_.wrap([this, run, handOver, switchId] { handPartialStart(run, handOver, switchId); }));
@@ -170,26 +169,24 @@ void mcSequencesAV::hand(const MasterSequenceHandOver& handOver) {
 }
 
 void mcSequencesAV::seqSel(const std::string& type, mcBoutonInterface& button) {
-    Emetteur& engine = app_.emetteur;
-    if (!mesSequencesAV || engine.bActionEnCours()) return;
-    app_.globals.setMcCurAction(ElementRef(&button));
-    engine.EffetDown();
-    userPress_ = ElementRef(&button);
+    if (!mesSequencesAV) return;
+    std::optional<Press> press = app_.presses.begin(button);
+    if (!press) return;
+    userPress_ = std::move(*press);
     run({type, app_.globals.KThematique()}, Origin::UserPress);
 }
 
 void mcSequencesAV::endUserPress() {
-    Element* pressed = userPress_.get();
-    userPress_ = ElementRef();
     // Only the press this bar started, while it is still the one served.
-    if (pressed && app_.emetteur.bActionEnCours() && app_.globals.mcCurAction().get() == pressed) app_.emetteur.EffetUp();
+    if (!app_.presses.serving()) userPress_.release();
+    userPress_.end();
 }
 
 void mcSequencesAV::masqueSequences() {
     // Leaving the activity drops a start sequence that was still waiting, and the answers of
     // its master sequences still on their way.
     newSwitch();
-    if (mesSequencesAV && !app_.emetteur.bActionEnCours() && mesSequencesAV->has('4'))
+    if (mesSequencesAV && !app_.presses.serving() && mesSequencesAV->has('4'))
         run({"4", app_.globals.KThematique()}, Origin::Automatic);
     for (mcBoutonInterface* b : {mcBtnSequence1, mcBtnSequence2, mcBtnSequence7}) b->setVisible(false);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/Press.h"
+
 #include "menus/MasterSequencePlan.h"
 #include "platform/Alive.h"
 #include "platform/display/Element.h"
@@ -83,7 +85,7 @@ private:
     bool endSequenceUnderWay_ = false;
     std::optional<std::pair<MasterSequenceRun, MasterSequenceHandOver>> waitingStart_;
     // The user sequence button whose press waits for its master sequence's answer.
-    display::ElementRef userPress_;
+    Press userPress_;
     Alive alive_;
 };
 

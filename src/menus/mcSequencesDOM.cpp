@@ -67,15 +67,13 @@ std::vector<pugi::xml_node> mcSequencesDOM::sequencesOfType(int number) const {
 }
 
 void mcSequencesDOM::seqSel(int number, mcBoutonInterface& button) {
-    Emetteur& engine = app_.emetteur;
-    if (engine.bActionEnCours()) {
+    std::optional<Press> press = app_.presses.begin(button);
+    if (!press) {
         // The press is ignored; the button being served stays dimmed until its end.
-        if (app_.globals.mcCurAction().get() == &button) button.setAlpha(0.5);
+        if (app_.presses.pressed() == &button) button.setAlpha(0.5);
         return;
     }
-    app_.globals.setMcCurAction(ElementRef(&button));
-    engine.EffetDown();
-    engine.initSequenceDOM(Sequence(sequencesOfType(number)));
+    press->walkDomotics(Sequence(sequencesOfType(number)));
 }
 
 // Titles.

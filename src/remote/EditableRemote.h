@@ -6,6 +6,7 @@
 
 namespace pupitre {
 
+class mcAction;
 class mcBoutonInterface;
 namespace display {
 class Element;
@@ -39,6 +40,8 @@ public:
 
     // (Re)draws the page of the remote: when the remote builds the editor and after each reload.
     virtual void afficheActions(EditableRemote& remote) = 0;
+    // The element selected on the page; null when none.
+    virtual mcAction* selectedElement() const = 0;
     // The edit bar's Delete and Learn.
     virtual void supprAction() = 0;
     virtual void apprentissage() = 0;

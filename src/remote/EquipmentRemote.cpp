@@ -140,7 +140,7 @@ EditBarVisibility EquipmentRemote::editBarVisibility() const {
     s.onLastPage = iCurPage == iMaxPage;
     pugi::xml_node document = lvMesActions ? lvMesActions->document_element() : pugi::xml_node();
     s.pageHasAction = bool(RemotePages::actionsOfPage(document, iCurPage)->document_element().child("Action"));
-    auto* selected = dynamic_cast<mcAction*>(app_.globals.mcCurAction().get());
+    mcAction* selected = placementEditor() ? placementEditor()->selectedElement() : nullptr;
     if (selected && contains(selected)) {
         s.elementSelected = true;
         s.selectedHoldsAction = selected->iElement != 0;
@@ -226,7 +226,6 @@ void EquipmentRemote::toggleEditMode() {
     if (auto* b = dynamic_cast<mcBoutonInterface*>(BtnConfigurer.get()))
         b->setTexte(1, app_.globals.getMsg(entering ? "fTxtTerminer" : "fTxtConfigurer"));
     bConfiguration = entering;
-    app_.globals.setMcCurAction(ElementRef());
     afficheMatrice();
 }
 

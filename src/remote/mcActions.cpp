@@ -59,12 +59,16 @@ mcAction* mcActions::element(long Kctn) const {
     return it == elements_.end() ? nullptr : it->second;
 }
 
-mcAction* mcActions::elementPresse() const { return dynamic_cast<mcAction*>(app_.globals.mcCurAction().get()); }
+mcAction* mcActions::elementPresse() const { return dynamic_cast<mcAction*>(app_.presses.pressed()); }
+
+mcActions* mcActions::layerOf(mcAction& element) { return dynamic_cast<mcActions*>(element.parent()); }
 
 // Building a page.
 
 void mcActions::afficheActions(RemotePageOwner& owner) {
     maTelco = &owner;
+    // The press of an element drawn before is let go: the page layout frees the engine.
+    press_.release();
     removeAllChildren();
     elements_.clear();
     pugi::xml_node document = owner.lvMesActions ? owner.lvMesActions->document_element() : pugi::xml_node();
@@ -103,15 +107,15 @@ pugi::xml_node mcActions::equipmentOf(const std::string& KMateriel) const {
 }
 
 void mcActions::mcActionPress(mcAction& element) {
-    Emetteur& engine = app_.emetteur;
-    if (engine.bActionEnCours()) return;
-    if (mcAction* previous = elementPresse()) previous->stopRepeat();
-    app_.globals.setMcCurAction(ElementRef(&element));
+    mcAction* previous = elementPresse();
+    std::optional<Press> press = app_.presses.begin(element);
+    if (!press) return;
+    if (previous) previous->stopRepeat();
+    press_ = std::move(*press);
     equipment_ = app_.globals.monMateriel();
     EmetteurTelco = equipmentOf(element.KMateriel);
     element.buildCommand(EmetteurTelco);
     element.pressEnCours = true;
-    engine.EffetDown();
     appliquerVibration(element);
     watchRelease();
     if (F::field(element.Commande(), "PtRptr") != "1") {
@@ -183,11 +187,12 @@ void mcActions::mcActionRelease() {
     // A release while a sequence of an earlier press still runs starts nothing again.
     if (!pressed || !pressed->pressEnCours) return;
     // The pressed element may belong to another layer (another remote of the view).
-    if (auto* layer = dynamic_cast<mcActions*>(pressed->parent())) layer->endPress(*pressed);
+    if (mcActions* layer = layerOf(*pressed)) layer->endPress(*pressed);
 }
 
 void mcActions::endPress(mcAction& pressed) {
-    Application& app = app_; // the dispatch may remove this layer
+    Application& app = app_;
+    ElementRef self(this); // the dispatch may remove this layer, which ends its press
     pressed.pressEnCours = false;
     std::string behaviour = F::field(pressed.Commande(), "Cmprtmnt");
     bool anyway = longPressed_;
@@ -199,7 +204,7 @@ void mcActions::endPress(mcAction& pressed) {
         envoiCommande(pressed);
     }
     // A sequence keeps the engine busy until the engine itself ends the press.
-    if (behaviour != "3") app.emetteur.EffetUp();
+    if (behaviour != "3" && self) press_.end();
 }
 
 void mcActions::stopAction() {
@@ -209,7 +214,7 @@ void mcActions::stopAction() {
     pressed->pressEnCours = false;
     pressed->stopRepeat();
     endLongPress();
-    app_.emetteur.EffetUp();
+    if (mcActions* layer = layerOf(*pressed)) layer->press_.end();
 }
 
 void mcActions::onSwipe(Event& gesture) {
@@ -279,7 +284,7 @@ bool mcActions::isApplicationCommand(pugi::xml_node record) {
 
 void mcActions::envoiCommande(mcAction& element) {
     Emetteur& engine = app_.emetteur;
-    if (!engine.bActionEnCours()) return;
+    if (!app_.presses.serving()) return;
     pugi::xml_node record = element.Commande();
     std::string behaviour = F::field(record, "Cmprtmnt");
     std::string code = F::field(record, "Cd_IR");
@@ -295,24 +300,22 @@ void mcActions::envoiCommande(mcAction& element) {
         if (!isComponentName(component) || !app_.platform.host().openIntentUri(intentUri(component)))
             engine.tellPanelFailure(FailureKind::NoApplication, F::field(record, "KMtrl"), "cannot open " + component);
     } else {
-        engine.AV_Commande(Sequence(record));
+        press_.send(Sequence(record));
     }
 }
 
 void mcActions::startSequence(mcAction& element, pugi::xml_node record) {
-    Emetteur& engine = app_.emetteur;
     if (F::field(record, "CplgAVD") != "1") {
-        engine.traiteSequence(sequenceOf(record, 0), Sequence(), "0");
+        press_.walk(sequenceOf(record, 0), Sequence(), "0");
         return;
     }
     int press = ++element.iNbPressed;
     if (press > 2) {
         // Nothing to start: the press ends here rather than leave the engine busy.
-        engine.EffetUp();
+        press_.end();
         return;
     }
-    engine.traiteSequence(sequenceOf(record, 0), sequenceOf(record, press),
-                          F::field(record, press == 1 ? "App1DmPrms" : "App2DmPrms"));
+    press_.walk(sequenceOf(record, 0), sequenceOf(record, press), F::field(record, press == 1 ? "App1DmPrms" : "App2DmPrms"));
 }
 
 } // namespace pupitre

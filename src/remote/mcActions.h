@@ -4,6 +4,7 @@
 #include "platform/Timer.h"
 #include "platform/display/Element.h"
 #include "shell/Globals.h"
+#include "shell/Press.h"
 
 #include <map>
 #include <optional>
@@ -19,8 +20,8 @@ class mcAction;
 // the command record handed to the engine, the repeat while held, the click sound, the "QOR:"
 // commands that act on the application itself, and swipes handed to the owning view.
 //
-// One press is served at a time across every layer: the engine's busy flag and the pressed
-// element (`mcCurAction`) are global. A release on any reacting element completes the pressed
+// One press is served at a time across every layer: presses go through the panel's press port,
+// and the layer whose element was pressed holds the press. A release on any reacting element completes the pressed
 // element, wherever the finger was lifted; a lift that no action takes, a swipe and a redraw of
 // the page cancel it without sending. A repeat never outlives the finger: it stops at the
 // release and, should no release reach an element, at its next tick.
@@ -69,6 +70,7 @@ public:
 
 private:
     mcAction* elementPresse() const;
+    static mcActions* layerOf(mcAction& element);
     pugi::xml_node equipmentOf(const std::string& KMateriel) const;
     void placeElement(mcAction& element) const;
     void startSequence(mcAction& element, pugi::xml_node record);
@@ -82,6 +84,7 @@ private:
     void stopWatchingRelease();
 
     Application& app_;
+    Press press_;
     RemotePageOwner* maTelco;
     std::map<long, mcAction*> elements_;
     XmlDocument equipment_; // keeps EmetteurTelco alive

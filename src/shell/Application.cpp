@@ -13,10 +13,10 @@ Application::Application(Platform& platform, ApplicationSettings settings)
     : platform(platform),
       settings(settings),
       globals(platform, settings.serviceBase),
-      pressedElement(globals),
-      emetteurHolder(std::make_unique<Emetteur>(platform, engineContextOf(globals, pressedElement))),
+      emetteurHolder(std::make_unique<Emetteur>(platform, engineContextOf(globals, presses))),
       emetteur(*emetteurHolder),
       requests(platform, [this] { return globals.requestIdentity(); }) {
+    presses.attach(emetteur);
     globals.setSiteURL("");
     emetteur.onFailed = [this](const EngineFailure& failure) { failureNotice.failed(failure); };
     emetteur.onStateMemoryCleared = [this](bool) { failureNotice.say(globals.getMsg("MsgEtatsOublies")); };

@@ -9,7 +9,7 @@
 #include "shell/MessageBox.h"
 #include "shell/Navigation.h"
 #include "shell/PinHasher.h"
-#include "shell/PressedElementFeedback.h"
+#include "shell/PressPort.h"
 #include "shell/ScreenSaver.h"
 
 #include <functional>
@@ -49,7 +49,8 @@ public:
     const ApplicationSettings settings;
     display::Stage stage;
     Globals globals;
-    PressedElementFeedback pressedElement;
+    // The one way screens press: one press served at a time, its element dimmed meanwhile.
+    PressPort presses;
     std::unique_ptr<Emetteur> emetteurHolder;
     Emetteur& emetteur;
     ServiceRequests requests;

@@ -152,7 +152,7 @@ void FailureNotice::clear() {
 void FailureNotice::outlinePressed(std::uint64_t press) {
     if (Element* outline = outline_.get()) outline->removeFromParent();
     outline_ = ElementRef();
-    Element* pressed = app_.globals.mcCurAction().get();
+    Element* pressed = app_.presses.pressed();
     if (!pressed || press != app_.emetteur.pressSerial() || !pressed->stage()) return;
     Rect bounds = pressed->globalBounds();
     if (bounds.width <= 0 || bounds.height <= 0) return;

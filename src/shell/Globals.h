@@ -92,9 +92,6 @@ public:
     void setLCategorie3(std::string value) { LCategorie3_ = std::move(value); }
     void setFondPersoActivite(std::string value) { FondPersoActivite_ = std::move(value); }
 
-    // The element a press dims.
-    const display::ElementRef& mcCurAction() const { return mcCurAction_; }
-    void setMcCurAction(display::ElementRef value) { mcCurAction_ = std::move(value); }
 
     // Start-up: true until the first room is shown; whether the skin is to be downloaded again.
     bool bDemarrage() const { return bDemarrage_; }
@@ -222,7 +219,6 @@ private:
     std::string KCategorie1_, KCategorie2_, KCategorie3_;
     std::string LCategorie1_, LCategorie2_, LCategorie3_;
     std::string FondPersoActivite_;
-    display::ElementRef mcCurAction_;
     bool bDemarrage_ = true;
     bool bChargerSkin_ = false;
     std::shared_ptr<IRDB> myIRDB_;

@@ -3,7 +3,8 @@
 #include "engine/Emetteur.h"
 #include "platform/qt/QtPlatform.h"
 #include "shell/Globals.h"
-#include "shell/PressedElementFeedback.h"
+#include "shell/PressPort.h"
+#include "support/HeldElement.h"
 #include "support/WaitUntil.h"
 
 #include <QDeadlineTimer>
@@ -27,7 +28,7 @@ namespace pupitre::test {
 class EngineOnQt {
 public:
     EngineOnQt()
-        : platform(storage.path()), globals(platform, ""), pressedElement(globals),
+        : platform(storage.path()), globals(platform, ""), pressedElement(),
           engine(platform, engineContextOf(globals, pressedElement)) {
         globals.setKSalle("1");
     }
@@ -54,7 +55,7 @@ public:
     QTemporaryDir storage;
     QtPlatform platform;
     Globals globals;
-    PressedElementFeedback pressedElement;
+    test::HeldElement pressedElement;
     Emetteur engine;
 };
 

@@ -207,7 +207,7 @@ TEST(EngineFaults, RefusingOrClosingDevicesDoNotStallASequence) {
         "</Sequences>";
     XmlDocument walk = EngineOnQt::xml(withPorts(steps, home));
     display::Element button;
-    panel.globals.setMcCurAction(&button);
+    panel.pressedElement.element = &button;
     panel.engine.EffetDown();
     panel.engine.traiteSequence(Sequence(walk->document_element()), Sequence(), "0");
 
@@ -279,7 +279,7 @@ TEST(EngineFaults, AWalkGoesOnPastADeviceThatNeverAnswers) {
         "</Sequences>",
         home));
     display::Element button;
-    panel.globals.setMcCurAction(&button);
+    panel.pressedElement.element = &button;
     panel.engine.EffetDown();
     panel.engine.traiteSequence(Sequence(walk->document_element()), Sequence(), "0");
 

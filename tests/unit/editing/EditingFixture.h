@@ -116,7 +116,7 @@ protected:
     std::string cellPath(const std::string& pos) const { return Editor + pos; }
     CelluleEdition* cell(const std::string& pos) const { return editor->cellule(pos); }
     std::string stateOf(const std::string& pos) const { return CelluleEdition::nomEtat(cell(pos)->etat); }
-    CelluleEdition* selected() const { return dynamic_cast<CelluleEdition*>(app.globals.mcCurAction().get()); }
+    CelluleEdition* selected() const { return dynamic_cast<CelluleEdition*>(editor->selectedElement()); }
     // Where an action's picture takes the finger, and an empty cell's own area.
     display::Point at(const std::string& pos) const { return Gestures::centre(*cell(pos)->getChildByName("zone")); }
     void tapCell(const std::string& pos) {

@@ -5,7 +5,8 @@
 #include "engine/PressedCommand.h"
 #include "platform/display/Element.h"
 #include "shell/Globals.h"
-#include "shell/PressedElementFeedback.h"
+#include "shell/PressPort.h"
+#include "support/HeldElement.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -92,7 +93,7 @@ protected:
             .EvntGhstPort = 9001,
         });
         globals.setKSalle("1");
-        globals.setMcCurAction(&button);
+        pressedElement.element = &button;
     }
 
     ScriptedTcp& tcp(std::size_t i) { return platform.tcp(i); }
@@ -126,7 +127,7 @@ protected:
 
     TestPlatform platform;
     Globals globals{platform, "http://127.0.0.1:1/app/"};
-    PressedElementFeedback pressedElement{globals};
+    test::HeldElement pressedElement;
     Emetteur engine{platform, engineContextOf(globals, pressedElement)};
     PressedButton button{"<Action/>"};
 };

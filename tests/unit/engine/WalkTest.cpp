@@ -224,14 +224,14 @@ TEST_F(EngineTest, EffetDownDimsAndEffetUpRestoresWhicheverElementIsPressed) {
     EXPECT_TRUE(engine.bActionEnCours());
     EXPECT_EQ(button.alpha(), 0.5);
     display::Element other;
-    globals.setMcCurAction(&other);
+    pressedElement.element = &other;
     other.setAlpha(0.5);
     engine.EffetUp();
     EXPECT_EQ(other.alpha(), 1);
     EXPECT_EQ(button.alpha(), 0.5);
     EXPECT_FALSE(engine.bActionEnCours());
 
-    globals.setMcCurAction(nullptr); // a walk with no press of its own
+    pressedElement.element = nullptr; // a walk with no press of its own
     engine.EffetDown();
     engine.EffetUp();
     EXPECT_FALSE(engine.bActionEnCours());
@@ -253,7 +253,7 @@ TEST_F(EngineTest, EffetUpResetsTheCounterOfCoupledSequenceActions) {
         PressedButton coupled("<Action><AppNTpDm>" + std::string(c.appNTpDm) + "</AppNTpDm><App2TpDm>" +
                               c.app2TpDm + "</App2TpDm></Action>");
         coupled.counter = c.before;
-        globals.setMcCurAction(&coupled);
+        pressedElement.element = &coupled;
         engine.EffetDown();
         engine.EffetUp();
         EXPECT_EQ(coupled.counter, c.after) << c.appNTpDm << "/" << c.app2TpDm << " from " << c.before;

@@ -202,7 +202,7 @@ TEST_F(ActionsLayer, APressDuringASequenceIsIgnoredAndItsReleaseStartsNothing) {
     build(action("1", "mcA1", "<Cmprtmnt>3</Cmprtmnt>" + steps({"s1", "s2"}, 500)) + action("2", "mcA10", Plain));
     tap(path("1"));
     tap(path("2"));
-    EXPECT_EQ(app.globals.mcCurAction().get(), layer->element(1));
+    EXPECT_EQ(app.presses.pressed(), layer->element(1));
     EXPECT_EQ(layer->element(2)->alpha(), 1);
     EXPECT_EQ(sent(), (std::vector<std::string>{"s1"})) << "neither the plain action nor a restart of the sequence";
     tap(path("1"));

@@ -385,10 +385,10 @@ TEST_F(MultiRemote, EditModeMovesTheEditedRemoteToTheRightSlot) {
     ASSERT_TRUE(at(path(2, "mcActionsModif/mcA1")));
     tap(path(2, "mcActionsModif/mcA1"));
     EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(app.globals.mcCurAction().get(), at(path(2, "mcActionsModif/mcA1")));
+    EXPECT_EQ(remote(2)->placementEditor()->selectedElement(), at(path(2, "mcActionsModif/mcA1")));
     EXPECT_TRUE(shown(path(2, "BtnSupprimer")));
     tap(path(2, "mcActionsModif/mcA1"));
-    EXPECT_FALSE(app.globals.mcCurAction());
+    EXPECT_FALSE(remote(2)->placementEditor()->selectedElement());
     // One page: it is the last and holds an action, so a page can be added.
     ASSERT_TRUE(shown(path(2, "BtnPagePlus")));
     tap(path(2, "BtnPagePlus"));
