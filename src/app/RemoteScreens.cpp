@@ -32,7 +32,7 @@ void registerRemoteScreens(Application& app) {
     // The home button; the root makes its release return home.
     app.screenMakers["mcBtnAccueil"] = [](Application& a) {
         auto button = std::make_unique<SkinnedButton>(a);
-        button->chargeSkin("mcBtnAccueil", false, false, nullptr, {a.globals.getMsg("fTxtAccueil")});
+        button->chargeSkin("mcBtnAccueil", {.captions = {a.globals.getMsg("fTxtAccueil")}});
         return button;
     };
 }

@@ -51,11 +51,14 @@ void DomoticsScreen::afficheSalles() {
     pugi::xml_node rooms = g.ListeSalles() ? g.ListeSalles()->document_element() : pugi::xml_node();
     auto roomButton = [&](const std::string& key, const std::string& label, const std::string& node) {
         bool current = key == g.KSalle();
-        auto* b = row->add<SkinnedButton>(app_);
+        auto* b = addButton(app_, *row,
+                            {.name = "Salle_" + key,
+                             .skin = "mcBtnSalle",
+                             .captions = {label},
+                             .notify = this,
+                             .click = current});
         b->setOnTap([this, b] { salleSelect(*b); });
         if (current) b->setText("clic", "1");
-        b->chargeSkin("mcBtnSalle", false, current, this, {label});
-        b->setName("Salle_" + key);
         b->setText("KSalle", key);
         b->setText("LSalle", label);
         b->setText("monXMLNode", node);

@@ -6,6 +6,7 @@
 #include "platform/display/TextField.h"
 #include "shell/Application.h"
 #include "shell/SkinEntry.h"
+#include "shell/SkinnedButton.h"
 #include "shell/specificDevice.h"
 
 namespace pupitre {
@@ -76,11 +77,14 @@ void mcFUTRONIX::afficheScenes() {
         std::vector<std::string> captions;
         if (std::string(s.child_value("AffTxtDft")) == "1") captions = {"", defaultCaption(place.number)};
         else captions = {s.child_value("Txt1"), s.child_value("Txt2"), s.child_value("Txt3")};
-        auto* b = container->add<mcBoutonInterface>(app_);
+        auto* b = addSkinned(app_, *container,
+                             {.name = "Scene_" + std::to_string(place.number),
+                              .skin = SceneSkin,
+                              .captions = captions,
+                              .x = place.x,
+                              .y = place.y,
+                              .notify = this});
         b->setText("iNumScene", std::to_string(place.number));
-        b->chargeSkin(SceneSkin, false, false, this, captions);
-        b->setName("Scene_" + std::to_string(place.number));
-        b->setPosition(place.x, place.y);
         b->on(EventType::Press, [this, b](Event&) { mcBtnScenePress(*b); });
     }
     // Drawn anew (another room, or the same one reloaded): no scene is marked as chosen.
@@ -100,9 +104,10 @@ void mcFUTRONIX::afficheVariateurs() {
         bool shown = std::string(command.child_value("Affchr")) == "1";
         row[i] = {shown, 0, reservedWidth(app_.globals.skinXML(), d.skin)};
         if (!shown) continue;
-        auto* b = container->add<mcBoutonInterface>(app_);
-        b->chargeSkin(d.skin, false, false, nullptr, {app_.globals.getMsg(d.caption)});
-        b->setName(d.name);
+        auto* b = addSkinned(app_, *container,
+                             {.name = d.name,
+                              .skin = d.skin,
+                              .captions = {app_.globals.getMsg(d.caption)}});
         std::string var = d.var;
         b->on(EventType::Press, [this, b, var](Event&) { commandeVariateur(var, *b); });
         row[i].width = b->getWidth();

@@ -5,6 +5,7 @@
 #include "domotics/mcDomotique.h"
 #include "engine/Emetteur.h"
 #include "shell/Application.h"
+#include "shell/SkinnedButton.h"
 #include "shell/mcBoutonInterface.h"
 
 namespace pupitre {
@@ -25,11 +26,9 @@ std::array<std::string, 3> mcGroupeModules::captionKeys(const std::string& kind)
 
 mcBoutonInterface* mcGroupeModules::button(const std::string& name, const std::string& skin,
                                            const std::string& caption, const std::string& code) {
-    auto* b = add<mcBoutonInterface>(app_);
     std::vector<std::string> captions;
     if (!caption.empty()) captions.push_back(caption);
-    b->chargeSkin(skin, false, false, nullptr, captions);
-    b->setName(name);
+    auto* b = addSkinned(app_, *this, {.name = name, .skin = skin, .captions = captions});
     if (!code.empty())
         b->on(EventType::Press, [this, b, code](Event&) { traiteCommandeDomotique(code, *b); });
     return b;

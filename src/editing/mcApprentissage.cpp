@@ -49,9 +49,11 @@ void mcApprentissage::afficher() {
     Point origin = globalToLocal({0, 0});
     mcFond_ = add<RectElement>("mcFond", Rect{origin.x, origin.y, double(sd::iWidthDevice), double(sd::iHeightDevice)},
                                Backdrop);
-    mcClipSkinFond = add<mcBoutonInterface>(app_);
-    mcClipSkinFond->chargeSkin("mcFondDialog", false, false, this, {app_.globals.getMsg("fTxtApprentissage")});
-    mcClipSkinFond->setName("mcClipSkinFond");
+    mcClipSkinFond = addSkinned(app_, *this,
+                                {.name = "mcClipSkinFond",
+                                 .skin = "mcFondDialog",
+                                 .captions = {app_.globals.getMsg("fTxtApprentissage")},
+                                 .notify = this});
 }
 
 void mcApprentissage::finChargement(mcBoutonInterface& element) {
@@ -122,15 +124,9 @@ TextField* mcApprentissage::chargeZoneTexte(Element& parent, const std::string& 
     return field;
 }
 
-SkinnedButton* mcApprentissage::bouton(const char* name, const char* caption, void (mcApprentissage::*action)()) {
-    auto* b = add<SkinnedButton>(app_, [this, action] { (this->*action)(); });
-    b->chargeSkin("mcBtnConfigurer", false, false, nullptr, {app_.globals.getMsg(caption)});
-    b->setName(name);
-    return b;
-}
-
 void mcApprentissage::layout() {
     laidOut_ = true;
+    const Globals& g = app_.globals;
     pugi::xml_node record = Commande();
     double left = mcClipSkinFond->getPadG(), top = mcClipSkinFond->getPadH();
     double inner = mcClipSkinFond->getWidth() - mcClipSkinFond->getPadG() - mcClipSkinFond->getPadD();
@@ -187,12 +183,36 @@ void mcApprentissage::layout() {
     pbApprentissage->setMaximum(100);
     pbApprentissage->setVisible(false);
 
-    BtnApprendre = bouton("BtnApprendre", "fTxtApprentissage", &mcApprentissage::apprendre);
-    BtnGCIRDB = bouton("BtnGCIRDB", "fTxtGCIRDB", &mcApprentissage::ouvrirGCIRDB);
-    BtnColler = bouton("BtnColler", "fTxtColler", &mcApprentissage::coller);
-    BtnFermer = bouton("BtnFermer", "fTxtFermerCfg", &mcApprentissage::fermer);
-    BtnTester = bouton("BtnTester", "fTxtTester", &mcApprentissage::tester);
-    BtnMemoriser = bouton("BtnMemoriser", "fTxtMemoriser", &mcApprentissage::memoriser);
+    BtnApprendre = addButton(app_, *this,
+                             {.name = "BtnApprendre",
+                              .skin = "mcBtnConfigurer",
+                              .captions = {g.getMsg("fTxtApprentissage")},
+                              .tap = [this] { apprendre(); }});
+    BtnGCIRDB = addButton(app_, *this,
+                          {.name = "BtnGCIRDB",
+                           .skin = "mcBtnConfigurer",
+                           .captions = {g.getMsg("fTxtGCIRDB")},
+                           .tap = [this] { ouvrirGCIRDB(); }});
+    BtnColler = addButton(app_, *this,
+                          {.name = "BtnColler",
+                           .skin = "mcBtnConfigurer",
+                           .captions = {g.getMsg("fTxtColler")},
+                           .tap = [this] { coller(); }});
+    BtnFermer = addButton(app_, *this,
+                          {.name = "BtnFermer",
+                           .skin = "mcBtnConfigurer",
+                           .captions = {g.getMsg("fTxtFermerCfg")},
+                           .tap = [this] { fermer(); }});
+    BtnTester = addButton(app_, *this,
+                          {.name = "BtnTester",
+                           .skin = "mcBtnConfigurer",
+                           .captions = {g.getMsg("fTxtTester")},
+                           .tap = [this] { tester(); }});
+    BtnMemoriser = addButton(app_, *this,
+                             {.name = "BtnMemoriser",
+                              .skin = "mcBtnConfigurer",
+                              .captions = {g.getMsg("fTxtMemoriser")},
+                              .tap = [this] { memoriser(); }});
     double h = BtnFermer->getHeight(), bottom = mcClipSkinFond->getHeight() - 18 - h;
     double x = 16;
     for (SkinnedButton* b : {BtnApprendre, BtnGCIRDB, BtnColler}) {

@@ -91,7 +91,6 @@ public:
 
 private:
     void layout();
-    SkinnedButton* bouton(const char* name, const char* caption, void (mcApprentissage::*action)());
     void tick();
     void finApprentissage();
     void champModifie();

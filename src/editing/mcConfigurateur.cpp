@@ -36,9 +36,11 @@ mcConfigurateur::mcConfigurateur(Application& app, ParentConfigurateur& parent)
     : Element("mcConfigurateur"), app_(app), Parent(parent) {}
 
 void mcConfigurateur::afficher() {
-    mcClipSkinFond = add<mcBoutonInterface>(app_);
-    mcClipSkinFond->chargeSkin("mcFondDialog", false, false, this, {app_.globals.getMsg("fTxtConfigurer")});
-    mcClipSkinFond->setName("mcClipSkinFond");
+    mcClipSkinFond = addSkinned(app_, *this,
+                                {.name = "mcClipSkinFond",
+                                 .skin = "mcFondDialog",
+                                 .captions = {app_.globals.getMsg("fTxtConfigurer")},
+                                 .notify = this});
     // The dialog follows the finger from its background (not from a control).
     mcClipSkinFond->on(EventType::Press, [this](Event&) {
         if (Stage* s = stage()) s->startDrag(this);
@@ -51,14 +53,6 @@ void mcConfigurateur::finChargement(mcBoutonInterface& element) {
 }
 
 void mcConfigurateur::echecChargement(mcBoutonInterface& element) { finChargement(element); }
-
-static SkinnedButton* makeButton(Application& app, Element& parent, const char* name, const char* skin,
-                          const std::string& caption, SkinnedButton::Tap tap, FinChargementListener* notify) {
-    auto* b = parent.add<SkinnedButton>(app, std::move(tap));
-    b->chargeSkin(skin, false, false, notify, {caption});
-    b->setName(name);
-    return b;
-}
 
 void mcConfigurateur::construit() {
     construit_ = true;
@@ -94,17 +88,36 @@ void mcConfigurateur::construit() {
     RadioBtnStandard->setSelected(true);
     radios_->onChange = [this](RadioButton&) { selectTypeAction(); };
 
-    BtnFermer = makeButton(app_, *this, "BtnFermer", "mcBtnConfigurer", g.getMsg("fTxtFermerCfg"),
-                           [this] { fermerConfigurateur(); }, nullptr);
+    const std::string back = "< " + g.getMsg("fTxtApercu");
+    BtnFermer = addButton(app_, *this,
+                          {.name = "BtnFermer",
+                           .skin = "mcBtnConfigurer",
+                           .captions = {g.getMsg("fTxtFermerCfg")},
+                           .tap = [this] { fermerConfigurateur(); }});
     BtnFermer->setPosition(16, height - 18 - BtnFermer->getHeight());
-    BtnPlacer = makeButton(app_, *this, "BtnPlacer", "mcBtnConfigurer", g.getMsg("fTxtPlacer"),
-                           [this] { placerAction(); }, nullptr);
+    BtnPlacer = addButton(app_, *this,
+                          {.name = "BtnPlacer",
+                           .skin = "mcBtnConfigurer",
+                           .captions = {g.getMsg("fTxtPlacer")},
+                           .tap = [this] { placerAction(); }});
     BtnPlacer->setPosition(width - 20 - BtnPlacer->getWidth(), height - 18 - BtnPlacer->getHeight());
 
-    BtnAction = makeButton(app_, *this, "BtnAction", "mcBtnSalle", "< " + g.getMsg("fTxtApercu"),
-                           [this] { selectTypeAction(); }, nullptr);
-    BtnMateriel = makeButton(app_, *this, "BtnMateriel", "mcBtnSalle", "", [this] { chargeMateriel(); }, nullptr);
-    BtnCategorie = makeButton(app_, *this, "BtnCategorie", "mcBtnSalle", "", [this] { chargeCategorie(); }, this);
+    BtnAction = addButton(app_, *this,
+                          {.name = "BtnAction",
+                           .skin = "mcBtnSalle",
+                           .captions = {back},
+                           .tap = [this] { selectTypeAction(); }});
+    BtnMateriel = addButton(app_, *this,
+                            {.name = "BtnMateriel",
+                             .skin = "mcBtnSalle",
+                             .captions = {""},
+                             .tap = [this] { chargeMateriel(); }});
+    BtnCategorie = addButton(app_, *this,
+                             {.name = "BtnCategorie",
+                              .skin = "mcBtnSalle",
+                              .captions = {""},
+                              .tap = [this] { chargeCategorie(); },
+                              .notify = this});
     // A back button taller than the room above its line is drawn smaller, so that the two
     // lines of step 3 stay inside the dialog.
     double h = BtnCategorie->getHeight();

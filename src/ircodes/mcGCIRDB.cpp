@@ -34,9 +34,11 @@ void mcGCIRDB::ouvrir(IRCodeEditor& editor, PopupListener onClose) {
     // The screen's corner, wherever the opener put the browser.
     Point origin = globalToLocal({0, 0});
     add<RectElement>("mcFond", Rect{origin.x, origin.y, double(sd::iWidthDevice), double(sd::iHeightDevice)}, Backdrop);
-    mcClipSkinFond = add<mcBoutonInterface>(app_);
-    mcClipSkinFond->chargeSkin("mcFondDialog", false, false, this, {app_.globals.getMsg("fTxtGCIRDB")});
-    mcClipSkinFond->setName("mcClipSkinFond");
+    mcClipSkinFond = addSkinned(app_, *this,
+                                {.name = "mcClipSkinFond",
+                                 .skin = "mcFondDialog",
+                                 .captions = {app_.globals.getMsg("fTxtGCIRDB")},
+                                 .notify = this});
     double w = mcClipSkinFond->getWidth() > 0 ? mcClipSkinFond->getWidth() : FrameWidth;
     double h = mcClipSkinFond->getHeight() > 0 ? mcClipSkinFond->getHeight() : FrameHeight;
     mcClipSkinFond->setPosition(origin.x + (sd::iWidthDevice - w) / 2, origin.y + (sd::iHeightDevice - h) / 2);
@@ -47,15 +49,6 @@ void mcGCIRDB::finChargement(mcBoutonInterface& element) {
 
 // Without its frame picture the browser still works.
 void mcGCIRDB::echecChargement(mcBoutonInterface& element) { finChargement(element); }
-
-SkinnedButton* mcGCIRDB::bouton(const char* name, const char* skin, const std::string& caption, double x, double y,
-                                std::function<void()> onTap) {
-    auto* b = add<SkinnedButton>(app_, std::move(onTap));
-    b->chargeSkin(skin, false, false, nullptr, {caption});
-    b->setName(name);
-    b->setPosition(x, y);
-    return b;
-}
 
 // The back buttons in a row at the top of the frame, the steps under them, Fermer at the bottom
 // left, Tester and Copier at the bottom right.
@@ -71,12 +64,27 @@ void mcGCIRDB::layout() {
     double buttonHeight = SkinEntry::height(g.skinXML(), "mcBtnConfigurer");
     double buttonWidth = SkinEntry::width(g.skinXML(), "mcBtnConfigurer");
     double buttonY = bottom + std::max(0.0, (padB - buttonHeight) / 2);
-    BtnFermer = bouton("BtnFermer", "mcBtnConfigurer", g.getMsg("fTxtFermerCfg"), left, buttonY,
-                       [this] { fermer("noCodeIR"); });
-    BtnCopier = bouton("BtnCopier", "mcBtnConfigurer", g.getMsg("fTxtCopier"), right - buttonWidth, buttonY,
-                       [this] { copier(); });
-    BtnTester = bouton("BtnTester", "mcBtnConfigurer", g.getMsg("fTxtTester"), right - 2 * buttonWidth - Gap,
-                       buttonY, [this] { tester(); });
+    BtnFermer = addButton(app_, *this,
+                          {.name = "BtnFermer",
+                           .skin = "mcBtnConfigurer",
+                           .captions = {g.getMsg("fTxtFermerCfg")},
+                           .tap = [this] { fermer("noCodeIR"); },
+                           .x = left,
+                           .y = buttonY});
+    BtnCopier = addButton(app_, *this,
+                          {.name = "BtnCopier",
+                           .skin = "mcBtnConfigurer",
+                           .captions = {g.getMsg("fTxtCopier")},
+                           .tap = [this] { copier(); },
+                           .x = right - buttonWidth,
+                           .y = buttonY});
+    BtnTester = addButton(app_, *this,
+                          {.name = "BtnTester",
+                           .skin = "mcBtnConfigurer",
+                           .captions = {g.getMsg("fTxtTester")},
+                           .tap = [this] { tester(); },
+                           .x = right - 2 * buttonWidth - Gap,
+                           .y = buttonY});
 
     // The three back buttons in a row, made smaller when the frame is narrower than they are.
     double backScale = 1;
@@ -85,8 +93,13 @@ void mcGCIRDB::layout() {
     double backWidth = SkinEntry::width(g.skinXML(), "mcBtnSalle") * backScale;
     double backHeight = SkinEntry::height(g.skinXML(), "mcBtnSalle") * backScale;
     auto back = [&](const char* name, const char* key, int index) {
-        SkinnedButton* b = bouton(name, "mcBtnSalle", "< " + g.getMsg(key), left + index * (backWidth + Gap), top,
-                                  [this, state = std::string(name + 3)] { EtapesGCIRDB->gotoEtat(state); });
+        SkinnedButton* b = addButton(app_, *this,
+                                     {.name = name,
+                                      .skin = "mcBtnSalle",
+                                      .captions = {"< " + g.getMsg(key)},
+                                      .tap = [this, state = std::string(name + 3)] { EtapesGCIRDB->gotoEtat(state); },
+                                      .x = left + index * (backWidth + Gap),
+                                      .y = top});
         b->setScale(backScale, backScale);
         return b;
     };

@@ -43,8 +43,6 @@ public:
 
 private:
     void layout();
-    SkinnedButton* bouton(const char* name, const char* skin, const std::string& caption, double x, double y,
-                          std::function<void()> onTap);
     void tester();
     void copier();
     void fermer(const char* result);

@@ -8,15 +8,18 @@ namespace pupitre {
 
 mcBoutonInterface* addBarButton(Application& app, display::Element& bar, const BarElement& element, bool selected,
                                 SkinnedButton::Tap onTap) {
-    mcBoutonInterface* button =
-        onTap ? bar.add<SkinnedButton>(app, std::move(onTap)) : bar.add<mcBoutonInterface>(app);
     std::vector<std::string> captions;
     if (!element.captionKey.empty()) captions.push_back(app.globals.getMsg(element.captionKey));
-    button->chargeSkin(element.skin, selected, false, nullptr, captions);
-    button->setName(element.name);
-    button->setPosition(element.x, element.y);
-    button->setVisible(element.visible);
-    return button;
+    ButtonOptions options{.name = element.name,
+                          .skin = element.skin,
+                          .captions = captions,
+                          .tap = std::move(onTap),
+                          .x = element.x,
+                          .y = element.y,
+                          .visible = element.visible,
+                          .selected = selected};
+    if (options.tap) return addButton(app, bar, std::move(options));
+    return addSkinned(app, bar, std::move(options));
 }
 
 MenuBarLayout::SkinSize skinSizes(Application& app) {

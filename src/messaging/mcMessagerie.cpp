@@ -33,17 +33,26 @@ mcMessagerie::mcMessagerie(Application& app) : Element("mcMessagerie"), app_(app
     FondNoir = add<RectElement>("FondNoir", Rect{0, 0, sd::iWidthDevice, sd::iHeightDevice}, Color{0x000000, 0.7});
 
     clipFondNoirMessagerie = add<RectElement>("clipFondNoirMessagerie", Rect{}, Color{0x0A0F16, 1}, std::nullopt, 1, 10);
-    FondMessagerie = add<mcBoutonInterface>(app);
-    FondMessagerie->chargeSkin("mcFondMessagerie", false, false, nullptr, {app.globals.getMsg("fTxtMessagerie")});
-    FondMessagerie->setName("FondMessagerie");
+    FondMessagerie = addSkinned(app, *this,
+                                {.name = "FondMessagerie",
+                                 .skin = "mcFondMessagerie",
+                                 .captions = {app.globals.getMsg("fTxtMessagerie")}});
     const double width = orDefault(FondMessagerie->getWidth(), DefaultWidth);
     const double height = orDefault(FondMessagerie->getHeight(), DefaultHeight);
     const double x = std::floor((sd::iWidthDevice - width) / 2), y = std::floor((sd::iHeightDevice - height) / 2);
     FondMessagerie->setPosition(x, y);
     clipFondNoirMessagerie->setRect({x, y, width, height});
 
-    BtnSupprimer = button("BtnSupprimer", "mcBtnSupprMsg", "fTxtSupprimer", &mcMessagerie::supprimerMessage);
-    BtnFermer = button("BtnFermer", "mcBtnFermerMsg", "fTxtFermer", &mcMessagerie::fermerMessagerie);
+    BtnSupprimer = addButton(app, *this,
+                             {.name = "BtnSupprimer",
+                              .skin = "mcBtnSupprMsg",
+                              .captions = {app.globals.getMsg("fTxtSupprimer")},
+                              .tap = [this] { supprimerMessage(); }});
+    BtnFermer = addButton(app, *this,
+                          {.name = "BtnFermer",
+                           .skin = "mcBtnFermerMsg",
+                           .captions = {app.globals.getMsg("fTxtFermer")},
+                           .tap = [this] { fermerMessagerie(); }});
     const double buttonHeight = orDefault(BtnSupprimer->getHeight(), DefaultButtonHeight);
     const double buttonY = y + height - ButtonRise - buttonHeight;
     BtnSupprimer->setPosition(x + ButtonInset, buttonY);
@@ -58,13 +67,6 @@ mcMessagerie::mcMessagerie(Application& app) : Element("mcMessagerie"), app_(app
     // A release anywhere in the centre (the backdrop, the panel, a button left with the finger)
     // gives both buttons back their full opacity; it comes after the buttons' own handling.
     on(EventType::Release, [this](Event&) { BoutonUpOutSide(); });
-}
-
-SkinnedButton* mcMessagerie::button(const char* name, const char* skin, const char* caption, void (mcMessagerie::*onTap)()) {
-    auto* b = add<SkinnedButton>(app_, [this, onTap] { (this->*onTap)(); });
-    b->chargeSkin(skin, false, false, nullptr, {app_.globals.getMsg(caption)});
-    b->setName(name);
-    return b;
 }
 
 void mcMessagerie::activationObjet() { BtnSupprimer->setVisible(ListeEnteteMessage->curMessage() != nullptr); }

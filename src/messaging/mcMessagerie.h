@@ -34,7 +34,6 @@ public:
     SkinnedButton* BtnFermer = nullptr;
 
 private:
-    SkinnedButton* button(const char* name, const char* skin, const char* caption, void (mcMessagerie::*onTap)());
 
     Application& app_;
     Alive alive_;

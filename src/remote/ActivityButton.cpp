@@ -20,7 +20,7 @@ void ActivityButton::load(bool click, bool selected, FinChargementListener* noti
     if (zone == "1" || zone == "2" || zone == "3") captions[std::size_t(zone[0] - '1')] = a.child_value("LActvt");
     // The screen repeats the click itself should the picture fail to load.
     if (click) setText("clic", "1");
-    chargeSkin(Skin, selected, click, notify, captions);
+    chargeSkin(Skin, {.captions = captions, .notify = notify, .selected = selected, .click = click});
     setName("Activite_" + key);
 }
 

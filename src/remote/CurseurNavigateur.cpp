@@ -7,8 +7,8 @@ CurseurNavigateur::CurseurNavigateur(Application& app, std::string name) : Eleme
     mcCurseurPageOff = add<mcBoutonInterface>(app);
     mcCurseurPageOn->setVisible(false);
     mcCurseurPageOff->setVisible(false);
-    mcCurseurPageOn->chargeSkin("mcCurseurPageOn", false, false, this);
-    mcCurseurPageOff->chargeSkin("mcCurseurPageOff", false, false, this);
+    mcCurseurPageOn->chargeSkin("mcCurseurPageOn", {.notify = this});
+    mcCurseurPageOff->chargeSkin("mcCurseurPageOff", {.notify = this});
 }
 
 void CurseurNavigateur::estSelectionne(bool selected) {

@@ -77,10 +77,12 @@ void EquipmentRemote::createNavigator() {
 }
 
 mcBoutonInterface* EquipmentRemote::createEquipmentButton(const std::string& name, pugi::xml_node mtrl) {
-    auto* b = add<mcBoutonInterface>(app_);
-    b->chargeSkin("mcBtnCurMat", false, false, nullptr, labelsOf(mtrl));
-    b->setName(name);
-    b->setPosition(sd::iPosXBtnMateriel, sd::iPosYBtnMateriel);
+    auto* b = addSkinned(app_, *this,
+                         {.name = name,
+                          .skin = "mcBtnCurMat",
+                          .captions = labelsOf(mtrl),
+                          .x = sd::iPosXBtnMateriel,
+                          .y = sd::iPosYBtnMateriel});
     b->setText("KMateriel", mtrl.child_value("KMtrl"));
     return b;
 }
@@ -166,29 +168,48 @@ void EquipmentRemote::gestionActivation() {
 
 // The edit bar.
 
-SkinnedButton* EquipmentRemote::editButton(const char* name, const char* skin, const char* caption, double x,
-                                              void (EquipmentRemote::*action)()) {
-    auto* b = add<SkinnedButton>(app_, [this, action] { (this->*action)(); });
-    b->chargeSkin(skin, false, false, nullptr, {app_.globals.getMsg(caption)});
-    b->setName(name);
-    b->setPosition(x, sd::iPosYMenuBas);
-    b->setVisible(false);
-    return b;
-}
-
 void EquipmentRemote::afficherMenu() {
     if (app_.globals.CfgLocale() == "1" || BtnConfigurer) return;
     double x = sd::iPosXMenuBas;
     const char* caption = bConfiguration ? "fTxtTerminer" : "fTxtConfigurer";
-    auto* configure = editButton("BtnConfigurer", "mcBtnConfigurer", caption, x, &EquipmentRemote::askToConfigure);
+    const Globals& g = app_.globals;
+    auto* configure = addButton(app_, *this,
+                                {.name = "BtnConfigurer",
+                                 .skin = "mcBtnConfigurer",
+                                 .captions = {g.getMsg(caption)},
+                                 .tap = [this] { askToConfigure(); },
+                                 .x = x,
+                                 .y = sd::iPosYMenuBas,
+                                 .visible = false});
     BtnConfigurer = ElementRef(configure);
     x += configure->getWidth() + 2;
     // Delete and Add page share a place: they never show together.
-    BtnSupprimer = ElementRef(editButton("BtnSupprimer", "mcBtnSupprimer", "fTxtSupprimer", x, &EquipmentRemote::supprAction));
-    auto* pagePlus = editButton("BtnPagePlus", "mcBtnPagePlus", "fTxtPagePlus", x, &EquipmentRemote::ajoutePage);
+    BtnSupprimer = ElementRef(addButton(app_, *this,
+                                        {.name = "BtnSupprimer",
+                                         .skin = "mcBtnSupprimer",
+                                         .captions = {g.getMsg("fTxtSupprimer")},
+                                         .tap = [this] { supprAction(); },
+                                         .x = x,
+                                         .y = sd::iPosYMenuBas,
+                                         .visible = false}));
+    auto* pagePlus = addButton(app_, *this,
+                               {.name = "BtnPagePlus",
+                                .skin = "mcBtnPagePlus",
+                                .captions = {g.getMsg("fTxtPagePlus")},
+                                .tap = [this] { ajoutePage(); },
+                                .x = x,
+                                .y = sd::iPosYMenuBas,
+                                .visible = false});
     BtnPagePlus = ElementRef(pagePlus);
     x += pagePlus->getWidth() + 2;
-    auto* learn = editButton("BtnApprentissage", "mcBtnConfigurer", "fTxtApprentissage", x, &EquipmentRemote::Apprentissage);
+    auto* learn = addButton(app_, *this,
+                            {.name = "BtnApprentissage",
+                             .skin = "mcBtnConfigurer",
+                             .captions = {g.getMsg("fTxtApprentissage")},
+                             .tap = [this] { Apprentissage(); },
+                             .x = x,
+                             .y = sd::iPosYMenuBas,
+                             .visible = false});
     BtnApprentissage = ElementRef(learn);
     fitEditBar(x + learn->getWidth());
 }

@@ -84,8 +84,6 @@ private:
     // The placement editor made in place of the actions layer; false when the panel has none.
     bool placeEditor();
     void fitEditBar(double rowRight);
-    SkinnedButton* editButton(const char* name, const char* skin, const char* caption, double x,
-                                 void (EquipmentRemote::*action)());
 
     Alive alive_;
 };

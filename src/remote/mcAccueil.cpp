@@ -1,10 +1,10 @@
 #include "remote/mcAccueil.h"
 
 #include "remote/ActivityButton.h"
-#include "remote/ColumnLayout.h"
 #include "remote/RemotePages.h"
 #include "shell/AnswerTriage.h"
 #include "shell/Application.h"
+#include "shell/ColumnLayout.h"
 #include "shell/RootViews.h"
 #include "shell/mcMessage.h"
 #include "shell/mcMessage.h"
@@ -37,9 +37,7 @@ double extentWidth(const Element& container) {
 } // namespace
 
 mcAccueil::mcAccueil(Application& app) : FrontScreen("clipAccueil"), app_(app) {
-    clipSkinFond = add<mcBoutonInterface>(app);
-    clipSkinFond->chargeSkin("mcFondAccueil", false, false, this);
-    clipSkinFond->setName("clipSkinFond");
+    clipSkinFond = addSkinned(app, *this, {.name = "clipSkinFond", .skin = "mcFondAccueil", .notify = this});
 }
 
 void mcAccueil::afficher(bool) {
@@ -81,18 +79,21 @@ void mcAccueil::backgroundArrived() {
 void mcAccueil::afficherBtnConnexion() {
     buttonsMade_ = true;
     Globals& g = app_.globals;
-    auto makeButton = [&](const char* name, const char* caption, double x, SkinnedButton::Tap tap) {
-        auto* b = add<SkinnedButton>(app_, std::move(tap));
-        b->chargeSkin("mcBtnMenuStd", false, false, nullptr, {g.getMsg(caption)});
-        b->setName(name);
-        b->setPosition(x, sd::iPosYMenuBas);
-        return b;
-    };
     // Signing out and quitting are behind the editing lock.
-    auto* connexion = makeButton("BtnConnexion", "fTxtConnexion", sd::iPosXMenuBas,
-                                 [this] { app_.editingLock.require(alive_.wrap([this] { gotoConnexion(); })); });
-    auto* exit = makeButton("BtnExit", "fTxtQuitter", sd::iPosXMenuBas + connexion->getWidth() + 8,
-                            [this] { app_.editingLock.require(alive_.wrap([this] { exitApplication(); })); });
+    auto* connexion = addButton(app_, *this,
+                                {.name = "BtnConnexion",
+                                 .skin = "mcBtnMenuStd",
+                                 .captions = {g.getMsg("fTxtConnexion")},
+                                 .tap = [this] { app_.editingLock.require(alive_.wrap([this] { gotoConnexion(); })); },
+                                 .x = sd::iPosXMenuBas,
+                                 .y = sd::iPosYMenuBas});
+    auto* exit = addButton(app_, *this,
+                           {.name = "BtnExit",
+                            .skin = "mcBtnMenuStd",
+                            .captions = {g.getMsg("fTxtQuitter")},
+                            .tap = [this] { app_.editingLock.require(alive_.wrap([this] { exitApplication(); })); },
+                            .x = sd::iPosXMenuBas + connexion->getWidth() + 8,
+                            .y = sd::iPosYMenuBas});
     BtnConnexion = ElementRef(connexion);
     BtnExit = ElementRef(exit);
 }
@@ -131,11 +132,14 @@ void mcAccueil::removeContainer(ElementRef& field) {
 
 SkinnedButton* mcAccueil::listButton(Element& container, const std::string& skin, const std::string& name,
                                      const std::string& caption, bool click, void (mcAccueil::*select)(mcBoutonInterface&)) {
-    auto* b = container.add<SkinnedButton>(app_);
+    auto* b = addButton(app_, container,
+                        {.name = name,
+                         .skin = skin,
+                         .captions = {caption},
+                         .notify = this,
+                         .click = click});
     b->setOnTap([this, b, select] { (this->*select)(*b); });
     if (click) b->setText("clic", "1");
-    b->chargeSkin(skin, false, click, this, {caption});
-    b->setName(name);
     return b;
 }
 

@@ -1,10 +1,10 @@
 #include "remote/mcDialog.h"
 
 #include "platform/display/RectElement.h"
-#include "remote/RowLayout.h"
 #include "remote/SourceDestOwner.h"
 #include "remote/mcAccueil.h"
 #include "shell/Application.h"
+#include "shell/RowLayout.h"
 #include "shell/specificDevice.h"
 
 namespace pupitre {
@@ -31,15 +31,19 @@ void mcDialog::setEntries(pugi::xml_node group, const std::string& kind) {
 void mcDialog::afficheFond() {
     Globals& g = app_.globals;
     mcFond = add<RectElement>("mcFond", Rect{0, 0, double(sd::iWidthDevice), double(sd::iHeightTelco)}, Backdrop);
-    mcClipSkinFond = add<mcBoutonInterface>(app_);
     std::string title = g.getMsg(strSourceDest == "Source" ? "fTxtSources" : "fTxtDestinations");
-    mcClipSkinFond->chargeSkin("mcFondDialog", false, false, this, {title});
-    mcClipSkinFond->setName("mcClipSkinFond");
+    mcClipSkinFond = addSkinned(app_, *this,
+                                {.name = "mcClipSkinFond",
+                                 .skin = "mcFondDialog",
+                                 .captions = {title},
+                                 .notify = this});
     double w = mcClipSkinFond->getWidth(), h = mcClipSkinFond->getHeight();
     mcClipSkinFond->setPosition((sd::iWidthDevice - w) / 2, (sd::iHeightDevice - h) / 2.6);
-    BtnFermer = add<SkinnedButton>(app_, [this] { fermerConfigurateur(); });
-    BtnFermer->chargeSkin("mcBtnConfigurer", false, false, nullptr, {g.getMsg("fTxtFermerCfg")});
-    BtnFermer->setName("BtnFermer");
+    BtnFermer = addButton(app_, *this,
+                          {.name = "BtnFermer",
+                           .skin = "mcBtnConfigurer",
+                           .captions = {g.getMsg("fTxtFermerCfg")},
+                           .tap = [this] { fermerConfigurateur(); }});
     BtnFermer->setPosition(mcClipSkinFond->x() + 16, mcClipSkinFond->y() + h - 18 - BtnFermer->getHeight());
 }
 
@@ -60,13 +64,14 @@ void mcDialog::afficheSourceDest() {
     for (pugi::xml_node entry : lvSrcDest->document_element().children()) {
         std::string key = entry.child_value("KElement");
         if (key == current) continue;
-        auto* b = mcSourceDest->add<SkinnedButton>(app_);
+        auto* b = addButton(app_, *mcSourceDest,
+                            {.name = "mcSourceDest" + key,
+                             .skin = "mcBtnLstSrcDest",
+                             .captions = {entry.child_value("LElement")}});
         b->setOnTap([this, b] {
             if (strSourceDest == "Source") sourceSelect(*b);
             else destSelect(*b);
         });
-        b->chargeSkin("mcBtnLstSrcDest", false, false, nullptr, {entry.child_value("LElement")});
-        b->setName("mcSourceDest" + key);
         b->setText("KCategorie", key);
         layout.place(*b);
     }

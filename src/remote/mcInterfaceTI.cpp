@@ -1,8 +1,9 @@
 #include "remote/mcInterfaceTI.h"
 
-#include "remote/ColumnLayout.h"
 #include "remote/mcTelcoIndiv.h"
 #include "shell/Application.h"
+#include "shell/ColumnLayout.h"
+#include "shell/SkinnedButton.h"
 
 namespace pupitre {
 
@@ -14,7 +15,7 @@ void mcInterfaceTI::afficher(bool) {
     if (!mcFondTI) {
         mcFondTI = static_cast<mcBoutonInterface*>(addChildAt(std::make_unique<mcBoutonInterface>(app_), 0));
         mcFondTI->setName("mcFondTI");
-        mcFondTI->chargeSkin("mcFondTI", false, false, this);
+        mcFondTI->chargeSkin("mcFondTI", {.notify = this});
     } else {
         afficheMateriel();
     }
@@ -42,10 +43,11 @@ void mcInterfaceTI::afficheMateriel() {
                                                "Salle", "KSll", g.KSalle().c_str())
                                          : pugi::xml_node();
     for (pugi::xml_node mtrl : salle.children("Mtrl")) {
-        auto* b = list->add<mcBoutonInterface>(app_);
-        b->chargeSkin("mcBtnLstMateriel", false, false, nullptr,
-                      {mtrl.child_value("LCtgr"), mtrl.child_value("LMrqu"), mtrl.child_value("LMtrl")});
-        b->setName(mtrl.attribute("KMtrl").value());
+        auto* b = addSkinned(app_, *list,
+                             {.name = mtrl.attribute("KMtrl").value(),
+                              .skin = "mcBtnLstMateriel",
+                              .captions = {mtrl.child_value("LCtgr"), mtrl.child_value("LMrqu"),
+                                           mtrl.child_value("LMtrl")}});
         b->setText("KMateriel", mtrl.child_value("KMtrl"));
         b->setText("KCategorie", mtrl.child_value("KCtgr"));
         b->on(EventType::Release, [this, b](Event&) { materielSelect(*b); });

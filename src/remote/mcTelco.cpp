@@ -3,11 +3,11 @@
 #include "engine/Emetteur.h"
 #include "platform/display/TextField.h"
 #include "remote/NavigateurPageTelco.h"
-#include "remote/RowLayout.h"
 #include "remote/mcAccueil.h"
 #include "remote/mcTelecommandes.h"
 #include "shell/AnswerTriage.h"
 #include "shell/Application.h"
+#include "shell/RowLayout.h"
 #include "shell/SkinnedButton.h"
 
 namespace pupitre {
@@ -179,11 +179,13 @@ void mcTelco::afficheSourceDest() {
     RowLayout layout(mcTelecommandes::SlotWidth);
     for (pugi::xml_node entry : lvSrcDest.children(entryName())) {
         std::string key = entry.child_value("KElement");
-        auto* b = list->add<SkinnedButton>(app_);
-        b->setOnTap([this, b] { srcDestSelect(*b); });
         // The source or destination in use is drawn selected.
-        b->chargeSkin("mcBtnLstSrcDest", key == KCategorie, false, nullptr, {entry.child_value("LElement")});
-        b->setName("mcSourceDest" + key);
+        auto* b = addButton(app_, *list,
+                            {.name = "mcSourceDest" + key,
+                             .skin = "mcBtnLstSrcDest",
+                             .captions = {entry.child_value("LElement")},
+                             .selected = key == KCategorie});
+        b->setOnTap([this, b] { srcDestSelect(*b); });
         b->setText("KCategorie", key);
         layout.place(*b);
     }
@@ -205,12 +207,13 @@ void mcTelco::afficheAutresMateriels() {
     RowLayout layout(mcTelecommandes::SlotWidth);
     int index = 0;
     for (pugi::xml_node mtrl : lvMonMateriel->document_element().children("Mtrl")) {
-        auto* b = list->add<SkinnedButton>(app_);
-        b->setOnTap([this, b] { MaterielSelect(*b); });
         // The equipment shown is drawn selected.
-        b->chargeSkin("mcBtnLstMateriel", index == iCurMateriel, false, nullptr,
-                      {mtrl.child_value("LMrqu"), mtrl.child_value("LMtrl")});
-        b->setName("mcAutreMateriel" + std::to_string(index));
+        auto* b = addButton(app_, *list,
+                            {.name = "mcAutreMateriel" + std::to_string(index),
+                             .skin = "mcBtnLstMateriel",
+                             .captions = {mtrl.child_value("LMrqu"), mtrl.child_value("LMtrl")},
+                             .selected = index == iCurMateriel});
+        b->setOnTap([this, b] { MaterielSelect(*b); });
         b->setText("iElement", std::to_string(index));
         layout.place(*b);
         ++index;

@@ -2,7 +2,6 @@
 
 #include "engine/Emetteur.h"
 #include "remote/ActivityButton.h"
-#include "remote/ColumnLayout.h"
 #include "remote/NavigateurPageTelco.h"
 #include "remote/RemotePages.h"
 #include "remote/mcAccueil.h"
@@ -10,6 +9,7 @@
 #include "remote/mcDialog.h"
 #include "shell/AnswerTriage.h"
 #include "shell/Application.h"
+#include "shell/ColumnLayout.h"
 #include "shell/mcMessage.h"
 #include "shell/mcMessage.h"
 #include "shell/specificDevice.h"
@@ -98,7 +98,8 @@ void mcTelcoUnique::createBackground() {
     Globals& g = app_.globals;
     backgroundSkin_ = g.masquerTU3() == "1" ? "mcFondTU2" : "mcFondTU";
     mcFondTelco = static_cast<mcBoutonInterface*>(addChildAt(std::make_unique<mcBoutonInterface>(app_), 0));
-    mcFondTelco->chargeSkin(backgroundSkin_, false, false, this, {g.LCategorie1(), g.LCategorie2(), g.LCategorie3()});
+    mcFondTelco->chargeSkin(backgroundSkin_,
+                            {.captions = {g.LCategorie1(), g.LCategorie2(), g.LCategorie3()}, .notify = this});
     mcFondTelco->setName("mcFondTelco");
     if (!g.Gestuelle()) return;
     mcFondTelco->on(EventType::Swipe, [this](Event& gesture) {
@@ -178,15 +179,6 @@ void mcTelcoUnique::afficheTelco() {
     chargeActions(false);
 }
 
-mcBoutonInterface* mcTelcoUnique::bottomButton(const char* name, const char* skin, const char* caption, double x,
-                                              void (mcTelcoUnique::*action)()) {
-    auto* b = add<SkinnedButton>(app_, [this, action] { (this->*action)(); });
-    b->chargeSkin(skin, false, false, nullptr, {app_.globals.getMsg(caption)});
-    b->setName(name);
-    b->setPosition(x, sd::iPosYMenuBas);
-    return b;
-}
-
 void mcTelcoUnique::afficherMenu() {
     Globals& g = app_.globals;
     double x = sd::iPosXMenuBas;
@@ -194,19 +186,37 @@ void mcTelcoUnique::afficherMenu() {
         // Made once for the life of the view.
         if (BtnSource) return;
         if (countOf(lvSrc, "Source") > 1) {
-            auto* b = bottomButton("BtnSource", "mcBtnSources", "fTxtSources", x, &mcTelcoUnique::afficheSource);
+            auto* b = addButton(app_, *this,
+                                {.name = "BtnSource",
+                                 .skin = "mcBtnSources",
+                                 .captions = {g.getMsg("fTxtSources")},
+                                 .tap = [this] { afficheSource(); },
+                                 .x = x,
+                                 .y = sd::iPosYMenuBas});
             BtnSource = ElementRef(b);
             x += b->getWidth() + 2;
         }
         if (Element* dest = BtnDest.get()) dest->setX(x); // made for an earlier activity: it follows BtnSource
         else if (countOf(lvDest, "Destination") > 1)
-            BtnDest = ElementRef(bottomButton("BtnDest", "mcBtnDestinations", "fTxtDestinations", x, &mcTelcoUnique::afficheDest));
+            BtnDest = ElementRef(addButton(app_, *this,
+                                           {.name = "BtnDest",
+                                            .skin = "mcBtnDestinations",
+                                            .captions = {g.getMsg("fTxtDestinations")},
+                                            .tap = [this] { afficheDest(); },
+                                            .x = x,
+                                            .y = sd::iPosYMenuBas}));
         return;
     }
     pugi::xml_node activites = lvActivites ? lvActivites->document_element() : pugi::xml_node();
     if (BtnActivite || countOf(activites, "Activite") <= 1 || g.MasquerBtnActivite()) return;
-    auto* b = bottomButton("BtnActivite", "mcBtnMenuStd", "fTxtActivite", x, &mcTelcoUnique::afficheActivites);
-    b->setVisible(false);
+    auto* b = addButton(app_, *this,
+                        {.name = "BtnActivite",
+                         .skin = "mcBtnMenuStd",
+                         .captions = {g.getMsg("fTxtActivite")},
+                         .tap = [this] { afficheActivites(); },
+                         .x = x,
+                         .y = sd::iPosYMenuBas,
+                         .visible = false});
     BtnActivite = ElementRef(b);
 }
 

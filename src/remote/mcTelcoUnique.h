@@ -76,8 +76,6 @@ private:
     void compatibleListArrived(bool thisOneHasEntries, bool otherPresent, bool otherHasEntries);
     void afficheTelco();
     void openDialog(pugi::xml_node group, const std::string& kind);
-    mcBoutonInterface* bottomButton(const char* name, const char* skin, const char* caption, double x,
-                                   void (mcTelcoUnique::*action)());
     bool activityListShown() const;
     // The button names the activity the view shows (it is highlighted in the list).
     bool isCurrentActivity(const ActivityButton& button) const;

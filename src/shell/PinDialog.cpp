@@ -34,7 +34,7 @@ PinDialog::PinDialog(Application& app, EditingLock& lock) : Element("mcCodeVerro
     add<RectElement>("mcFond", Rect{0, 0, Stage::Width, Stage::Height}, Backdrop);
     fond_ = add<mcBoutonInterface>(app_);
     fond_->setName("mcClipSkinFond");
-    fond_->chargeSkin("mcFondDialog", false, false, this, {app_.globals.getMsg("fTxtCodeVerrou")});
+    fond_->chargeSkin("mcFondDialog", {.captions = {app_.globals.getMsg("fTxtCodeVerrou")}, .notify = this});
 }
 
 PinDialog::~PinDialog() = default;
@@ -43,14 +43,6 @@ void PinDialog::finChargement(mcBoutonInterface& element) {
     if (&element != fond_ || laidOut_) return;
     laidOut_ = true;
     layout();
-}
-
-SkinnedButton* PinDialog::key(const std::string& name, const std::string& caption, std::function<void()> tap) {
-    auto* b = add<SkinnedButton>(app_, std::move(tap));
-    b->chargeSkin(KeySkin, false, false, nullptr, {caption});
-    b->setName(name);
-    keys_.push_back(b);
-    return b;
 }
 
 void PinDialog::layout() {
@@ -64,10 +56,22 @@ void PinDialog::layout() {
 
     for (char d : std::string(DigitOrder) + "0") {
         std::string digit(1, d);
-        key("BtnChiffre" + digit, digit, [this, d] { typeDigit(d); });
+        keys_.push_back(addButton(app_, *this,
+                                  {.name = "BtnChiffre" + digit,
+                                   .skin = KeySkin,
+                                   .captions = {digit},
+                                   .tap = [this, d] { typeDigit(d); }}));
     }
-    key("BtnEffacer", app_.globals.getMsg("fTxtEffacer"), [this] { clearDigits(); });
-    key("BtnValider", app_.globals.getMsg("fTxtValider"), [this] { confirm(); });
+    keys_.push_back(addButton(app_, *this,
+                              {.name = "BtnEffacer",
+                               .skin = KeySkin,
+                               .captions = {app_.globals.getMsg("fTxtEffacer")},
+                               .tap = [this] { clearDigits(); }}));
+    keys_.push_back(addButton(app_, *this,
+                              {.name = "BtnValider",
+                               .skin = KeySkin,
+                               .captions = {app_.globals.getMsg("fTxtValider")},
+                               .tap = [this] { confirm(); }}));
 
     // Three columns: 1–9, then Clear, 0, OK; the keys shrink to fit what is left of the dialog.
     double cancelHeight = 44;
@@ -82,9 +86,11 @@ void PinDialog::layout() {
         b->setPosition(x0 + (i % 3) * (kw * scale + Gap), y0 + (i / 3) * (kh * scale + Gap));
     }
 
-    auto* cancel = add<SkinnedButton>(app_, [this] { lock_.cancelled(); });
-    cancel->chargeSkin("mcBtnConfigurer", false, false, nullptr, {app_.globals.getMsg("fTxtAnnuler")});
-    cancel->setName("BtnAnnuler");
+    auto* cancel = addButton(app_, *this,
+                             {.name = "BtnAnnuler",
+                              .skin = "mcBtnConfigurer",
+                              .captions = {app_.globals.getMsg("fTxtAnnuler")},
+                              .tap = [this] { lock_.cancelled(); }});
     cancel->setPosition(fond_->x() + 16, fond_->y() + h - 18 - cancel->getHeight());
 
     showDots();

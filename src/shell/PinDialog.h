@@ -33,7 +33,6 @@ public:
 private:
     void layout();
     display::TextField* centredLine(const char* name, double size, std::uint32_t colour, display::Rect place);
-    SkinnedButton* key(const std::string& name, const std::string& caption, std::function<void()> tap);
     void typeDigit(char digit);
     void clearDigits();
     void confirm();

@@ -15,4 +15,29 @@ SkinnedButton::SkinnedButton(Application& app, Tap onTap) : mcBoutonInterface(ap
     });
 }
 
+namespace {
+
+template <class Skinned>
+Skinned* load(Skinned* element, ButtonOptions options) {
+    element->chargeSkin(options.skin, {.captions = std::move(options.captions),
+                                       .notify = options.notify,
+                                       .selected = options.selected,
+                                       .click = options.click});
+    element->setName(std::move(options.name));
+    if (options.x != 0 || options.y != 0) element->setPosition(options.x, options.y);
+    if (!options.visible) element->setVisible(false);
+    return element;
+}
+
+} // namespace
+
+SkinnedButton* addButton(Application& app, Element& parent, ButtonOptions options) {
+    auto* button = parent.add<SkinnedButton>(app, std::move(options.tap));
+    return load(button, std::move(options));
+}
+
+mcBoutonInterface* addSkinned(Application& app, Element& parent, ButtonOptions options) {
+    return load(parent.add<mcBoutonInterface>(app), std::move(options));
+}
+
 } // namespace pupitre

@@ -8,11 +8,10 @@ namespace pupitre {
 
 // A skinned element that acts when tapped: a press dims it (half opacity), the release undims
 // it and then runs the tap callback, which may remove the button (the callback is the last thing
-// it does). In place of wiring `boutonMouseDown` / `boutonMouseUp` by hand:
+// it does). In place of wiring `boutonMouseDown` / `boutonMouseUp` by hand. Made with addButton:
 //
-//   auto* b = add<SkinnedButton>(app_, [this] { gotoConnexion(); });
-//   b->chargeSkin("mcBtnMenuStd", false, false, nullptr, {app_.globals.getMsg("fTxtConnexion")});
-//   b->setName("BtnConnexion");
+//   addButton(app_, *this, {.name = "BtnConnexion", .skin = "mcBtnMenuStd",
+//                           .captions = {g.getMsg("fTxtConnexion")}, .tap = [this] { gotoConnexion(); }});
 //
 // A release that reaches the button from a press begun elsewhere acts too, as with any release
 // of the panel.
@@ -27,5 +26,25 @@ public:
 private:
     Tap onTap_;
 };
+
+// Everything a button is made of. The name is set after the skin is loaded (loading names the
+// element after its skin).
+struct ButtonOptions {
+    std::string name;
+    std::string skin;
+    std::vector<std::string> captions = {};
+    SkinnedButton::Tap tap = nullptr;
+    double x = 0, y = 0;
+    bool visible = true;
+    FinChargementListener* notify = nullptr;
+    bool selected = false;
+    bool click = false;
+};
+
+// Adds a button as the last child of parent.
+SkinnedButton* addButton(Application& app, display::Element& parent, ButtonOptions options);
+// Adds a skinned element that is not tapped (a background, a title, an element that acts on the
+// press itself): the same options without a tap.
+mcBoutonInterface* addSkinned(Application& app, display::Element& parent, ButtonOptions options);
 
 } // namespace pupitre

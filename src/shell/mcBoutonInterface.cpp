@@ -44,10 +44,10 @@ std::uint32_t mcBoutonInterface::parseColour(const std::string& text) {
 
 mcBoutonInterface::mcBoutonInterface(Application& app) : app_(app) {}
 
-void mcBoutonInterface::chargeSkin(const std::string& skinName, bool selected, bool click,
-                                   FinChargementListener* notify, std::vector<std::string> captions) {
+void mcBoutonInterface::chargeSkin(const std::string& skinName, SkinOptions options) {
     setName(skinName);
-    monParent = notify;
+    monParent = options.notify;
+    const std::vector<std::string>& captions = options.captions;
     skin_ = app_.globals.skinXML();
     attributs_ = pugi::xml_node();
     if (skin_) {
@@ -57,8 +57,8 @@ void mcBoutonInterface::chargeSkin(const std::string& skinName, bool selected, b
     }
     monTexte_.clear();
     for (int n = 1; texte(n); ++n) monTexte_.push_back(showsCaption(n) && std::size_t(n) <= captions.size() ? captions[n - 1] : "");
-    selected_ = selected;
-    click_ = click;
+    selected_ = options.selected;
+    click_ = options.click;
     raffraichirSkin(skinName, false);
 }
 

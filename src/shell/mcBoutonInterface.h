@@ -29,6 +29,18 @@ public:
     virtual void echecChargement(mcBoutonInterface& element) {}
 };
 
+// How a skinned element loads: the texts of its caption zones (zone 1 first), who is told once
+// the picture has loaded, whether the captions start in the selected colour, and whether the
+// element acts once loaded as if released (a choice the panel makes by itself at start).
+//
+//   b->chargeSkin("mcBtnConfigurer", {.captions = {g.getMsg("fTxtAnnuler")}});
+struct SkinOptions {
+    std::vector<std::string> captions = {};
+    FinChargementListener* notify = nullptr;
+    bool selected = false;
+    bool click = false;
+};
+
 // A picture of the member's skin with numbered caption zones over it and, optionally, a personal
 // background under it. Nearly every button and background after set-up is one.
 class mcBoutonInterface : public display::Element, public RefreshableView {
@@ -36,8 +48,7 @@ public:
     explicit mcBoutonInterface(Application& app);
     const char* kind() const override { return "skinned"; }
 
-    void chargeSkin(const std::string& skinName, bool selected = false, bool click = false,
-                    FinChargementListener* notify = nullptr, std::vector<std::string> captions = {});
+    void chargeSkin(const std::string& skinName, SkinOptions options = {});
     void raffraichirSkin(const std::string& skinName, bool flag = false) override;
 
     double getWidth(double scale = 1) const;

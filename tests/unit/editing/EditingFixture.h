@@ -33,7 +33,7 @@ class FakeRemote : public display::Element, public EditableRemote, public Remote
 public:
     explicit FakeRemote(Application& app) : Element("clipKCategorie1"), app_(app) {
         fond = add<mcBoutonInterface>(app);
-        fond->chargeSkin("mcFondTU", false, false, nullptr, {"", "", "", ""});
+        fond->chargeSkin("mcFondTU", {.captions = {"", "", "", ""}});
         fond->setName("mcFondTelco");
     }
     RemotePageOwner& pages() override { return *this; }

@@ -46,7 +46,7 @@ protected:
     mcBoutonInterface* make(const std::string& name, std::vector<std::string> captions = {"A", "B"}, bool selected = false,
                             bool click = false) {
         auto* e = app.stage.add<mcBoutonInterface>(app);
-        e->chargeSkin(name, selected, click, &recorder, captions);
+        e->chargeSkin(name, {.captions = captions, .notify = &recorder, .selected = selected, .click = click});
         platform.loopImpl.runPending();
         return e;
     }
@@ -89,7 +89,7 @@ TEST_F(SkinnedElement, APictureThatFailsBuildsNoCaptionsNotifiesNobodyAndSendsNo
     int releases = 0;
     auto* e = app.stage.add<mcBoutonInterface>(app);
     e->on(display::EventType::Release, [&](display::Event&) { ++releases; });
-    e->chargeSkin("mcBtnSalle", false, true, &recorder, {"A", "B"});
+    e->chargeSkin("mcBtnSalle", {.captions = {"A", "B"}, .notify = &recorder, .click = true});
     platform.loopImpl.runPending();
     EXPECT_FALSE(e->zone(2));
     EXPECT_TRUE(recorder.loaded.empty());
@@ -103,7 +103,7 @@ TEST_F(SkinnedElement, ClickFlagSendsAReleaseAfterEachLoad) {
         EXPECT_EQ(ev.target, e);
         ++releases;
     });
-    e->chargeSkin("mcBtnSalle", false, true, nullptr, {"A"});
+    e->chargeSkin("mcBtnSalle", {.captions = {"A"}, .click = true});
     EXPECT_EQ(releases, 0) << "only once the picture has loaded";
     platform.loopImpl.runPending();
     EXPECT_EQ(releases, 1);
@@ -119,7 +119,7 @@ TEST_F(SkinnedElement, AClickListenerMayDestroyTheElement) {
     auto* list = app.stage.add<display::Element>("list");
     auto* e = list->add<mcBoutonInterface>(app);
     e->on(display::EventType::Release, [list](display::Event&) { list->removeFromParent(); });
-    e->chargeSkin("mcBtnSalle", false, true, &recorder, {"A"});
+    e->chargeSkin("mcBtnSalle", {.captions = {"A"}, .notify = &recorder, .click = true});
     platform.loopImpl.runPending();
     EXPECT_EQ(app.stage.numChildren(), 0u);
     EXPECT_TRUE(recorder.loaded.empty()) << "nobody is told about an element that is gone";
@@ -168,7 +168,7 @@ TEST_F(SkinnedElement, PersonalBackgroundRules) {
         app.navigation.setTypeEcran(c.typeEcran);
         auto* e = app.stage.add<mcBoutonInterface>(app);
         e->PageCourante = c.page;
-        e->chargeSkin("mcFondTU", false, false, nullptr, {"x"});
+        e->chargeSkin("mcFondTU", {.captions = {"x"}});
         platform.loopImpl.runPending();
         auto* background = dynamic_cast<display::PictureElement*>(e->getChildByName("mcFondPerso"));
         ASSERT_TRUE(background);
