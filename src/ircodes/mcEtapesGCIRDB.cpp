@@ -282,6 +282,9 @@ std::string mcEtapesGCIRDB::apercuCode(const std::string& text) const {
         else high = mid - 1;
     }
     while (low > 0 && low < text.size() && (static_cast<unsigned char>(text[low]) & 0xC0) == 0x80) --low;
+    // A number is never cut: the preview ends after the last comma that fits.
+    if (std::size_t comma = text.rfind(',', low ? low - 1 : 0); comma != std::string::npos && comma + 12 >= low)
+        low = comma + 1;
     return text.substr(0, low) + "\u2026";
 }
 

@@ -247,7 +247,7 @@ TEST_F(BrowserTest, ALongCodeShowsWholeLinesEndingWithAnEllipsisAndIsCopiedWhole
     ASSERT_TRUE(preview && preview->visible());
     const std::string& shown = preview->textContent();
     ASSERT_GE(shown.size(), 3u);
-    EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");
+    EXPECT_EQ(shown.substr(shown.size() - 4), ",\u2026") << "no number is cut";
     const display::TextFormat& f = preview->format();
     const double wrap = preview->fieldWidth() - 4;
     const double line = platform.fonts().measure("A", f.font, f.size, f.letterSpacing, wrap).height;
