@@ -1,4 +1,5 @@
 #include "FakeCodeEditor.h"
+#include "TreePaths.h"
 #include "app/Panel.h"
 #include "automation/Gestures.h"
 #include "editing/mcApprentissage.h"

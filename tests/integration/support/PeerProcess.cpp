@@ -1,4 +1,5 @@
 #include "support/PeerProcess.h"
+#include "TreePaths.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

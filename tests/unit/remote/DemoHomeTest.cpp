@@ -1,6 +1,7 @@
 // The demo home is what a new user tries first: every key must drive the equipment that the title
 // above it names. These checks read the demo member's folder as the service serves it.
 #include "shell/specificDevice.h"
+#include "TreePaths.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
