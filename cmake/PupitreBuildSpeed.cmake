@@ -12,7 +12,7 @@ if(PUPITRE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER AND NOT DEFINED ENV{CMAKE_
   endif()
 endif()
 
-option(PUPITRE_PCH "precompiled headers for the test targets" ON)
+option(PUPITRE_PCH "precompiled headers for the test targets and the simulated home" ON)
 
 # pupitre_precompile(<target> <header>...): the headers, parsed once for the whole target.
 function(pupitre_precompile target)
