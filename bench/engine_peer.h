@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "support/EngineProbe.h"
 
 namespace pupitre::bench {
 
@@ -57,7 +58,7 @@ struct EngineOnQt {
                            "</AdresseIPDirecte><AdresseModule>1</AdresseModule><AdresseConnecteur>1</AdresseConnecteur>"
                            "</IRT></L>";
         list->load_string(text.c_str());
-        engine.ListeGlobalC = list;
+        engine.setDeviceList(Emetteur::DeviceList::GlobalCache, list);
     }
     QTemporaryDir storage;
     QtPlatform platform;

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include "support/EngineProbe.h"
 
 namespace pupitre::bench {
 namespace {
@@ -46,7 +47,7 @@ void WalkTiming(benchmark::State& state) {
 
     using Clock = std::chrono::steady_clock;
     std::vector<Clock::time_point> sent;
-    panel.engine.monSocketGCIR.onCommandSent = [&](const telnetEvent&) { sent.push_back(Clock::now()); };
+    EngineProbe::gcIr(panel.engine).onCommandSent = [&](const telnetEvent&) { sent.push_back(Clock::now()); };
     std::vector<double> errorsMs;
     for (auto _ : state) {
         sent.clear();

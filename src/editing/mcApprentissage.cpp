@@ -290,7 +290,7 @@ void mcApprentissage::finApprentissage() {
     Emetteur& engine = app_.emetteur;
     // The unit's kind is read before the connection is let go (the current device record).
     engine.arreteApprentissage();
-    engine.monSocketGCIR.setCurEcouteur(nullptr);
+    engine.dropLearningListener();
     if (pbApprentissage) pbApprentissage->setValue(0);
     if (BtnApprendre) BtnApprendre->setAlpha(1);
 }

@@ -350,6 +350,14 @@ void Emetteur::pageLaidOut() {
 
 // Device lists.
 
+void Emetteur::setDeviceList(DeviceList list, XmlDocument document) {
+    switch (list) {
+    case DeviceList::IrTrans: ListeIRTrans = std::move(document); break;
+    case DeviceList::GlobalCache: ListeGlobalC = std::move(document); break;
+    case DeviceList::Hue: ListeHUE = std::move(document); break;
+    }
+}
+
 void Emetteur::lookUp(const XmlDocument& list, const std::string& key) {
     propEmetteur_.reset();
     if (!list) return;
@@ -398,6 +406,8 @@ void Emetteur::arreteApprentissage() {
     if (!estGcSsType_GC100()) monSocketGCIR.sendCommande("stop_IRL");
     monSocketGCIR.stopConnexion();
 }
+
+void Emetteur::dropLearningListener() { monSocketGCIR.setCurEcouteur(nullptr); }
 
 bool Emetteur::estGcSsType_GC100() const { return F::field(PropEmetteur(), "SsType") == GcSsType_GC100; }
 
@@ -457,6 +467,27 @@ bool Emetteur::idle() const {
                                   &monSocketUSBUIRT})
         if (!c->pendingCommand().empty()) return false;
     return monSocketOWN.pendingCommand().empty();
+}
+
+std::string Emetteur::pendingWork() const {
+    std::string why;
+    if (stepOpen_) why += " the step still waits for its answer;";
+    if (backgroundWork_ > 0) why += " work beside the step is not finished;";
+    if (busyIr_.waiting()) why += " an infrared code refused as busy waits to be sent again;";
+    const std::pair<const char*, const telnetSocket*> connections[] = {
+        {"Global Caché", &monSocketGCIR},
+        {"Global Caché serial", &monSocketGCRS232},
+        {"RS232 via Ethernet", &monSocketEthernet},
+        {"USB-UIRT", &monSocketUSBUIRT},
+    };
+    for (const auto& [name, c] : connections)
+        if (!c->pendingCommand().empty())
+            why += std::string(" a command waits for the ") + name + " connection to " + c->curHost() + ":" +
+                   std::to_string(c->curPort()) + ";";
+    if (!monSocketOWN.pendingCommand().empty())
+        why += " a command waits for the OpenWebNet channel to " + monSocketOWN.curHost + ":" +
+               std::to_string(monSocketOWN.curPort) + ";";
+    return why;
 }
 
 } // namespace pupitre

@@ -45,20 +45,19 @@ class Driver;
 // The command engine (`emetteur`): turns command records into traffic for the devices of the
 // home. One instance lives in the application object for the whole run.
 //
-// A press, as the callers run it:
-//   if (engine.bActionEnCours()) return;        // one press at a time
-//   globals.setMcCurAction(element);            // what the context's press feedback shows
-//   engine.EffetDown();                         // busy, element dimmed
+// A press, as the panel's press port runs it (screens never call EffetDown themselves):
+//   EffetDown();                               // busy, element dimmed (refused while busy)
 //   // then a walk of one or two sequences, which ends the press itself (EffetUp):
-//   engine.traiteSequence(Sequence(action.child("Sequences")), Sequence(), "0");
+//   traiteSequence(Sequence(action.child("Sequences")), Sequence(), "0");
 //   // or a home-automation sequence alone, which ends the press too:
-//   engine.initSequenceDOM(Sequence(grpCmd));
-//   // or a single command record, whose press the caller ends (EffetUp on release):
-//   engine.AV_Commande(Sequence(record));
-//   engine.envoiCommande();                     // the same command again (repeat while held)
+//   initSequenceDOM(Sequence(grpCmd));
+//   // or a single command record, whose press the port's handle ends (EffetUp on release):
+//   AV_Commande(Sequence(record));
+//   envoiCommande();                           // the same command again (repeat while held)
 //
 // The engine creates its five TCP connections at construction, in this order:
-// monSocketGCIR, monSocketGCRS232, monSocketEthernet, monSocketUSBUIRT, monSocketOWN.
+// monSocketGCIR, monSocketGCRS232, monSocketEthernet, monSocketUSBUIRT, monSocketOWN. They and
+// the device lists are the engine's own: only its drivers reach them.
 class Emetteur : public DriverCodes {
 public:
     // TCP port of a Global Caché unit's command port.
@@ -78,8 +77,10 @@ public:
     // EffetDown, EffetUp and a page layout.
     bool bActionEnCours() const { return bActionEnCours_; }
 
-    // Device lists (root element not read; `IRT` children), filled at start-up.
-    XmlDocument ListeIRTrans, ListeGlobalC, ListeHUE;
+    // The device lists (root element not read; `IRT` children), filled at start-up.
+    enum class DeviceList { IrTrans, GlobalCache, Hue };
+    void setDeviceList(DeviceList list, XmlDocument document);
+
 
     // Addresses from the profile.
     std::string ZIBASEIP, USBUIRT_IP, EvntGhstIP;
@@ -124,20 +125,16 @@ public:
     void whenIdle(std::function<void()> then);
     // Neither a walk nor a press holds the engine.
     bool available() const { return !walking_ && !bActionEnCours_; }
-    bool walkUnderWay() const { return walking_; }
     static std::string getLibellePilotePar(const std::string& code);
     void writeTrace(const std::string& text);
 
     // Global Caché IR learning: learned codes reach the listener as telnetEvents.
     void demarreApprentissageGC(const std::string& KMdlIR, telnetListener listener);
     void arreteApprentissage();
+    // Learned codes no longer reach the listener given to demarreApprentissageGC.
+    void dropLearningListener();
     bool estGcSsType_GC100() const;
 
-    Socket4GC monSocketGCIR;
-    Socket4GC monSocketGCRS232;
-    telnetSocket monSocketEthernet;
-    telnetSocket monSocketUSBUIRT;
-    ownSocket monSocketOWN;
 
     // IRTrans remote name of the current step (set when the driver is prepared).
     std::string remote;
@@ -149,9 +146,6 @@ public:
     const std::string& strTypeModule() const { return strTypeModule_; }
     // The current device record; every field reads as "" when no unit matched.
     pugi::xml_node PropEmetteur() const { return propEmetteur_.first_child(); }
-    void getIRTrans(const std::string& key) { lookUp(ListeIRTrans, key); }
-    void getGlobalC(const std::string& key) { lookUp(ListeGlobalC, key); }
-    void getHUE(const std::string& key) { lookUp(ListeHUE, key); }
     // Wraps a callback so that it does nothing once the engine is gone.
     template <class F>
     auto guarded(F fn) const {
@@ -201,6 +195,40 @@ public:
     // Observation (tools and tests).
     int iCptCommande() const { return iCptCommande_; }
     pugi::xml_node maSequenceDetail() const { return detail_; }
+    // Nothing left to do: no step or pause, no background work, no command waiting on a
+    // connection, no refused infrared code waiting to be sent again.
+    bool idle() const;
+    // What keeps the engine from being idle, said in words (empty when it is idle).
+    std::string pendingWork() const;
+
+private:
+    // The drivers speak through the engine's connections and look their units up in its lists;
+    // the probe lets the engine's tests watch them.
+    friend class EthernetDriver;
+    friend class GlobalCacheIRDriver;
+    friend class GlobalCacheSerialDriver;
+    friend class GlobalCacheUnit;
+    friend class HueDriver;
+    friend class IRTransDriver;
+    friend class OpenWebNetDriver;
+    friend class RelayDriver;
+    friend class UsbUirtDriver;
+    friend struct EngineProbe;
+
+    Socket4GC monSocketGCIR;
+    Socket4GC monSocketGCRS232;
+    telnetSocket monSocketEthernet;
+    telnetSocket monSocketUSBUIRT;
+    ownSocket monSocketOWN;
+
+    // Device lists (root element not read; `IRT` children), filled at start-up.
+    XmlDocument ListeIRTrans, ListeGlobalC, ListeHUE;
+    void getIRTrans(const std::string& key) { lookUp(ListeIRTrans, key); }
+    void getGlobalC(const std::string& key) { lookUp(ListeGlobalC, key); }
+    void getHUE(const std::string& key) { lookUp(ListeHUE, key); }
+    // A walk under way: from its start (or a single command's) to its end (EffetUp).
+    bool walkUnderWay() const { return walking_; }
+    // Observation.
     bool pausePending() const { return iPause_.active(); }
     // A walk is under way: a step, a pause or the next sequence is still to come.
     bool walkRunning() const { return iCptCommande_ != -1; }
@@ -209,11 +237,7 @@ public:
     std::size_t backgroundWork() const { return backgroundWork_; }
     // A code refused with busyIR waits to be sent again.
     bool infraredWaiting() const { return busyIr_.waiting(); }
-    // Nothing left to do: no step or pause, no background work, no command waiting on a
-    // connection, no refused infrared code waiting to be sent again.
-    bool idle() const;
 
-private:
     // Walks the sequences held in maSequenceAV / maSequenceDOM in the order of AppuiDomPrems.
     void traiteSequence();
     // Starts walking one sequence; the flag tells it is the last sequence of the press.

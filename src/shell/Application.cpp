@@ -50,11 +50,4 @@ void Application::start() {
 
 void Application::applyProfileAddresses(const ProfileAddresses& addresses) { emetteur.applyProfileAddresses(addresses); }
 
-void Application::setDeviceList(const std::string& list, XmlDocument document) {
-    if (list == "ListeIRTrans") emetteur.ListeIRTrans = std::move(document);
-    else if (list == "ListeGlobalC") emetteur.ListeGlobalC = std::move(document);
-    else if (list == "ListeHUE") emetteur.ListeHUE = std::move(document);
-    else if (list == "monMateriel") globals.setMonMateriel(std::move(document));
-}
-
 } // namespace pupitre

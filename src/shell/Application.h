@@ -72,9 +72,8 @@ public:
     // What a press did not do, told on the status bar and on the pressed button.
     FailureNotice failureNotice{*this};
 
-    // Hands the device addresses of a profile and the device lists to the engine.
+    // Hands the device addresses of a profile to the engine.
     void applyProfileAddresses(const ProfileAddresses& addresses);
-    void setDeviceList(const std::string& list, XmlDocument document);
 };
 
 } // namespace pupitre

@@ -1,6 +1,7 @@
 #include "shell/mcRacine.h"
 
 #include "platform/display/TextField.h"
+#include "engine/Emetteur.h"
 #include "shell/AnswerTriage.h"
 #include "shell/Application.h"
 #include "shell/RootViews.h"
@@ -269,17 +270,16 @@ void mcRacine::chargementEmetteur() {
     expectLoads({Load::IrTransList, Load::GlobalCacheList, Load::HueList, Load::Equipment});
     struct ListLoad {
         Load step;
-        const char* list;
         const char* file;
         const char* endpoint;
         const char* command;
         const char* type;
     };
     static const ListLoad loads[] = {
-        {Load::IrTransList, "ListeIRTrans", "irtrans.xml", "IRTrans.php", "getSome", "6"},
-        {Load::GlobalCacheList, "ListeGlobalC", "globalc.xml", "IRTrans.php", "getSome", "7,20,21"},
-        {Load::HueList, "ListeHUE", "hue.xml", "IRTrans.php", "getSome", "26"},
-        {Load::Equipment, "monMateriel", "monMateriel.xml", "Membre.php", "fgetMonMateriel", nullptr},
+        {Load::IrTransList, "irtrans.xml", "IRTrans.php", "getSome", "6"},
+        {Load::GlobalCacheList, "globalc.xml", "IRTrans.php", "getSome", "7,20,21"},
+        {Load::HueList, "hue.xml", "IRTrans.php", "getSome", "26"},
+        {Load::Equipment, "monMateriel.xml", "Membre.php", "fgetMonMateriel", nullptr},
     };
     unsigned entry = entry_.round();
     auto reported = std::make_shared<bool>(false);
@@ -291,9 +291,20 @@ void mcRacine::chargementEmetteur() {
             AnswerRules::Failure failure = *reported ? AnswerRules::Failure::Ignore : AnswerRules::Failure::ShowNetworkError;
             *reported = *reported || !answer.ok;
             if (!usableAnswer(app_, answer, {.failure = failure, .msg = AnswerRules::Msg::NotChecked})) return;
-            app_.setDeviceList(load.list, answer.document);
+            keepLoaded(load.step, answer.document);
             loadDone(load.step, entry);
         }));
+    }
+}
+
+void mcRacine::keepLoaded(Load load, XmlDocument document) {
+    using List = Emetteur::DeviceList;
+    switch (load) {
+    case Load::IrTransList: app_.emetteur.setDeviceList(List::IrTrans, std::move(document)); break;
+    case Load::GlobalCacheList: app_.emetteur.setDeviceList(List::GlobalCache, std::move(document)); break;
+    case Load::HueList: app_.emetteur.setDeviceList(List::Hue, std::move(document)); break;
+    case Load::Equipment: app_.globals.setMonMateriel(std::move(document)); break;
+    default: break;
     }
 }
 

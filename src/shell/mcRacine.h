@@ -118,6 +118,8 @@ private:
     void expectLoads(std::initializer_list<Load> loads);
     // One load of the current entry is done; the step moves on once every awaited one is.
     void loadDone(Load load, unsigned entry);
+    // Hands a device list to the engine, the equipment to globals.
+    void keepLoaded(Load load, XmlDocument document);
     std::set<Load> loadsAwaited_;
 
     Application& app_;

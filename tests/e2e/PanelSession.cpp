@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include "support/EngineProbe.h"
 
 namespace pupitre::test {
 
@@ -53,7 +54,7 @@ bool PanelSession::waitForMasterSequences(std::chrono::milliseconds timeout) {
         [&] {
             auto* bar = dynamic_cast<mcSequencesAV*>(app_->root->clipSequencesAV.get());
             const Emetteur& engine = app_->emetteur;
-            return (!bar || !bar->sequencesPending()) && !engine.walkUnderWay() && engine.idle();
+            return (!bar || !bar->sequencesPending()) && !EngineProbe::walkUnderWay(engine) && engine.idle();
         },
         timeout);
 }

@@ -15,25 +15,6 @@ namespace pupitre::send {
 
 namespace {
 
-std::string waiting(const Emetteur& engine) {
-    std::string why;
-    if (engine.stepUnderWay()) why += " the step still waits for its answer;";
-    if (engine.backgroundWork() > 0) why += " work beside the step is not finished;";
-    if (engine.infraredWaiting()) why += " an infrared code refused as busy waits to be sent again;";
-    const std::pair<const char*, const telnetSocket*> connections[] = {
-        {"Global Caché", &engine.monSocketGCIR},   {"Global Caché serial", &engine.monSocketGCRS232},
-        {"RS232 via Ethernet", &engine.monSocketEthernet}, {"USB-UIRT", &engine.monSocketUSBUIRT},
-    };
-    for (const auto& [name, c] : connections)
-        if (!c->pendingCommand().empty())
-            why += std::string(" a command waits for the ") + name + " connection to " + c->curHost() + ":" +
-                   std::to_string(c->curPort()) + ";";
-    if (!engine.monSocketOWN.pendingCommand().empty())
-        why += " a command waits for the OpenWebNet channel to " + engine.monSocketOWN.curHost + ":" +
-               std::to_string(engine.monSocketOWN.curPort) + ";";
-    return why;
-}
-
 void processEventsFor(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -58,9 +39,9 @@ SendRun::Result SendRun::run(std::string& why) {
                    });
     engine->bTrace = inputs_.trace;
     engine->bTraceFile = false;
-    engine->ListeIRTrans = inputs_.irtrans;
-    engine->ListeGlobalC = inputs_.globalc;
-    engine->ListeHUE = inputs_.hue;
+    engine->setDeviceList(Emetteur::DeviceList::IrTrans, inputs_.irtrans);
+    engine->setDeviceList(Emetteur::DeviceList::GlobalCache, inputs_.globalc);
+    engine->setDeviceList(Emetteur::DeviceList::Hue, inputs_.hue);
     engine->applyProfileAddresses(inputs_.addresses);
     engine->onFailure = [&failures](const std::string& what) { failures.push_back(what); };
 
@@ -73,7 +54,7 @@ SendRun::Result SendRun::run(std::string& why) {
         if (engine->idle()) {
             loop.quit();
         } else if (clock.elapsed() > inputs_.timeoutMs) {
-            why = waiting(*engine);
+            why = engine->pendingWork();
             result = TimedOut;
             loop.quit();
         }

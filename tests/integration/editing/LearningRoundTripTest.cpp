@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
+#include "support/EngineProbe.h"
 
 namespace pupitre::test {
 namespace {
@@ -36,7 +37,7 @@ class LearningRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(home.start());
-        qt.engine.ListeGlobalC = EngineOnQt::xml(units());
+        qt.engine.setDeviceList(Emetteur::DeviceList::GlobalCache, EngineOnQt::xml(units()));
     }
     // Learns on the unit, as the learning editor does, and turns the learner off again.
     std::optional<std::string> learn(const std::string& unit) {
@@ -45,7 +46,7 @@ protected:
         bool heard = EngineOnQt::waitUntil([&] { return !learned.empty(); });
         bool gc100 = qt.engine.estGcSsType_GC100();
         qt.engine.arreteApprentissage();
-        qt.engine.monSocketGCIR.setCurEcouteur(nullptr);
+        EngineProbe::gcIr(qt.engine).setCurEcouteur(nullptr);
         if (!heard) return std::nullopt;
         return LearnedCode::uncompressGC_IRCommand(learned, gc100);
     }

@@ -1,5 +1,6 @@
 #include "engine/EngineOnQt.h"
 #include "support/HomesimProcess.h"
+#include "support/EngineProbe.h"
 
 namespace pupitre::test {
 namespace {
@@ -12,19 +13,19 @@ class DeviceTraffic : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(home.start());
-        panel.engine.ListeGlobalC = EngineOnQt::xml(
+        panel.engine.setDeviceList(Emetteur::DeviceList::GlobalCache, EngineOnQt::xml(
             "<L><IRT><KIRTrans>1</KIRTrans><Type>7</Type><AdresseIPDirecte>127.0.0.32</AdresseIPDirecte>"
             "<AdresseModule>1</AdresseModule><AdresseConnecteur>3</AdresseConnecteur></IRT>"
             "<IRT><KIRTrans>3</KIRTrans><Type>21</Type><AdresseIPDirecte>127.0.0.33</AdresseIPDirecte>"
             "<AdresseModule>1</AdresseModule><AdresseConnecteur>2</AdresseConnecteur></IRT>"
             "<IRT><KIRTrans>2</KIRTrans><Type>20</Type><AdresseIPDirecte>127.0.0.34</AdresseIPDirecte>"
-            "<AdresseModule>2</AdresseModule></IRT></L>");
-        panel.engine.ListeIRTrans = EngineOnQt::xml(withPorts(
+            "<AdresseModule>2</AdresseModule></IRT></L>"));
+        panel.engine.setDeviceList(Emetteur::DeviceList::IrTrans, EngineOnQt::xml(withPorts(
             "<L><IRT><KIRTrans>4</KIRTrans><Type>6</Type><AdresseIPDirecte>127.0.0.1:{port:irtrans}"
-            "</AdresseIPDirecte></IRT></L>", home));
-        panel.engine.ListeHUE = EngineOnQt::xml(withPorts(
+            "</AdresseIPDirecte></IRT></L>", home)));
+        panel.engine.setDeviceList(Emetteur::DeviceList::Hue, EngineOnQt::xml(withPorts(
             "<L><IRT><KIRTrans>5</KIRTrans><Type>26</Type><AdresseIP>127.0.0.1:{port:hue}</AdresseIP>"
-            "<LIRTrans>demo-user</LIRTrans></IRT></L>", home));
+            "<LIRTrans>demo-user</LIRTrans></IRT></L>", home)));
         ProfileAddresses profile;
         profile.USBUIRT_IP = "127.0.0.1";
         profile.USBUIRT_Port = home.port("usbuirt");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <QRandomGenerator>
 #include <QFile>
+#include "support/EngineProbe.h"
 
 namespace pupitre::test {
 namespace {
@@ -17,10 +18,10 @@ TEST(EngineLearning, GlobalCacheLearnerRoundTrip) {
                                {"gc100", {{"kind", "globalcache"}, {"host", "127.0.0.36"}, {"gc100", true}}}}}});
     ASSERT_TRUE(home.start());
     EngineOnQt panel;
-    panel.engine.ListeGlobalC = EngineOnQt::xml(
+    panel.engine.setDeviceList(Emetteur::DeviceList::GlobalCache, EngineOnQt::xml(
         "<L><IRT><KIRTrans>1</KIRTrans><Type>7</Type><AdresseIPDirecte>127.0.0.35</AdresseIPDirecte></IRT>"
         "<IRT><KIRTrans>2</KIRTrans><Type>7</Type><SsType>2</SsType><AdresseIPDirecte>127.0.0.36</AdresseIPDirecte>"
-        "</IRT></L>");
+        "</IRT></L>"));
     std::vector<std::string> codes;
     auto listener = [&](const telnetEvent& e) { codes.push_back(e.telnetCommand); };
 
@@ -87,7 +88,7 @@ TEST(EngineOpenWebNet, PasswordGatewayTakesTheCommandOnlyAfterTheRightCode) {
     ASSERT_TRUE(home.start());
     EngineOnQt panel;
     std::string password;
-    panel.engine.monSocketOWN.passwordSource = [&password](auto reply) { reply(password); };
+    EngineProbe::own(panel.engine).passwordSource = [&password](auto reply) { reply(password); };
     std::vector<std::string> trace;
     panel.engine.bTrace = true;
     panel.engine.traceWriter().console = [&trace](const std::string& line) { trace.push_back(line); };
@@ -153,9 +154,9 @@ TEST(EngineInfrared, BusyUnitReceivesTheCodeAgainAndEmitsItOnce) {
     ASSERT_TRUE(home.waitForReceived("gc", 1));
 
     EngineOnQt panel;
-    panel.engine.ListeGlobalC = EngineOnQt::xml(
+    panel.engine.setDeviceList(Emetteur::DeviceList::GlobalCache, EngineOnQt::xml(
         "<L><IRT><KIRTrans>1</KIRTrans><Type>7</Type><AdresseIPDirecte>" + host + "</AdresseIPDirecte>"
-        "<AdresseModule>1</AdresseModule><AdresseConnecteur>1</AdresseConnecteur></IRT></L>");
+        "<AdresseModule>1</AdresseModule><AdresseConnecteur>1</AdresseConnecteur></IRT></L>"));
     ASSERT_TRUE(panel.send("<A><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>1,38000,1,1,341,170,21</Cd_IR></A>"));
     std::vector<std::string> ours;
     ASSERT_TRUE(home.waitUntil([&ours](const std::vector<json>& log) {
@@ -185,8 +186,8 @@ TEST(EngineFaults, RefusingOrClosingDevicesDoNotStallASequence) {
           {"eventghost", {{"kind", "eventghost"}}}}}});
     ASSERT_TRUE(home.start());
     EngineOnQt panel;
-    panel.engine.ListeGlobalC = EngineOnQt::xml(
-        "<L><IRT><KIRTrans>1</KIRTrans><Type>7</Type><AdresseIPDirecte>127.0.0.37</AdresseIPDirecte></IRT></L>");
+    panel.engine.setDeviceList(Emetteur::DeviceList::GlobalCache, EngineOnQt::xml(
+        "<L><IRT><KIRTrans>1</KIRTrans><Type>7</Type><AdresseIPDirecte>127.0.0.37</AdresseIPDirecte></IRT></L>"));
     ProfileAddresses profile;
     profile.ServeurOWNIP = "127.0.0.1";
     profile.ServeurOWNPort = home.port("own-refusing");
@@ -218,7 +219,7 @@ TEST(EngineFaults, RefusingOrClosingDevicesDoNotStallASequence) {
     EXPECT_EQ(home.received("late").size(), 1u); // the walk waited for the late answer
     EXPECT_EQ(home.received("broken")[0]["status"], 500);
     // The refusing gateway never opened its channel: the command is still waiting.
-    EXPECT_EQ(panel.engine.monSocketOWN.pendingCommand(), "*1*1*11##");
+    EXPECT_EQ(EngineProbe::own(panel.engine).pendingCommand(), "*1*1*11##");
     for (const json& l : home.received("own-refusing")) EXPECT_NE(l["text"], "*1*1*11##");
 }
 
@@ -228,11 +229,11 @@ TEST(EngineRelay, PulseEndsOnItsUnitWhileAnotherUnitTakesTheInfraredConnection) 
                                {"tv", {{"kind", "globalcache"}, {"host", "127.0.0.42"}}}}}});
     ASSERT_TRUE(home.start());
     EngineOnQt panel;
-    panel.engine.ListeGlobalC = EngineOnQt::xml(
+    panel.engine.setDeviceList(Emetteur::DeviceList::GlobalCache, EngineOnQt::xml(
         "<L><IRT><KIRTrans>1</KIRTrans><Type>21</Type><AdresseIPDirecte>127.0.0.41</AdresseIPDirecte>"
         "<AdresseModule>1</AdresseModule><AdresseConnecteur>2</AdresseConnecteur></IRT>"
         "<IRT><KIRTrans>2</KIRTrans><Type>7</Type><AdresseIPDirecte>127.0.0.42</AdresseIPDirecte>"
-        "<AdresseModule>1</AdresseModule><AdresseConnecteur>1</AdresseConnecteur></IRT></L>");
+        "<AdresseModule>1</AdresseModule><AdresseConnecteur>1</AdresseConnecteur></IRT></L>"));
     // The second infrared step is due with the pulse end: both want the unit's connection at once.
     XmlDocument walk = EngineOnQt::xml(
         "<Sequences>"
@@ -267,8 +268,8 @@ TEST(EngineFaults, AWalkGoesOnPastADeviceThatNeverAnswers) {
     ASSERT_TRUE(home.start());
     EngineOnQt panel;
     panel.engine.requestTimeoutMs = 300;
-    panel.engine.ListeHUE = EngineOnQt::xml("<L><IRT><KIRTrans>5</KIRTrans><Type>26</Type><AdresseIP>127.0.0.1:" +
-                                            std::to_string(home.port("mute-hue")) + "</AdresseIP><LIRTrans>u</LIRTrans></IRT></L>");
+    panel.engine.setDeviceList(Emetteur::DeviceList::Hue, EngineOnQt::xml("<L><IRT><KIRTrans>5</KIRTrans><Type>26</Type><AdresseIP>127.0.0.1:" +
+                                            std::to_string(home.port("mute-hue")) + "</AdresseIP><LIRTrans>u</LIRTrans></IRT></L>"));
     panel.engine.applyProfileAddresses(ProfileAddresses{.EvntGhstIP = "127.0.0.1", .EvntGhstPort = home.port("eventghost")});
     XmlDocument walk = EngineOnQt::xml(withPorts(
         "<Sequences>"

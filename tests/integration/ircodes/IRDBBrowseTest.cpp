@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "support/EngineProbe.h"
 
 namespace pupitre::test {
 namespace {
@@ -49,8 +50,8 @@ protected:
             ASSERT_TRUE(drawn.open(QIODevice::ReadOnly)) << picture;
             ASSERT_TRUE(platform.storage().write(std::string("img/skins/") + picture + ".png", drawn.readAll().toStdString()));
         }
-        app.emetteur.ListeGlobalC = std::make_shared<pugi::xml_document>();
-        app.emetteur.ListeGlobalC->load_string(
+        app.emetteur.setDeviceList(Emetteur::DeviceList::GlobalCache, std::make_shared<pugi::xml_document>());
+        EngineProbe::deviceList(app.emetteur, Emetteur::DeviceList::GlobalCache)->load_string(
             "<Liste><IRT><KIRTrans>1</KIRTrans><Type>7</Type><AdresseIPDirecte>127.0.0.91</AdresseIPDirecte>"
             "<AdresseModule>1</AdresseModule><AdresseConnecteur>2</AdresseConnecteur></IRT></Liste>");
         setAccount("irdb");

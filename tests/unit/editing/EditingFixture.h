@@ -16,6 +16,7 @@
 #include "unit/remote/RemoteFixture.h"
 
 #include <string>
+#include "support/EngineProbe.h"
 
 namespace pupitre::test {
 
@@ -92,9 +93,9 @@ protected:
               <LMtrl>OLED</LMtrl><PltPr>3</PltPr><URL>http://127.0.0.1:9/</URL></Mtrl>
             <Mtrl KMtrl="7"><KMtrl>7</KMtrl><KCtgr>2</KCtgr><LCtgr>Ampli</LCtgr><LMtrl>Denon</LMtrl></Mtrl>
             </Salle></Materiel>)"));
-        app.emetteur.ListeGlobalC = parse(R"(<Liste><IRT><KIRTrans>1</KIRTrans><Type>7</Type><SsType>1</SsType>
+        app.emetteur.setDeviceList(Emetteur::DeviceList::GlobalCache, parse(R"(<Liste><IRT><KIRTrans>1</KIRTrans><Type>7</Type><SsType>1</SsType>
             <AdresseIPDirecte>10.0.0.2</AdresseIPDirecte><AdresseModule>1</AdresseModule>
-            <AdresseConnecteur>1</AdresseConnecteur></IRT></Liste>)");
+            <AdresseConnecteur>1</AdresseConnecteur></IRT></Liste>)"));
         remote = app.stage.add<FakeRemote>(app);
         remote->setPosition(854, 106);
     }

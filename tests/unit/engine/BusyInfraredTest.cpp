@@ -6,6 +6,7 @@
 #include "engine/connections/GlobalCacheAnswer.h"
 
 #include <algorithm>
+#include "support/EngineProbe.h"
 
 namespace pupitre::test {
 namespace {
@@ -49,7 +50,7 @@ TEST_P(BusyInfrared, SendsTheCodeAgainAtMostThreeTimesBesideTheWalk) {
     engine.AV_Commande(sequenceOf("<Seq><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>1,38000,1,1,341,170,21</Cd_IR></Seq>"));
     playPeers();
     ASSERT_EQ(codesWritten(), 1u);
-    EXPECT_FALSE(engine.stepUnderWay()); // the walk never waits for the unit's answer
+    EXPECT_FALSE(EngineProbe::stepUnderWay(engine)); // the walk never waits for the unit's answer
     for (const Beat& beat : c.beats) {
         if (beat.unit[0] == '+') platform.loopImpl.advance(std::stoi(beat.unit.substr(1)));
         else tcp(GCIR).receive(beat.unit);

@@ -4,6 +4,7 @@
 #include "EngineFixture.h"
 
 #include <functional>
+#include "support/EngineProbe.h"
 
 namespace pupitre::test {
 namespace {
@@ -57,7 +58,7 @@ TEST_P(ConnectionFailure, EndsTheCommandAtOnceAndTellsIt) {
     fault.act(peer, platform.loopImpl, engine.requestTimeoutMs);
 
     EXPECT_TRUE(engine.idle()) << "nothing may be left waiting";
-    EXPECT_FALSE(engine.stepUnderWay());
+    EXPECT_FALSE(EngineProbe::stepUnderWay(engine));
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_TRUE(writes(driver.connection).empty());
 

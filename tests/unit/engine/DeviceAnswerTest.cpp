@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "engine/drivers/BrightnessAdjustment.h"
+#include "support/EngineProbe.h"
 
 namespace pupitre::test {
 namespace {
@@ -30,7 +31,7 @@ TEST_P(SilentDevice, EndsTheStepAfterTheTimeoutAndTheWalkGoesOn) {
 
     platform.loopImpl.advance(engine.requestTimeoutMs - 1);
     EXPECT_TRUE(datagramTexts().empty());
-    EXPECT_TRUE(engine.stepUnderWay());
+    EXPECT_TRUE(EngineProbe::stepUnderWay(engine));
     platform.loopImpl.advance(1);
     EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"after"}));
     EXPECT_EQ(platform.httpImpl.count(), c.requests) << "a silent state read sends no command";
@@ -74,9 +75,9 @@ TEST_F(EngineTest, RequestsNoStepWaitsForEndToo) {
                                   "<Cd_IR>HTTP://10.0.0.41/go</Cd_IR></Seq>"));
     ASSERT_EQ(platform.httpImpl.count(), 7u);
     for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(platform.httpImpl.request(i).idleTimeoutMs, engine.requestTimeoutMs);
-    EXPECT_EQ(engine.backgroundWork(), 7u);
+    EXPECT_EQ(EngineProbe::backgroundWork(engine), 7u);
     platform.loopImpl.advance(engine.requestTimeoutMs);
-    EXPECT_EQ(engine.backgroundWork(), 0u);
+    EXPECT_EQ(EngineProbe::backgroundWork(engine), 0u);
     EXPECT_TRUE(engine.idle());
     EXPECT_EQ(failures.size(), 7u);
 }
@@ -175,7 +176,7 @@ TEST_F(EngineTest, AnInfraredRecordNamingASerialUnitReachesNoInfraredUnit) {
         // Unit 2 is a serial-only unit.
         engine.AV_Commande(sequenceOf(std::string("<Seq><PltPr>") + code + "</PltPr><KMdlIR>2</KMdlIR><Cd_IR>1</Cd_IR></Seq>"));
         EXPECT_EQ(writes(GCIR).size(), before) << "nothing reaches the last infrared unit";
-        EXPECT_EQ(engine.monSocketGCIR.curHost(), "");
+        EXPECT_EQ(EngineProbe::gcIr(engine).curHost(), "");
         EXPECT_EQ(tcp(GCIR).state(), TcpConnection::State::Disconnected);
     }
 }

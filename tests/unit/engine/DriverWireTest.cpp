@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "engine/drivers/WakeOnLan.h"
+#include "support/EngineProbe.h"
 
 namespace pupitre::test {
 namespace {
@@ -47,16 +48,16 @@ TEST_P(DriverWire, PutsExactlyThisOnTheWire) {
     } else {
         engine.AV_Commande(sequenceOf(c.record));
     }
-    EXPECT_EQ(!engine.stepUnderWay(), c.endsAtOnce);
+    EXPECT_EQ(!EngineProbe::stepUnderWay(engine), c.endsAtOnce);
     if (c.stateAnswer) {
         platform.httpImpl.answer(0, c.stateAnswer);
-        EXPECT_TRUE(engine.stepUnderWay()) << "the state answer does not end the step";
+        EXPECT_TRUE(EngineProbe::stepUnderWay(engine)) << "the state answer does not end the step";
     }
     playPeers();
     EXPECT_EQ(traffic(), c.traffic);
 
     while (platform.httpImpl.openCount() > 0) platform.httpImpl.answer("", "ok");
-    EXPECT_FALSE(engine.stepUnderWay());
+    EXPECT_FALSE(EngineProbe::stepUnderWay(engine));
 }
 
 const std::string AdvancedSpecial = "<Vnc>1</Vnc><Cmprtmnt>2</Cmprtmnt>";
@@ -235,7 +236,7 @@ TEST_F(EngineTest, StateReadFailureEndsTheStepWithoutTheCommand) {
         "<Seq><PltPr>3</PltPr><URL_Prfx>http://10.0.0.22</URL_Prfx><Cd_IR>/set?l=QOR:ETAT1_Dim</Cd_IR>"
         "<URL_Ett>/state</URL_Ett></Seq>"));
     platform.httpImpl.fail(0, "timeout");
-    EXPECT_FALSE(engine.stepUnderWay());
+    EXPECT_FALSE(EngineProbe::stepUnderWay(engine));
     EXPECT_EQ(platform.httpImpl.count(), 1u);
 }
 
@@ -245,7 +246,7 @@ TEST_F(EngineTest, StateAnswerThatIsNotANumberSendsNoCommand) {
         "<Seq><PltPr>26</PltPr><KMdlIR>5</KMdlIR><Cd_IR>/lights/1/state</Cd_IR>"
         "<JSON>{\"bri\":QOR:ETAT1_Bright}</JSON><URL_Ett>/lights/1</URL_Ett></Seq>"));
     platform.httpImpl.answer(0, "{\"state\":{\"on\":true}}");
-    EXPECT_FALSE(engine.stepUnderWay());
+    EXPECT_FALSE(EngineProbe::stepUnderWay(engine));
     EXPECT_EQ(platform.httpImpl.count(), 1u);
 }
 
@@ -254,11 +255,11 @@ TEST_F(EngineTest, UnawaitedRequestsEndTheirStepAtOnceAndIgnoreFailure) {
     engine.traiteSequence(
         sequenceOf(sequences({"<Seq><PltPr>13</PltPr><Cmd>on</Cmd><AdrX10>A1</AdrX10><Ps>10</Ps></Seq>", udpStep("next")})),
         Sequence(), "0");
-    EXPECT_EQ(engine.backgroundWork(), 1u);
+    EXPECT_EQ(EngineProbe::backgroundWork(engine), 1u);
     platform.loopImpl.advance(10);
     EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"next"}));
     platform.httpImpl.fail(0);
-    EXPECT_EQ(engine.backgroundWork(), 0u);
+    EXPECT_EQ(EngineProbe::backgroundWork(engine), 0u);
     EXPECT_TRUE(pressEnded());
 }
 
@@ -266,7 +267,7 @@ TEST_F(EngineTest, WakeOnLanPacket) {
     press();
     engine.AV_Commande(sequenceOf("<Seq><Vnc>1</Vnc><Cmprtmnt>2</Cmprtmnt><PltPr>3</PltPr>"
                                   "<Cd_IR>QOR:WoL/10.0.0.255/0a-1b-2c-3d-4e-5f/9</Cd_IR></Seq>"));
-    EXPECT_FALSE(engine.stepUnderWay());
+    EXPECT_FALSE(EngineProbe::stepUnderWay(engine));
     ASSERT_EQ(platform.udpImpl.sent.size(), 1u);
     const auto& d = platform.udpImpl.sent[0];
     EXPECT_EQ(d.host, "10.0.0.255");
@@ -287,7 +288,7 @@ TEST_F(EngineTest, RelayPulseRunsBesideTheWalk) {
                           Sequence(), "0");
     tcp(GCIR).acceptConnection();
     EXPECT_EQ(writes(GCIR), (std::vector<std::string>{"setstate,1:2,1\r\n"}));
-    EXPECT_EQ(engine.backgroundWork(), 1u);
+    EXPECT_EQ(EngineProbe::backgroundWork(engine), 1u);
 
     platform.loopImpl.advance(0); // the walk does not wait for the pulse
     EXPECT_TRUE(pressEnded());
@@ -307,7 +308,7 @@ TEST_F(EngineTest, RelayPulseRunsBesideTheWalk) {
     EXPECT_EQ(own.state(), TcpConnection::State::Disconnected) << "closed once the line is written";
     EXPECT_EQ(tcp(GCIR).log()->host, "10.0.0.7");
     EXPECT_EQ(writes(GCIR), (std::vector<std::string>{"setstate,1:2,1\r\n", "sendir,1:3,ir\r\n"}));
-    EXPECT_EQ(engine.backgroundWork(), 0u);
+    EXPECT_EQ(EngineProbe::backgroundWork(engine), 0u);
 }
 
 TEST_F(EngineTest, RelayPulseEndsOnTheSharedConnectionWhenItIsOpenToTheUnit) {
@@ -344,7 +345,7 @@ TEST_F(EngineTest, PulseEndLeavesLearningAsItWas) {
     engine.demarreApprentissageGC("1", [&](const telnetEvent& e) { codes.push_back(e.telnetCommand); });
     tcp(GCIR).acceptConnection();
     platform.loopImpl.advance(200);
-    EXPECT_TRUE(engine.monSocketGCIR.curModeApprentissage());
+    EXPECT_TRUE(EngineProbe::gcIr(engine).curModeApprentissage());
     EXPECT_EQ(tcp(GCIR).log()->host, "10.0.0.7");
     tcp(GCIR).receive("sendir,1:1,1,38000,1,1,20,20\r");
     EXPECT_EQ(codes, (std::vector<std::string>{"sendir,1:1,1,38000,1,1,20,20\r"}));
@@ -360,7 +361,7 @@ TEST_F(EngineTest, PulseEndToAUnitThatNeverAcceptsIsGivenUp) {
     platform.loopImpl.advance(200);
     EXPECT_FALSE(engine.idle());
     platform.loopImpl.advance(engine.requestTimeoutMs);
-    EXPECT_EQ(engine.backgroundWork(), 0u);
+    EXPECT_EQ(EngineProbe::backgroundWork(engine), 0u);
     EXPECT_EQ(tcp(5).state(), TcpConnection::State::Disconnected);
 }
 
@@ -370,7 +371,7 @@ TEST_F(EngineTest, UnknownGlobalCacheUnitSendsNothingToTheLastUnit) {
     engine.AV_Commande(sequenceOf("<Seq><PltPr>7</PltPr><KMdlIR>77</KMdlIR><Cd_IR>second</Cd_IR></Seq>"));
     EXPECT_EQ(writes(GCIR), (std::vector<std::string>{"sendir,1:3,first\r\n"}));
     EXPECT_EQ(tcp(GCIR).state(), TcpConnection::State::Disconnected);
-    EXPECT_EQ(engine.monSocketGCIR.pendingCommand(), "sendir,:,second");
+    EXPECT_EQ(EngineProbe::gcIr(engine).pendingCommand(), "sendir,:,second");
 }
 
 TEST_F(EngineTest, UsbUirtKeepsItsConnectionWhileTheAddressStays) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "support/EngineProbe.h"
 
 namespace pupitre::test {
 
@@ -67,7 +68,7 @@ protected:
     static constexpr std::size_t GCIR = 0, GCRS232 = 1, Ethernet = 2, USBUIRT = 3, OWN = 4;
 
     EngineTest() {
-        engine.ListeGlobalC = xmlDocument(
+        engine.setDeviceList(Emetteur::DeviceList::GlobalCache, xmlDocument(
             "<Liste>"
             "<IRT><KIRTrans>1</KIRTrans><Type>7</Type><AdresseIPDirecte>10.0.0.7</AdresseIPDirecte>"
             "<AdresseModule>1</AdresseModule><AdresseConnecteur>3</AdresseConnecteur></IRT>"
@@ -77,12 +78,12 @@ protected:
             "<AdresseModule>1</AdresseModule><AdresseConnecteur>2</AdresseConnecteur></IRT>"
             "<IRT><KIRTrans>8</KIRTrans><Type>7</Type><SsType>2</SsType><AdresseIPDirecte>10.0.0.18</AdresseIPDirecte>"
             "<AdresseModule>2</AdresseModule><AdresseConnecteur>1</AdresseConnecteur></IRT>"
-            "</Liste>");
-        engine.ListeIRTrans = xmlDocument(
-            "<Liste><IRT><KIRTrans>4</KIRTrans><Type>6</Type><AdresseIPDirecte>10.0.0.6</AdresseIPDirecte></IRT></Liste>");
-        engine.ListeHUE = xmlDocument(
+            "</Liste>"));
+        engine.setDeviceList(Emetteur::DeviceList::IrTrans, xmlDocument(
+            "<Liste><IRT><KIRTrans>4</KIRTrans><Type>6</Type><AdresseIPDirecte>10.0.0.6</AdresseIPDirecte></IRT></Liste>"));
+        engine.setDeviceList(Emetteur::DeviceList::Hue, xmlDocument(
             "<Liste><IRT><KIRTrans>5</KIRTrans><Type>26</Type><AdresseIP>10.0.0.5</AdresseIP>"
-            "<LIRTrans>hueuser</LIRTrans></IRT></Liste>");
+            "<LIRTrans>hueuser</LIRTrans></IRT></Liste>"));
         engine.applyProfileAddresses(ProfileAddresses{
             .ServeurOWNIP = "10.0.0.13",
             .ServeurOWNPort = 20000,

@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "support/EngineProbe.h"
 
 namespace pupitre::test {
 namespace {
@@ -52,7 +53,7 @@ TEST_F(Learning, NextInfraredCommandLeavesLearningMode) {
     EXPECT_EQ(events(GCIR).back(), "connect 10.0.0.18:4998");
     tcp(GCIR).acceptConnection();
     EXPECT_EQ(writes(GCIR), (std::vector<std::string>{"sendir,2:1,code\r\n"}));
-    EXPECT_FALSE(engine.monSocketGCIR.curModeApprentissage());
+    EXPECT_FALSE(EngineProbe::gcIr(engine).curModeApprentissage());
     tcp(GCIR).receive("sendir,1:1,9\r");
     EXPECT_TRUE(codes.empty());
 }

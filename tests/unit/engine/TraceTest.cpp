@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include <algorithm>
+#include "support/EngineProbe.h"
 
 namespace pupitre::test {
 namespace {
@@ -109,7 +110,7 @@ TEST_F(Trace, PasswordGatewayHoldsTheStepAndItsRefusalIsTracedWithoutThePassword
     engine.bTrace = true;
     engine.bTraceFile = true;
     platform.secureImpl.secrets["gateway"] = "54321";
-    engine.monSocketOWN.passwordSource = [this](auto reply) { platform.secureImpl.get("gateway", reply); };
+    EngineProbe::own(engine).passwordSource = [this](auto reply) { platform.secureImpl.get("gateway", reply); };
     auto walk = [this] {
         press();
         engine.traiteSequence(

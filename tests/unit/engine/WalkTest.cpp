@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "support/EngineProbe.h"
 
 namespace pupitre::test {
 namespace {
@@ -116,7 +117,7 @@ TEST_F(EngineTest, LateAnswerOfAnEarlierWalkChangesNothing) {
     platform.httpImpl.answer(0, "late");
     platform.loopImpl.advance(1000);
     EXPECT_TRUE(datagramTexts().empty()); // the old answer neither ended the new step nor resumed the old walk
-    EXPECT_TRUE(engine.stepUnderWay());
+    EXPECT_TRUE(EngineProbe::stepUnderWay(engine));
 
     platform.httpImpl.answer(1, "ok");
     platform.loopImpl.advance(0);
@@ -158,8 +159,8 @@ TEST_F(EngineTest, EffetDownDuringAPauseDoesNotReplayTheOldWalk) {
     press();
     platform.loopImpl.advance(5000);
     EXPECT_EQ(datagramTexts(), (std::vector<std::string>{"toggle"}));
-    EXPECT_FALSE(engine.pausePending());
-    EXPECT_FALSE(engine.walkRunning());
+    EXPECT_FALSE(EngineProbe::pausePending(engine));
+    EXPECT_FALSE(EngineProbe::walkRunning(engine));
 }
 
 struct DriftCase {
@@ -180,7 +181,7 @@ TEST_P(PauseDrift, APauseAbsorbsOnlyAFewMillisecondsOfLateness) {
     // Due with the first pause, and run before it: the loop is busy for lateMs.
     Timer busyLoop = loop.singleShot(1000, [&] { loop.setNow(loop.nowMs() + c.lateMs); });
     std::vector<std::int64_t> at;
-    engine.monSocketGCIR.onCommandSent = [&](const telnetEvent&) { at.push_back(loop.nowMs() - t0); };
+    EngineProbe::gcIr(engine).onCommandSent = [&](const telnetEvent&) { at.push_back(loop.nowMs() - t0); };
     engine.AV_Commande(sequenceOf("<Seq><PltPr>7</PltPr><KMdlIR>1</KMdlIR><Cd_IR>open</Cd_IR></Seq>"));
     tcp(GCIR).acceptConnection();
     at.clear();

@@ -14,6 +14,7 @@
 
 #include <string>
 #include <vector>
+#include "support/EngineProbe.h"
 
 namespace pupitre::test {
 
@@ -62,9 +63,9 @@ protected:
         };
         app.globals.setSkinXML(parse(browserSkin()));
         app.globals.setFluxMsgXML(parse(BrowserCatalogue));
-        app.emetteur.ListeGlobalC = parse(
+        app.emetteur.setDeviceList(Emetteur::DeviceList::GlobalCache, parse(
             "<Liste><IRT><KIRTrans>1</KIRTrans><Type>7</Type><AdresseIPDirecte>10.0.0.7</AdresseIPDirecte>"
-            "<AdresseModule>1</AdresseModule><AdresseConnecteur>3</AdresseConnecteur></IRT></Liste>");
+            "<AdresseModule>1</AdresseModule><AdresseConnecteur>3</AdresseConnecteur></IRT></Liste>"));
     }
 
     // Opened as the learning editor does: made by the panel's screen maker, added over the

@@ -3,6 +3,7 @@
 #include "platform/display/TextField.h"
 
 #include <functional>
+#include "support/EngineProbe.h"
 
 using namespace pupitre;
 using namespace pupitre::test;
@@ -121,7 +122,7 @@ TEST_F(ScreenSaverTest, ARunningWalkKeepsTheScreenLitUntilIdleAfterIt) {
     idle(4);
     EXPECT_FALSE(dimmed());
     idle(1); // the pause ends, and the walk with it
-    ASSERT_FALSE(app.emetteur.walkUnderWay());
+    ASSERT_FALSE(EngineProbe::walkUnderWay(app.emetteur));
     idle(1);
     EXPECT_FALSE(dimmed());
     idle(1);

@@ -7,6 +7,7 @@
 #include "setup/SetupScreen.h"
 #include "platform/display/RectElement.h"
 #include "setup/mcConnexion.h"
+#include "support/EngineProbe.h"
 
 using namespace pupitre;
 
@@ -60,7 +61,7 @@ TEST_F(SetupScreens, GatewayPasswordOfTheProfileAnswersTheGatewayFromTheProtecte
     for (const auto& [path, bytes] : platform.storageImpl.files()) EXPECT_EQ(bytes.find("12345"), std::string::npos) << path;
 
     std::size_t own = platform.tcpConnections.size() - 1; // the engine's last connection
-    app.emetteur.monSocketOWN.sendCommande("*1*1*11##");
+    EngineProbe::own(app.emetteur).sendCommande("*1*1*11##");
     test::ScriptedTcp& gateway = platform.tcp(own);
     ASSERT_EQ(gateway.log()->host, "10.0.0.13");
     gateway.acceptConnection();

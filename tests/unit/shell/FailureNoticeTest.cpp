@@ -8,6 +8,7 @@
 #include "shell/FailureNotice.h"
 
 #include <functional>
+#include "support/EngineProbe.h"
 
 using namespace pupitre;
 using namespace pupitre::test;
@@ -57,9 +58,9 @@ public:
         platform.storageImpl.write("img/skins/btn.png", FakePictures::encode(30, 30));
         app.root->setVisible(false);
         addCatalogue(NoticeCatalogue);
-        app.emetteur.ListeGlobalC = parse(
+        app.emetteur.setDeviceList(Emetteur::DeviceList::GlobalCache, parse(
             "<Liste><IRT><KIRTrans>1</KIRTrans><Type>7</Type><AdresseIPDirecte>10.0.0.7</AdresseIPDirecte>"
-            "<AdresseModule>1</AdresseModule><AdresseConnecteur>3</AdresseConnecteur></IRT></Liste>");
+            "<AdresseModule>1</AdresseModule><AdresseConnecteur>3</AdresseConnecteur></IRT></Liste>"));
         app.emetteur.applyProfileAddresses(ProfileAddresses{.ServeurOWNIP = "10.0.0.13", .ServeurOWNPort = 20000});
         platform.httpImpl.timeOutOn(platform.loopImpl);
         // A desktop panel opens no Android application.

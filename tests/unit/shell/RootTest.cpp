@@ -12,6 +12,7 @@
 
 #include <set>
 #include <string_view>
+#include "support/EngineProbe.h"
 
 using namespace pupitre;
 
@@ -186,7 +187,7 @@ TEST_F(Root, DeviceListsCompleteInAnyOrder) {
     EXPECT_EQ(app.navigation.ModuleCourant().get(), root().clipAccueil.get());
     EXPECT_EQ(root().clipAccueil->y(), 106);
     ASSERT_TRUE(app.globals.monMateriel());
-    EXPECT_TRUE(app.emetteur.ListeIRTrans && app.emetteur.ListeGlobalC && app.emetteur.ListeHUE);
+    EXPECT_TRUE(EngineProbe::deviceList(app.emetteur, Emetteur::DeviceList::IrTrans) && EngineProbe::deviceList(app.emetteur, Emetteur::DeviceList::GlobalCache) && EngineProbe::deviceList(app.emetteur, Emetteur::DeviceList::Hue));
 }
 
 TEST_F(Root, LocalModeReadsTheDeviceListsFromFiles) {
