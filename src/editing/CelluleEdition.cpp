@@ -1,5 +1,6 @@
 #include "editing/CelluleEdition.h"
 
+#include "engine/Behaviours.h"
 #include "platform/display/PictureElement.h"
 #include "platform/display/RectElement.h"
 #include "remote/RemotePages.h"
@@ -64,7 +65,7 @@ void CelluleEdition::montre(XmlDocument page, pugi::xml_node action) {
     ActionElement = action;
     iElement = RemotePages::integer(recordField("Kctn")).value_or(0);
     KMateriel = recordField("KMtrl");
-    ApprentissagePossible = recordField("Vnc") == "0" || (recordField("Vnc") == "1" && recordField("Cmprtmnt") == "1");
+    ApprentissagePossible = recordField("Vnc") == "0" || (recordField("Vnc") == "1" && recordField("Cmprtmnt") == Behaviours::Command);
     setEtat(etat);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/DriverCodes.h"
+
 #include <string>
 
 namespace pupitre {
@@ -32,7 +34,7 @@ struct EditBarVisibility {
             v.pagePlus = editing && !s.editorPanelOpen && s.onLastPage && s.pageHasAction && !s.elementSelected;
             // USB-UIRT ("0") and IRTrans ("6") codes are not learnt with the Global Caché learner.
             v.apprentissage = editing && s.elementSelected && v.supprimer && s.selectedLearnable &&
-                              s.driverCode != "0" && s.driverCode != "6";
+                              s.driverCode != DriverCodes::PiloteParUSBUIRT && s.driverCode != DriverCodes::PiloteParIRTrans;
         }
         v.navigator = s.maxPage > 0 && !v.apprentissage && (s.editMode || !s.masquerPuces);
         return v;

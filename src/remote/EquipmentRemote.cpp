@@ -1,5 +1,6 @@
 #include "remote/EquipmentRemote.h"
 
+#include "engine/Behaviours.h"
 #include "engine/Emetteur.h"
 #include "remote/NavigateurPageTelco.h"
 #include "remote/RemotePages.h"
@@ -146,7 +147,7 @@ EditBarVisibility EquipmentRemote::editBarVisibility() const {
     if (selected && contains(selected)) {
         s.elementSelected = true;
         s.selectedHoldsAction = selected->iElement != 0;
-        s.selectedLearnable = selected->recordField("Vnc") != "1" || selected->recordField("Cmprtmnt") == "1";
+        s.selectedLearnable = selected->recordField("Vnc") != "1" || selected->recordField("Cmprtmnt") == Behaviours::Command;
         s.driverCode = equipmentRecord(selected->KMateriel).child_value("PltPr");
     }
     s.maxPage = iMaxPage;

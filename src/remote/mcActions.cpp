@@ -1,5 +1,6 @@
 #include "remote/mcActions.h"
 
+#include "engine/Behaviours.h"
 #include "engine/CommandRecord.h"
 #include "engine/Emetteur.h"
 #include "platform/display/RectElement.h"
@@ -82,7 +83,7 @@ void mcActions::afficheActions(RemotePageOwner& owner) {
         el->setScale(scale, scale);
         affichageAction::chargeSkin(app_, *el, editMode);
         // Behaviour "0" is a picture that does nothing.
-        if (el->recordField("Cmprtmnt") == "0" || editMode) continue;
+        if (el->recordField("Cmprtmnt") == Behaviours::Picture || editMode) continue;
         el->on(EventType::Press, [this, el](Event&) { mcActionPress(*el); });
         el->on(EventType::Release, [this](Event&) { mcActionRelease(); });
     }
@@ -143,7 +144,7 @@ void mcActions::startRepeat(mcAction& element, int ms, bool periodic) {
 void mcActions::watchLongPress(mcAction& element) {
     endLongPress();
     pugi::xml_node record = element.Commande();
-    if (F::field(record, "EttMmrs") != "1" || F::field(record, "Cmprtmnt") != "1") return;
+    if (F::field(record, "EttMmrs") != "1" || F::field(record, "Cmprtmnt") != Behaviours::Command) return;
     ElementRef target(&element);
     longPress_ = app_.platform.loop().singleShot(app_.globals.AppuiLong(), alive_.wrap([this, target] {
         if (auto* el = dynamic_cast<mcAction*>(target.get())) longPressReached(*el);
@@ -204,7 +205,7 @@ void mcActions::endPress(mcAction& pressed) {
         envoiCommande(pressed);
     }
     // A sequence keeps the engine busy until the engine itself ends the press.
-    if (behaviour != "3" && self) press_.end();
+    if (behaviour != Behaviours::Sequence && self) press_.end();
 }
 
 void mcActions::stopAction() {
@@ -277,7 +278,7 @@ std::string mcActions::intentUri(const std::string& component) {
 }
 
 bool mcActions::isApplicationCommand(pugi::xml_node record) {
-    if (F::field(record, "Cmprtmnt") != "2") return false;
+    if (F::field(record, "Cmprtmnt") != Behaviours::PanelCommand) return false;
     std::string code = F::field(record, "Cd_IR");
     return F::startsWith(code, "QOR:PAGE-") || F::startsWith(code, "QOR:ACTIVITES") || F::startsWith(code, "QOR:APP-");
 }
@@ -288,13 +289,13 @@ void mcActions::envoiCommande(mcAction& element) {
     pugi::xml_node record = element.Commande();
     std::string behaviour = F::field(record, "Cmprtmnt");
     std::string code = F::field(record, "Cd_IR");
-    if (behaviour == "3") {
+    if (behaviour == Behaviours::Sequence) {
         startSequence(element, record);
-    } else if (behaviour == "2" && F::startsWith(code, "QOR:PAGE-")) {
+    } else if (behaviour == Behaviours::PanelCommand && F::startsWith(code, "QOR:PAGE-")) {
         if (auto page = pageOfCommand(code)) maTelco->gotoPage(*page);
-    } else if (behaviour == "2" && F::startsWith(code, "QOR:ACTIVITES")) {
+    } else if (behaviour == Behaviours::PanelCommand && F::startsWith(code, "QOR:ACTIVITES")) {
         maTelco->afficheActivites();
-    } else if (behaviour == "2" && F::startsWith(code, "QOR:APP-")) {
+    } else if (behaviour == Behaviours::PanelCommand && F::startsWith(code, "QOR:APP-")) {
         std::string component = code.substr(std::string("QOR:APP-").size());
         // Only a component name: a ";" or "#" in it would add fields to the intent.
         if (!isComponentName(component) || !app_.platform.host().openIntentUri(intentUri(component)))

@@ -1,5 +1,6 @@
 #include "engine/drivers/IRTransDriver.h"
 
+#include "engine/Behaviours.h"
 #include "engine/CommandRecord.h"
 #include "engine/Emetteur.h"
 #include "engine/drivers/AwaitedRequest.h"
@@ -34,7 +35,7 @@ std::string IRTransDriver::remoteName(pugi::xml_node record, const std::string& 
 
 std::string IRTransDriver::commandName(pugi::xml_node record, const std::string& typeModule) {
     if (typeModule == "2") return bracketed(F::field(record, "Cd_IR"), 1);
-    bool advancedCommand = F::field(record, "Vnc") == "1" && F::field(record, "Cmprtmnt") == "1";
+    bool advancedCommand = F::field(record, "Vnc") == "1" && F::field(record, "Cmprtmnt") == Behaviours::Command;
     return F::field(record, advancedCommand ? "BsSr" : "Kctn");
 }
 
