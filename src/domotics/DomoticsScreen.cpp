@@ -1,7 +1,7 @@
 #include "domotics/DomoticsScreen.h"
 
 #include "platform/display/TextField.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/AnswerTriage.h"
 #include "shell/SkinnedButton.h"
 #include "shell/mcMessage.h"
@@ -16,11 +16,10 @@ namespace {
 constexpr std::uint32_t EmptyTextColour = 0xB8C0CC;
 }
 
-DomoticsScreen::DomoticsScreen(Application& app, std::string name, std::string backgroundSkin)
+DomoticsScreen::DomoticsScreen(ScreenContext& app, std::string name, std::string backgroundSkin)
     : FrontScreen(std::move(name)), app_(app), backgroundSkin_(std::move(backgroundSkin)) {}
 
 void DomoticsScreen::afficher(bool) {
-    Globals& g = app_.globals;
     if (!clipSkinFond) {
         clipSkinFond = static_cast<mcBoutonInterface*>(addChildAt(std::make_unique<mcBoutonInterface>(app_), 0));
         clipSkinFond->chargeSkin(backgroundSkin_);
@@ -29,7 +28,7 @@ void DomoticsScreen::afficher(bool) {
     bool home = app_.navigation.etatCourant() == RootState::AffichageModules;
     // Opened from the home screen as from a remote, the screen always offers the way home.
     app_.navigation.afficherBoutonAccueil(true);
-    if (SalleCourante != g.KSalle()) {
+    if (SalleCourante != app_.session.KSalle()) {
         afficheSalles();
         // On the home state the current room's button loads the room when it selects itself.
         if (!home) charge();
@@ -42,15 +41,14 @@ void DomoticsScreen::afficher(bool) {
 void DomoticsScreen::masquer() { setVisible(false); }
 
 void DomoticsScreen::afficheSalles() {
-    Globals& g = app_.globals;
     if (Element* old = mcSalles.get()) old->removeFromParent();
     auto* row = add<Element>("mcSalles");
     row->setPosition(clipSkinFond->getPadG() + 4, specificDevice::iPosYSalles);
     mcSalles = ElementRef(row);
     salleCourante = ElementRef();
-    pugi::xml_node rooms = g.ListeSalles() ? g.ListeSalles()->document_element() : pugi::xml_node();
+    pugi::xml_node rooms = app_.session.ListeSalles() ? app_.session.ListeSalles()->document_element() : pugi::xml_node();
     auto roomButton = [&](const std::string& key, const std::string& label, const std::string& node) {
-        bool current = key == g.KSalle();
+        bool current = key == app_.session.KSalle();
         auto* b = addButton(app_, *row,
                             {.name = "Salle_" + key,
                              .skin = "mcBtnSalle",
@@ -64,11 +62,11 @@ void DomoticsScreen::afficheSalles() {
         b->setText("monXMLNode", node);
         return b;
     };
-    if (g.bRoomLocked()) {
+    if (app_.session.bRoomLocked()) {
         pugi::xml_node room;
         for (pugi::xml_node salle : rooms.children("Salle"))
-            if (g.KSalle() == salle.child_value("KElement")) room = salle;
-        roomButton(g.KSalle(), room.child_value("LElement"), g.KSalle())->setVisible(false);
+            if (app_.session.KSalle() == salle.child_value("KElement")) room = salle;
+        roomButton(app_.session.KSalle(), room.child_value("LElement"), app_.session.KSalle())->setVisible(false);
         return;
     }
     double x = 0, y = 0;
@@ -86,12 +84,11 @@ void DomoticsScreen::afficheSalles() {
 }
 
 void DomoticsScreen::salleSelect(mcBoutonInterface& button) {
-    Globals& g = app_.globals;
     if (auto* old = dynamic_cast<mcBoutonInterface*>(salleCourante.get())) old->texteOff(1);
     salleCourante = ElementRef(&button);
     button.texteOn(1);
-    g.setKSalle(button.text("KSalle"));
-    g.setLSalle(button.text("LSalle"));
+    app_.session.setKSalle(button.text("KSalle"));
+    app_.session.setLSalle(button.text("LSalle"));
     reloadMenuSequences();
     if (AvRoomChangeView* bar = app_.navigation.avRoomChange()) bar->surChangementDeSalle();
     charge();
@@ -106,7 +103,7 @@ void DomoticsScreen::echecChargement(mcBoutonInterface& element) {
 }
 
 void DomoticsScreen::loadRoom(const RoomDocument& first, const RoomDocument& second) {
-    std::string room = app_.globals.KSalle();
+    std::string room = app_.session.KSalle();
     SalleCourante = room;
     requestForRoom(first, room, [this, second, room](const ServiceAnswer& answer) {
         keepFirst(answer.document);
@@ -140,7 +137,7 @@ void DomoticsScreen::showEmptyNotice() {
     if (Element* old = TxtVide.get()) old->removeFromParent();
     TxtVide = ElementRef();
     if (!nothingToShow()) return;
-    auto* notice = add<TextField>("TxtVide", app_.globals.getMsg(emptyTextKey()));
+    auto* notice = add<TextField>("TxtVide", app_.texts.getMsg(emptyTextKey()));
     TextFormat format;
     format.size = 22;
     format.color = EmptyTextColour;

@@ -10,13 +10,13 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 
 // What the two home-automation screens share: the background, the opening rule, the room row
 // and the room choice. Each screen loads its own documents for the current room (`charge`).
 class DomoticsScreen : public FrontScreen, public FinChargementListener {
 public:
-    DomoticsScreen(Application& app, std::string name, std::string backgroundSkin);
+    DomoticsScreen(ScreenContext& app, std::string name, std::string backgroundSkin);
 
     // Opens the screen: a room not loaded yet rebuilds the room row and loads (the screen shows
     // once drawn); otherwise it shows at once. The room row shows only on the home state.
@@ -57,7 +57,7 @@ protected:
     virtual bool nothingToShow() const = 0;
     virtual const char* emptyTextKey() const = 0;
 
-    Application& app_;
+    ScreenContext& app_;
     Alive alive_;
 
 private:

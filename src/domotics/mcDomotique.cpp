@@ -2,13 +2,13 @@
 
 #include "domotics/SlotGrid.h"
 #include "domotics/mcGroupeModules.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 
 namespace pupitre {
 
 using namespace display;
 
-mcDomotique::mcDomotique(Application& app) : DomoticsScreen(app, "clipDomotique", "mcFondDomotique") {}
+mcDomotique::mcDomotique(ScreenContext& app) : DomoticsScreen(app, "clipDomotique", "mcFondDomotique") {}
 
 // Note the plural of the module groups' file and the singular of the command groups'.
 void mcDomotique::chargeGroupeModule() {

@@ -8,7 +8,7 @@ namespace pupitre {
 // openings as panels on a three-by-three grid, each pressing its command groups.
 class mcDomotique : public DomoticsScreen {
 public:
-    explicit mcDomotique(Application& app);
+    explicit mcDomotique(ScreenContext& app);
 
     // Requests the module-group document of the current room, then its command groups.
     void chargeGroupeModule();

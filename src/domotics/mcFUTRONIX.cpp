@@ -4,7 +4,7 @@
 #include "domotics/SceneLayout.h"
 #include "engine/Emetteur.h"
 #include "platform/display/TextField.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/SkinEntry.h"
 #include "shell/SkinnedButton.h"
 #include "shell/specificDevice.h"
@@ -43,7 +43,7 @@ double reservedWidth(const XmlDocument& skin, const char* name) {
 
 } // namespace
 
-mcFUTRONIX::mcFUTRONIX(Application& app) : DomoticsScreen(app, "clipFUTRONIX", "mcFondFutronix") {}
+mcFUTRONIX::mcFUTRONIX(ScreenContext& app) : DomoticsScreen(app, "clipFUTRONIX", "mcFondFutronix") {}
 
 pugi::xml_node mcFUTRONIX::settings() const {
     return lvFUTRONIX_Gen ? lvFUTRONIX_Gen->document_element() : pugi::xml_node();
@@ -69,7 +69,7 @@ void mcFUTRONIX::afficheScenes() {
         scenes[std::size_t(n - 1)] = {std::string(s.child_value("AffScn")) == "1",
                                       std::string(s.child_value("RgrprScn")) == "1"};
     }
-    const XmlDocument& skin = app_.globals.skinXML();
+    const XmlDocument& skin = app_.terminal.skinXML();
     SceneLayout::Result layout =
         SceneLayout::layout(scenes, SkinEntry::width(skin, SceneSkin), SkinEntry::height(skin, SceneSkin));
     for (const SceneLayout::Place& place : layout.buttons) {
@@ -102,12 +102,12 @@ void mcFUTRONIX::afficheVariateurs() {
         this->*d.field = ElementRef();
         pugi::xml_node command = settings().find_child_by_attribute("Seq", "Var", d.var);
         bool shown = std::string(command.child_value("Affchr")) == "1";
-        row[i] = {shown, 0, reservedWidth(app_.globals.skinXML(), d.skin)};
+        row[i] = {shown, 0, reservedWidth(app_.terminal.skinXML(), d.skin)};
         if (!shown) continue;
         auto* b = addSkinned(app_, *container,
                              {.name = d.name,
                               .skin = d.skin,
-                              .captions = {app_.globals.getMsg(d.caption)}});
+                              .captions = {app_.texts.getMsg(d.caption)}});
         std::string var = d.var;
         b->on(EventType::Press, [this, b, var](Event&) { commandeVariateur(var, *b); });
         row[i].width = b->getWidth();
@@ -126,7 +126,7 @@ bool mcFUTRONIX::nothingToShow() const {
 
 // The catalogue's word for a scene and its number; nothing when the catalogue has no such word.
 std::string mcFUTRONIX::defaultCaption(int number) const {
-    std::string word = app_.globals.getMsg("fTxtScene");
+    std::string word = app_.texts.getMsg("fTxtScene");
     return word.empty() ? std::string() : word + " " + std::to_string(number);
 }
 

@@ -9,7 +9,7 @@ namespace pupitre {
 // to a row, and its dimmer row (Plus, Minus, On, Off).
 class mcFUTRONIX : public DomoticsScreen {
 public:
-    explicit mcFUTRONIX(Application& app);
+    explicit mcFUTRONIX(ScreenContext& app);
 
     // Requests the settings document of the current room, then its scenes.
     void getFUTRONIX_gen();

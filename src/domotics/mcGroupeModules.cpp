@@ -4,7 +4,7 @@
 #include "domotics/SlotGrid.h"
 #include "domotics/mcDomotique.h"
 #include "engine/Emetteur.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/SkinnedButton.h"
 #include "shell/mcBoutonInterface.h"
 
@@ -12,7 +12,7 @@ namespace pupitre {
 
 using namespace display;
 
-mcGroupeModules::mcGroupeModules(Application& app, mcDomotique& parent, XmlDocument document, pugi::xml_node group,
+mcGroupeModules::mcGroupeModules(ScreenContext& app, mcDomotique& parent, XmlDocument document, pugi::xml_node group,
                                  std::string key)
     : Element("GM_" + key), Parent(parent), Emetteur(group), KGroupe_Module(std::move(key)), app_(app),
       document_(std::move(document)) {}
@@ -56,7 +56,7 @@ void mcGroupeModules::readExisteSeq() {
     for (int i = 0; i < 3; ++i) {
         std::string number = std::to_string(i + 1);
         if (std::string(Emetteur.child_value(("existeSeq" + number).c_str())) != "1") continue;
-        std::string caption = keys[std::size_t(i)].empty() ? "" : app_.globals.getMsg(keys[std::size_t(i)]);
+        std::string caption = keys[std::size_t(i)].empty() ? "" : app_.texts.getMsg(keys[std::size_t(i)]);
         mcBoutonInterface* b = button("BtnSequence" + number, prefixes[i] + kind, caption, number);
         // Each button at its own width's multiple: a missing one leaves its place empty.
         b->setPosition(i * (b->getWidth() + 2), 71);

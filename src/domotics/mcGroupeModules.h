@@ -9,7 +9,7 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 class mcBoutonInterface;
 class mcDomotique;
 
@@ -17,7 +17,7 @@ class mcDomotique;
 // below; each press hands the group's command group of that button to the engine.
 class mcGroupeModules : public display::Element {
 public:
-    mcGroupeModules(Application& app, mcDomotique& parent, XmlDocument document, pugi::xml_node group, std::string key);
+    mcGroupeModules(ScreenContext& app, mcDomotique& parent, XmlDocument document, pugi::xml_node group, std::string key);
 
     // The display state "Affichage" builds the panel's controls.
     void afficheEtat(const std::string& state);
@@ -38,7 +38,7 @@ private:
     mcBoutonInterface* button(const std::string& name, const std::string& skin, const std::string& caption,
                               const std::string& code);
 
-    Application& app_;
+    ScreenContext& app_;
     XmlDocument document_; // keeps Emetteur alive
 };
 

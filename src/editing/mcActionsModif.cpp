@@ -6,7 +6,7 @@
 #include "remote/RemotePages.h"
 #include "remote/affichageAction.h"
 #include "shell/AnswerTriage.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/mcMessage.h"
 #include "shell/mcMessage.h"
 
@@ -15,7 +15,7 @@ namespace pupitre {
 using namespace display;
 using Etat = mcAction::Etat;
 
-mcActionsModif::mcActionsModif(Application& app) : Element("mcActionsModif"), app_(app) {
+mcActionsModif::mcActionsModif(ScreenContext& app) : Element("mcActionsModif"), app_(app) {
     // A finger dragging an action over the cells is no page swipe.
     on(EventType::Swipe, [](Event& gesture) { gesture.stopPropagation(); });
     // A key's picture tells how far it reaches only once it has come.
@@ -72,7 +72,7 @@ void mcActionsModif::afficheActions(EditableRemote& remote) {
     RemotePageOwner& pages = remote.pages();
     XmlDocument document = pages.lvMesActions;
     pugi::xml_node root = document ? document->document_element() : pugi::xml_node();
-    XmlDocument grid = app_.globals.matriceXML();
+    XmlDocument grid = app_.terminal.matriceXML();
     std::string selected = selection() ? selection()->name() : "";
     if (grid) {
         for (pugi::xml_node point : grid->document_element().children("Point")) {
@@ -122,7 +122,7 @@ void mcActionsModif::gestionActivation() {
 
 // Cells under keys.
 
-bool mcActionsModif::centre() const { return !app_.globals.PosManuelAction(); }
+bool mcActionsModif::centre() const { return !app_.terminal.PosManuelAction(); }
 
 bool mcActionsModif::libre(const CelluleEdition& target) const {
     const CelluleEdition* moved = selection();
@@ -155,10 +155,9 @@ void mcActionsModif::relacheSelection() {
 }
 
 pugi::xml_node mcActionsModif::equipement(const std::string& KMateriel) const {
-    const Globals& g = app_.globals;
-    if (!g.monMateriel()) return {};
-    return g.monMateriel()->document_element()
-        .find_child_by_attribute("Salle", "KSll", g.KSalle().c_str())
+    if (!app_.session.monMateriel()) return {};
+    return app_.session.monMateriel()->document_element()
+        .find_child_by_attribute("Salle", "KSll", app_.session.KSalle().c_str())
         .find_child_by_attribute("Mtrl", "KMtrl", KMateriel.c_str());
 }
 
@@ -274,7 +273,7 @@ pugi::xml_node mcActionsModif::actionDuDocument(const std::string& pos) const {
 
 bool mcActionsModif::editionAcceptee(const ServiceAnswer& answer) {
     if (answer.ok && !answer.hasMsg()) return true;
-    std::string text = app_.globals.getMsg(answer.ok ? answer.msgKey() : "MsgErrInternet");
+    std::string text = app_.texts.getMsg(answer.ok ? answer.msgKey() : "MsgErrInternet");
     app_.messages->afficherMessage(text, false, std::nullopt);
     if (Parent) Parent->rafraichirAction();
     return false;

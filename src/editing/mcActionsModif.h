@@ -14,7 +14,7 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 class CelluleEdition;
 struct ServiceAnswer;
 
@@ -29,7 +29,7 @@ class mcActionsModif : public display::Element,
                        public ParentConfigurateur,
                        public ParentApprentissage {
 public:
-    explicit mcActionsModif(Application& app);
+    explicit mcActionsModif(ScreenContext& app);
     ~mcActionsModif() override;
 
     // PlacementEditorView.
@@ -98,7 +98,7 @@ private:
     bool editionAcceptee(const ServiceAnswer& answer);
     void envoie(const ServiceRequests::Request& request, std::function<void()> done);
 
-    Application& app_;
+    ScreenContext& app_;
     std::map<std::string, CelluleEdition*> cells_;
     // The action cell whose touch-down started the drag.
     display::ElementRef dragOrigin_;

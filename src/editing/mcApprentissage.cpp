@@ -8,7 +8,8 @@
 #include "platform/display/ProgressBar.h"
 #include "platform/display/RectElement.h"
 #include "shell/AnswerTriage.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
+#include "shell/Globals.h"
 #include "shell/SkinnedButton.h"
 #include "shell/TypedView.h"
 #include "shell/mcMessage.h"
@@ -30,7 +31,7 @@ constexpr std::uint32_t DefaultFieldBackground = 0x10141A;
 
 } // namespace
 
-mcApprentissage::mcApprentissage(Application& app, ParentApprentissage& parent, pugi::xml_node Commande,
+mcApprentissage::mcApprentissage(ScreenContext& app, ParentApprentissage& parent, pugi::xml_node Commande,
                                  std::string KMateriel, long iElement, Memorisation memoriseApprentissage)
     : Element("mcApprentissage"), app_(app), Parent(parent), KMateriel_(std::move(KMateriel)), iElement_(iElement),
       memorise_(std::move(memoriseApprentissage)) {
@@ -52,7 +53,7 @@ void mcApprentissage::afficher() {
     mcClipSkinFond = addSkinned(app_, *this,
                                 {.name = "mcClipSkinFond",
                                  .skin = "mcFondDialog",
-                                 .captions = {app_.globals.getMsg("fTxtApprentissage")},
+                                 .captions = {app_.texts.getMsg("fTxtApprentissage")},
                                  .notify = this});
 }
 
@@ -68,8 +69,8 @@ TextFormat mcApprentissage::styleLibelle(const char* entry) const {
     format.font = Globals::PoliceStd;
     format.size = Globals::TaillePoliceStd;
     format.color = Globals::Blanc;
-    if (!app_.globals.skinXML()) return format;
-    pugi::xml_node skin = app_.globals.skinXML()->document_element()
+    if (!app_.terminal.skinXML()) return format;
+    pugi::xml_node skin = app_.terminal.skinXML()->document_element()
                               .find_child_by_attribute("PlateForme", "ref", sd::strPlateForme)
                               .find_child_by_attribute("Skin", "ref", entry)
                               .child("texte1");
@@ -126,7 +127,6 @@ TextField* mcApprentissage::chargeZoneTexte(Element& parent, const std::string& 
 
 void mcApprentissage::layout() {
     laidOut_ = true;
-    const Globals& g = app_.globals;
     pugi::xml_node record = Commande();
     double left = mcClipSkinFond->getPadG(), top = mcClipSkinFond->getPadH();
     double inner = mcClipSkinFond->getWidth() - mcClipSkinFond->getPadG() - mcClipSkinFond->getPadD();
@@ -164,7 +164,7 @@ void mcApprentissage::layout() {
     TxtCommande->setSize(inner - 12, FieldHeight);
     TxtCommande->setMargins(2, 8);
     std::uint32_t background = DefaultFieldBackground;
-    pugi::xml_node lbl2 = app_.globals.skinXML() ? app_.globals.skinXML()->document_element()
+    pugi::xml_node lbl2 = app_.terminal.skinXML() ? app_.terminal.skinXML()->document_element()
                                                      .find_child_by_attribute("PlateForme", "ref", sd::strPlateForme)
                                                      .find_child_by_attribute("Skin", "ref", "mcLbl2")
                                                      .child("texte1")
@@ -186,32 +186,32 @@ void mcApprentissage::layout() {
     BtnApprendre = addButton(app_, *this,
                              {.name = "BtnApprendre",
                               .skin = "mcBtnConfigurer",
-                              .captions = {g.getMsg("fTxtApprentissage")},
+                              .captions = {app_.texts.getMsg("fTxtApprentissage")},
                               .tap = [this] { apprendre(); }});
     BtnGCIRDB = addButton(app_, *this,
                           {.name = "BtnGCIRDB",
                            .skin = "mcBtnConfigurer",
-                           .captions = {g.getMsg("fTxtGCIRDB")},
+                           .captions = {app_.texts.getMsg("fTxtGCIRDB")},
                            .tap = [this] { ouvrirGCIRDB(); }});
     BtnColler = addButton(app_, *this,
                           {.name = "BtnColler",
                            .skin = "mcBtnConfigurer",
-                           .captions = {g.getMsg("fTxtColler")},
+                           .captions = {app_.texts.getMsg("fTxtColler")},
                            .tap = [this] { coller(); }});
     BtnFermer = addButton(app_, *this,
                           {.name = "BtnFermer",
                            .skin = "mcBtnConfigurer",
-                           .captions = {g.getMsg("fTxtFermerCfg")},
+                           .captions = {app_.texts.getMsg("fTxtFermerCfg")},
                            .tap = [this] { fermer(); }});
     BtnTester = addButton(app_, *this,
                           {.name = "BtnTester",
                            .skin = "mcBtnConfigurer",
-                           .captions = {g.getMsg("fTxtTester")},
+                           .captions = {app_.texts.getMsg("fTxtTester")},
                            .tap = [this] { tester(); }});
     BtnMemoriser = addButton(app_, *this,
                              {.name = "BtnMemoriser",
                               .skin = "mcBtnConfigurer",
-                              .captions = {g.getMsg("fTxtMemoriser")},
+                              .captions = {app_.texts.getMsg("fTxtMemoriser")},
                               .tap = [this] { memoriser(); }});
     double h = BtnFermer->getHeight(), bottom = mcClipSkinFond->getHeight() - 18 - h;
     double x = 16;
@@ -250,7 +250,7 @@ void mcApprentissage::gestionActivation() {
     bool gcir = PltPr() == DriverCodes::PiloteParGCIR;
     bool filled = !texteCommande().empty();
     // The browser exists only where the panel has one.
-    bool browser = app_.screenMakers.count("mcGCIRDB") != 0;
+    bool browser = app_.hasScreen("mcGCIRDB");
     BtnFermer->setVisible(true);
     BtnApprendre->setVisible(gcir);
     BtnGCIRDB->setVisible(gcir && browser && !learning_);
@@ -326,7 +326,7 @@ void mcApprentissage::memoriser() {
     storing_ = true;
     codeEnvoye_ = code;
     BtnMemoriser->setAlpha(0.5);
-    Application& app = app_;
+    ScreenContext& app = app_;
     Memorisation memorise = memorise_;
     // The answer is handled even when the editor has closed meanwhile: the page still takes the
     // stored code. Only the button belongs to the editor.
@@ -339,13 +339,13 @@ void mcApprentissage::memoriser() {
         }
         if (!answer.ok) {
             // A store that fails says so and may be tried again.
-            app.messages->afficherMessage(app.globals.getMsg("MsgErrInternet"), false, std::nullopt);
+            app.messages->afficherMessage(app.texts.getMsg("MsgErrInternet"), false, std::nullopt);
             return;
         }
         if (!usableAnswer(app, answer, {.msgTarget = std::nullopt})) return;
         if (memorise) memorise(code);
         if (!editor.expired()) codeMemorise_ = code;
-        std::string done = app.globals.getMsg(MsgMemorisation);
+        std::string done = app.texts.getMsg(MsgMemorisation);
         app.messages->afficherMessage(done.empty() ? TexteMemorisation : done, false, std::nullopt, 1000);
     });
 }
@@ -392,9 +392,8 @@ void mcApprentissage::fermer() {
         fermerSansDemander();
         return;
     }
-    const Globals& g = app_.globals;
-    app_.messages->demander(g.getMsg("MsgConfirmAbandonCode"), g.getMsg("fTxtAbandonner"),
-                                            g.getMsg("fTxtAnnuler"), alive_.wrap([this](bool confirmed) {
+    app_.messages->demander(app_.texts.getMsg("MsgConfirmAbandonCode"), app_.texts.getMsg("fTxtAbandonner"),
+                                            app_.texts.getMsg("fTxtAnnuler"), alive_.wrap([this](bool confirmed) {
                                                 if (confirmed) fermerSansDemander();
                                             }));
 }

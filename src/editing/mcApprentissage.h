@@ -14,7 +14,7 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 class SkinnedButton;
 namespace display {
 class MultilineText;
@@ -41,7 +41,7 @@ public:
     using Memorisation = std::function<void(const std::string& code)>;
 
     // Commande: the action's command record; KMateriel, iElement: its equipment and action keys.
-    mcApprentissage(Application& app, ParentApprentissage& parent, pugi::xml_node Commande, std::string KMateriel,
+    mcApprentissage(ScreenContext& app, ParentApprentissage& parent, pugi::xml_node Commande, std::string KMateriel,
                     long iElement, Memorisation memoriseApprentissage);
     ~mcApprentissage() override;
 
@@ -98,7 +98,7 @@ private:
     display::TextFormat styleLibelle(const char* entry) const;
     std::string PltPr() const;
 
-    Application& app_;
+    ScreenContext& app_;
     ParentApprentissage& Parent;
     pugi::xml_document commande_;
     std::string KMateriel_;

@@ -8,7 +8,8 @@
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "shell/AnswerTriage.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
+#include "shell/Globals.h"
 #include "shell/SkinnedButton.h"
 
 namespace pupitre {
@@ -32,14 +33,14 @@ TextFormat arial(std::uint32_t colour) {
 
 } // namespace
 
-mcConfigurateur::mcConfigurateur(Application& app, ParentConfigurateur& parent)
+mcConfigurateur::mcConfigurateur(ScreenContext& app, ParentConfigurateur& parent)
     : Element("mcConfigurateur"), app_(app), Parent(parent) {}
 
 void mcConfigurateur::afficher() {
     mcClipSkinFond = addSkinned(app_, *this,
                                 {.name = "mcClipSkinFond",
                                  .skin = "mcFondDialog",
-                                 .captions = {app_.globals.getMsg("fTxtConfigurer")},
+                                 .captions = {app_.texts.getMsg("fTxtConfigurer")},
                                  .notify = this});
     // The dialog follows the finger from its background (not from a control).
     mcClipSkinFond->on(EventType::Press, [this](Event&) {
@@ -56,7 +57,6 @@ void mcConfigurateur::echecChargement(mcBoutonInterface& element) { finChargemen
 
 void mcConfigurateur::construit() {
     construit_ = true;
-    Globals& g = app_.globals;
     double left = mcClipSkinFond->getPadG(), top = mcClipSkinFond->getPadH();
     double width = mcClipSkinFond->getWidth(), height = mcClipSkinFond->getHeight();
 
@@ -76,8 +76,8 @@ void mcConfigurateur::construit() {
     ControlStyle white;
     white.text = Globals::Blanc;
     white.textSize = FontSize;
-    RadioBtnStandard = add<RadioButton>("RadioBtnStandard", " " + g.getMsg("fTxtStandard"), radios_, white);
-    RadioBtnAvancee = add<RadioButton>("RadioBtnAvancee", " " + g.getMsg("fTxtAvancee"), radios_, white);
+    RadioBtnStandard = add<RadioButton>("RadioBtnStandard", " " + app_.texts.getMsg("fTxtStandard"), radios_, white);
+    RadioBtnAvancee = add<RadioButton>("RadioBtnAvancee", " " + app_.texts.getMsg("fTxtAvancee"), radios_, white);
     double half = ListWidth / 2, radioY = ListeGen->y() - 12 - RadioHeight;
     for (RadioButton* r : {RadioBtnStandard, RadioBtnAvancee}) {
         r->setSize(half - 8, RadioHeight);
@@ -88,17 +88,17 @@ void mcConfigurateur::construit() {
     RadioBtnStandard->setSelected(true);
     radios_->onChange = [this](RadioButton&) { selectTypeAction(); };
 
-    const std::string back = "< " + g.getMsg("fTxtApercu");
+    const std::string back = "< " + app_.texts.getMsg("fTxtApercu");
     BtnFermer = addButton(app_, *this,
                           {.name = "BtnFermer",
                            .skin = "mcBtnConfigurer",
-                           .captions = {g.getMsg("fTxtFermerCfg")},
+                           .captions = {app_.texts.getMsg("fTxtFermerCfg")},
                            .tap = [this] { fermerConfigurateur(); }});
     BtnFermer->setPosition(16, height - 18 - BtnFermer->getHeight());
     BtnPlacer = addButton(app_, *this,
                           {.name = "BtnPlacer",
                            .skin = "mcBtnConfigurer",
-                           .captions = {g.getMsg("fTxtPlacer")},
+                           .captions = {app_.texts.getMsg("fTxtPlacer")},
                            .tap = [this] { placerAction(); }});
     BtnPlacer->setPosition(width - 20 - BtnPlacer->getWidth(), height - 18 - BtnPlacer->getHeight());
 
@@ -203,9 +203,8 @@ void mcConfigurateur::chargeMateriel() {
     gestionActivation();
     auto list = std::make_shared<pugi::xml_document>();
     pugi::xml_node mtrls = list->append_child("Mtrls");
-    const Globals& g = app_.globals;
-    if (g.monMateriel()) {
-        pugi::xml_node salle = g.monMateriel()->document_element().find_child_by_attribute("Salle", "KSll", g.KSalle().c_str());
+    if (app_.session.monMateriel()) {
+        pugi::xml_node salle = app_.session.monMateriel()->document_element().find_child_by_attribute("Salle", "KSll", app_.session.KSalle().c_str());
         for (pugi::xml_node mtrl : salle.children("Mtrl"))
             if (KCategorie == mtrl.child_value("KCtgr")) mtrls.append_copy(mtrl);
     }
@@ -271,14 +270,13 @@ void mcConfigurateur::afficheApercuAction() {
     TxtLAction->setTextContent(item ? item->label : "");
     // Back to the list of actions, named after the one chosen, like the category and equipment
     // buttons: the preview itself is no button.
-    BtnAction->setTexte(1, "< " + (item ? item->label : app_.globals.getMsg("fTxtApercu")));
+    BtnAction->setTexte(1, "< " + (item ? item->label : app_.texts.getMsg("fTxtApercu")));
     clipApercuAction = ApercuAction->add<Element>("clipApercuAction");
     clipApercuAction->setPosition(0, TxtLAction->fieldHeight() + 8);
-    const Globals& g = app_.globals;
     // The kind of action is the one the user chose for the list: its answer names actions by
     // key, label and button picture only.
-    std::string path = listeAvancee_ ? g.getBtnActionRep() + monAction.child_value("Kctn") + ".png"
-                     : g.getSkinRep() + monAction.child_value("KBtn") + ".png";
+    std::string path = listeAvancee_ ? app_.terminal.getBtnActionRep() + monAction.child_value("Kctn") + ".png"
+                     : app_.terminal.getSkinRep() + monAction.child_value("KBtn") + ".png";
     auto* picture = clipApercuAction->add<PictureElement>("image");
     picture->setSource(path);
     ElementRef alive(picture);

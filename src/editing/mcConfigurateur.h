@@ -11,7 +11,7 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 class SkinnedButton;
 struct ServiceAnswer;
 namespace display {
@@ -40,7 +40,7 @@ public:
 // sees its label and picture, and places it into the selected empty cell.
 class mcConfigurateur : public display::Element, public FinChargementListener {
 public:
-    mcConfigurateur(Application& app, ParentConfigurateur& parent);
+    mcConfigurateur(ScreenContext& app, ParentConfigurateur& parent);
 
     // Draws the background; the controls follow once its picture has loaded, then step 0.
     void afficher();
@@ -83,7 +83,7 @@ private:
     void videListe();
     void placeBoutonsRetour(bool remontes);
 
-    Application& app_;
+    ScreenContext& app_;
     ParentConfigurateur& Parent;
     std::shared_ptr<display::RadioGroup> radios_;
     // Only the answer for the step shown is listed: one that arrives after the user moved to

@@ -6,7 +6,7 @@
 #include "platform/display/ListControl.h"
 #include "platform/display/RectElement.h"
 #include "platform/display/TextInput.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/SkinEntry.h"
 #include "shell/mcBoutonInterface.h"
 
@@ -31,7 +31,7 @@ constexpr const char* ZoneModele = "ZoneModele";
 
 } // namespace
 
-mcEtapesGCIRDB::mcEtapesGCIRDB(Application& app, mcGCIRDB& dialog, double width, double height)
+mcEtapesGCIRDB::mcEtapesGCIRDB(ScreenContext& app, mcGCIRDB& dialog, double width, double height)
     : Element("mcEtapesGCIRDB"), app_(app), dialog_(dialog) {
     layout(width, height);
 }
@@ -64,7 +64,7 @@ void mcEtapesGCIRDB::layout(double width, double height) {
 
     // The code found reads at arm's length, in the skin's caption colour.
     ControlStyle codeStyle;
-    pugi::xml_node caption = SkinEntry::of(app_.globals.skinXML(), "mcLbl2").child("texte1");
+    pugi::xml_node caption = SkinEntry::of(app_.terminal.skinXML(), "mcLbl2").child("texte1");
     std::string colour = caption.attribute("color").value();
     codeStyle.textSize = std::max(16.0, caption.attribute("size").as_double());
     codeStyle.text = colour.empty() ? DefaultCodeColour : mcBoutonInterface::parseColour(colour);
@@ -86,7 +86,7 @@ ListControl* mcEtapesGCIRDB::makeList(const char* name, double x, double y, doub
     return list;
 }
 
-IRDB& mcEtapesGCIRDB::client() { return *app_.globals.myIRDB(); }
+IRDB& mcEtapesGCIRDB::client() { return *app_.session.myIRDB(); }
 
 void mcEtapesGCIRDB::listen() {
     client().ecouteur(alive_.wrap([this](const IRDB_Event& event) { onIRDB(event); }));
@@ -103,13 +103,12 @@ void mcEtapesGCIRDB::demarrer() {
     TxtSearchBrand->setVisible(false);
     LblTip->setTextContent("");
     WaitingAnimation->setVisible(true);
-    WaitingAnimation->setTexte(app_.globals.getMsg("fTxtConnexionDotDotDot"));
+    WaitingAnimation->setTexte(app_.texts.getMsg("fTxtConnexionDotDotDot"));
     WaitingAnimation->demarrer();
     await(IRDB_Event::API_KEY_RETURNED);
-    Globals& g = app_.globals;
-    if (!g.myIRDB()) {
+    if (!app_.session.myIRDB()) {
         // The client signs in as it is made; it stays for the rest of the run.
-        g.setMyIRDB(std::make_shared<IRDB>(app_.platform, alive_.wrap([this](const IRDB_Event& e) { onIRDB(e); })));
+        app_.session.setMyIRDB(std::make_shared<IRDB>(app_.platform, alive_.wrap([this](const IRDB_Event& e) { onIRDB(e); })));
         stepChanged();
         return;
     }
@@ -152,14 +151,13 @@ void mcEtapesGCIRDB::requestFailed() {
     awaited_.clear();
     if (etape == 0) {
         WaitingAnimation->arreter();
-        WaitingAnimation->setTexte(app_.globals.getMsg("MsgErrIRDB"));
+        WaitingAnimation->setTexte(app_.texts.getMsg("MsgErrIRDB"));
         return;
     }
     for (ListControl* list : {ListBrands, ListDeviceTypes, ListModels, ListFunctions}) list->setSelectedIndex(std::nullopt);
 }
 
 void mcEtapesGCIRDB::gotoEtat(const std::string& state) {
-    Globals& g = app_.globals;
     // Whatever the previous state waited for is no longer wanted.
     awaited_.clear();
     state_ = state;
@@ -168,7 +166,7 @@ void mcEtapesGCIRDB::gotoEtat(const std::string& state) {
     LblCode->setVisible(false);
     if (state == Marque) {
         etape = IRDB::BRANDS_STEP;
-        LblTip->setTextContent(g.getMsg("fLblKeyInBrand"));
+        LblTip->setTextContent(app_.texts.getMsg("fLblKeyInBrand"));
         showCaptions(false, false, false);
         TxtSearchBrand->setVisible(true);
         app_.stage.setFocus(TxtSearchBrand);
@@ -179,7 +177,7 @@ void mcEtapesGCIRDB::gotoEtat(const std::string& state) {
         ListBrands->setSelectedIndex(std::nullopt);
     } else if (state == Appareil) {
         etape = IRDB::DEVICE_TYPES_STEP;
-        LblTip->setTextContent(g.getMsg("fLblKeyInDeviceType"));
+        LblTip->setTextContent(app_.texts.getMsg("fLblKeyInDeviceType"));
         TxtSearchBrand->setVisible(false);
         showCaptions(true, false, false);
         if (!myDeviceTypes) myDeviceTypes = client().DeviceTypes();
@@ -189,7 +187,7 @@ void mcEtapesGCIRDB::gotoEtat(const std::string& state) {
         showOnly(ListDeviceTypes);
     } else if (state == Modele) {
         etape = IRDB::MODELS_STEP;
-        LblTip->setTextContent(g.getMsg("fLblKeyInModel"));
+        LblTip->setTextContent(app_.texts.getMsg("fLblKeyInModel"));
         TxtSearchBrand->setVisible(false);
         showCaptions(true, true, false);
         if (!myModels) myModels = client().Models();
@@ -198,7 +196,7 @@ void mcEtapesGCIRDB::gotoEtat(const std::string& state) {
         showOnly(ListModels);
     } else if (state == Action) {
         etape = IRDB::FUNCTIONS_STEP;
-        LblTip->setTextContent(g.getMsg("fLblKeyInAction"));
+        LblTip->setTextContent(app_.texts.getMsg("fLblKeyInAction"));
         TxtSearchBrand->setVisible(false);
         showCaptions(true, true, true);
         if (!myFunctions) myFunctions = client().Functions();
@@ -289,8 +287,7 @@ std::string mcEtapesGCIRDB::apercuCode(const std::string& text) const {
 }
 
 std::string mcEtapesGCIRDB::getSelectedIRCode() const {
-    const auto& g = app_.globals;
-    return g.myIRDB() ? g.myIRDB()->listOfCodes()[0] : "";
+    return app_.session.myIRDB() ? app_.session.myIRDB()->listOfCodes()[0] : "";
 }
 
 void mcEtapesGCIRDB::showOnly(ListControl* shown) {
@@ -300,7 +297,6 @@ void mcEtapesGCIRDB::showOnly(ListControl* shown) {
 // Each caption is a line of its own, cut at the edge of the list: the editor draws the label
 // and value inside it.
 void mcEtapesGCIRDB::showCaptions(bool brand, bool deviceType, bool model) {
-    Globals& g = app_.globals;
     double top = TipHeight + Gap;
     auto line = [&](const char* name, bool shown, const char* key, const std::string& value, int row) {
         if (Element* old = getChildByName(name)) removeChild(old);
@@ -310,7 +306,7 @@ void mcEtapesGCIRDB::showCaptions(bool brand, bool deviceType, bool model) {
         zone->setPosition(0, top + row * LineHeight);
         zone->setVisible(shown);
         if (IRCodeEditor* editor = dialog_.Parent())
-            editor->chargeZoneTexte(*zone, g.getMsg(key) + " :", value, 0, 0, captionWidth_);
+            editor->chargeZoneTexte(*zone, app_.texts.getMsg(key) + " :", value, 0, 0, captionWidth_);
     };
     line(ZoneMarque, brand, "fLblMarque", selectedBrand, 0);
     line(ZoneAppareil, deviceType, "fLblAppareil", selectedDeviceType, 1);

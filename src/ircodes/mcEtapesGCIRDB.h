@@ -10,7 +10,7 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 class mcGCIRDB;
 class mcWaitingAnimation;
 namespace display {
@@ -21,7 +21,7 @@ class TextInput;
 
 // The steps of the IR database browser: brand (found by the first letters of its name), device
 // type, model and function, each chosen from a list filled by the client `myIRDB` of the
-// globals, which the panel creates on the first opening of the run (it signs in) and keeps.
+// session, which the panel creates on the first opening of the run (it signs in) and keeps.
 //
 // States: the initial one (signing in, step 0), "Marque" (1), "Appareil" (2), "Modele" (3) and
 // "Action" (4, then 5 once the chosen function's codes have arrived). The device types, models
@@ -35,7 +35,7 @@ public:
     static constexpr const char* Modele = "Modele";
     static constexpr const char* Action = "Action";
 
-    mcEtapesGCIRDB(Application& app, mcGCIRDB& dialog, double width, double height);
+    mcEtapesGCIRDB(ScreenContext& app, mcGCIRDB& dialog, double width, double height);
 
     // The initial state: signs in on the first opening of the run (or again after a failed
     // sign-in), otherwise goes straight to the brands.
@@ -82,7 +82,7 @@ private:
 
     std::string apercuCode(const std::string& text) const;
 
-    Application& app_;
+    ScreenContext& app_;
     double codeHeight_ = 0;
     mcGCIRDB& dialog_;
     std::string state_;

@@ -4,7 +4,7 @@
 #include "ircodes/mcEtapesGCIRDB.h"
 #include "platform/display/RectElement.h"
 #include "shell/SkinEntry.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/specificDevice.h"
 
 namespace pupitre {
@@ -21,7 +21,7 @@ constexpr double Gap = 8;
 
 } // namespace
 
-mcGCIRDB::mcGCIRDB(Application& app) : Element("mcGCIRDB"), app_(app) {}
+mcGCIRDB::mcGCIRDB(ScreenContext& app) : Element("mcGCIRDB"), app_(app) {}
 
 void mcGCIRDB::ouvrir(IRCodeEditor& editor, PopupListener onClose) {
     parent_ = &editor;
@@ -37,7 +37,7 @@ void mcGCIRDB::ouvrir(IRCodeEditor& editor, PopupListener onClose) {
     mcClipSkinFond = addSkinned(app_, *this,
                                 {.name = "mcClipSkinFond",
                                  .skin = "mcFondDialog",
-                                 .captions = {app_.globals.getMsg("fTxtGCIRDB")},
+                                 .captions = {app_.texts.getMsg("fTxtGCIRDB")},
                                  .notify = this});
     double w = mcClipSkinFond->getWidth() > 0 ? mcClipSkinFond->getWidth() : FrameWidth;
     double h = mcClipSkinFond->getHeight() > 0 ? mcClipSkinFond->getHeight() : FrameHeight;
@@ -53,7 +53,6 @@ void mcGCIRDB::echecChargement(mcBoutonInterface& element) { finChargement(eleme
 // The back buttons in a row at the top of the frame, the steps under them, Fermer at the bottom
 // left, Tester and Copier at the bottom right.
 void mcGCIRDB::layout() {
-    Globals& g = app_.globals;
     const mcBoutonInterface& frame = *mcClipSkinFond;
     double w = frame.getWidth() > 0 ? frame.getWidth() : FrameWidth;
     double h = frame.getHeight() > 0 ? frame.getHeight() : FrameHeight;
@@ -61,42 +60,42 @@ void mcGCIRDB::layout() {
     double left = frame.x() + padG, top = frame.y() + padH, right = frame.x() + w - padD;
     double bottom = frame.y() + h - padB;
 
-    double buttonHeight = SkinEntry::height(g.skinXML(), "mcBtnConfigurer");
-    double buttonWidth = SkinEntry::width(g.skinXML(), "mcBtnConfigurer");
+    double buttonHeight = SkinEntry::height(app_.terminal.skinXML(), "mcBtnConfigurer");
+    double buttonWidth = SkinEntry::width(app_.terminal.skinXML(), "mcBtnConfigurer");
     double buttonY = bottom + std::max(0.0, (padB - buttonHeight) / 2);
     BtnFermer = addButton(app_, *this,
                           {.name = "BtnFermer",
                            .skin = "mcBtnConfigurer",
-                           .captions = {g.getMsg("fTxtFermerCfg")},
+                           .captions = {app_.texts.getMsg("fTxtFermerCfg")},
                            .tap = [this] { fermer("noCodeIR"); },
                            .x = left,
                            .y = buttonY});
     BtnCopier = addButton(app_, *this,
                           {.name = "BtnCopier",
                            .skin = "mcBtnConfigurer",
-                           .captions = {g.getMsg("fTxtCopier")},
+                           .captions = {app_.texts.getMsg("fTxtCopier")},
                            .tap = [this] { copier(); },
                            .x = right - buttonWidth,
                            .y = buttonY});
     BtnTester = addButton(app_, *this,
                           {.name = "BtnTester",
                            .skin = "mcBtnConfigurer",
-                           .captions = {g.getMsg("fTxtTester")},
+                           .captions = {app_.texts.getMsg("fTxtTester")},
                            .tap = [this] { tester(); },
                            .x = right - 2 * buttonWidth - Gap,
                            .y = buttonY});
 
     // The three back buttons in a row, made smaller when the frame is narrower than they are.
     double backScale = 1;
-    if (double buttons = 3 * SkinEntry::width(g.skinXML(), "mcBtnSalle"); buttons + 2 * Gap > right - left && buttons > 0)
+    if (double buttons = 3 * SkinEntry::width(app_.terminal.skinXML(), "mcBtnSalle"); buttons + 2 * Gap > right - left && buttons > 0)
         backScale = std::max(0.5, (right - left - 2 * Gap) / buttons);
-    double backWidth = SkinEntry::width(g.skinXML(), "mcBtnSalle") * backScale;
-    double backHeight = SkinEntry::height(g.skinXML(), "mcBtnSalle") * backScale;
+    double backWidth = SkinEntry::width(app_.terminal.skinXML(), "mcBtnSalle") * backScale;
+    double backHeight = SkinEntry::height(app_.terminal.skinXML(), "mcBtnSalle") * backScale;
     auto back = [&](const char* name, const char* key, int index) {
         SkinnedButton* b = addButton(app_, *this,
                                      {.name = name,
                                       .skin = "mcBtnSalle",
-                                      .captions = {"< " + g.getMsg(key)},
+                                      .captions = {"< " + app_.texts.getMsg(key)},
                                       .tap = [this, state = std::string(name + 3)] { EtapesGCIRDB->gotoEtat(state); },
                                       .x = left + index * (backWidth + Gap),
                                       .y = top});

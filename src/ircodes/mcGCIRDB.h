@@ -10,7 +10,7 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 class mcEtapesGCIRDB;
 
 // The IR database browser: a dialog over the learning editor (its `Parent`), in which the user
@@ -20,7 +20,7 @@ class mcEtapesGCIRDB;
 // editor adds it over itself and opens it. It covers the whole screen wherever it is added.
 class mcGCIRDB : public display::Element, public IRCodeBrowserView, public FinChargementListener {
 public:
-    explicit mcGCIRDB(Application& app);
+    explicit mcGCIRDB(ScreenContext& app);
 
     // Draws the backdrop and the frame; the buttons and the steps follow once the frame's
     // picture has loaded. The close is announced once, to onClose.
@@ -47,7 +47,7 @@ private:
     void copier();
     void fermer(const char* result);
 
-    Application& app_;
+    ScreenContext& app_;
     IRCodeEditor* parent_ = nullptr;
     PopupListener onClose_;
     bool closed_ = false;

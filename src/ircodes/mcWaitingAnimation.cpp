@@ -2,7 +2,7 @@
 
 #include "platform/display/Label.h"
 #include "platform/display/RectElement.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 
 #include <cmath>
 
@@ -19,7 +19,7 @@ constexpr Color Dim{0x6A7480, 0.6}, Lit{0x35C2F0, 1};
 
 } // namespace
 
-mcWaitingAnimation::mcWaitingAnimation(Application& app, double width) : Element("mcWaitingAnimation"), app_(app) {
+mcWaitingAnimation::mcWaitingAnimation(ScreenContext& app, double width) : Element("mcWaitingAnimation"), app_(app) {
     double cx = width / 2, cy = Radius + DotSize;
     for (int i = 0; i < DotCount; ++i) {
         double angle = 2 * M_PI * i / DotCount;

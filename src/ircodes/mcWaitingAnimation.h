@@ -8,7 +8,7 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 namespace display {
 class Label;
 class RectElement;
@@ -19,7 +19,7 @@ class RectElement;
 // can be told there).
 class mcWaitingAnimation : public display::Element {
 public:
-    mcWaitingAnimation(Application& app, double width);
+    mcWaitingAnimation(ScreenContext& app, double width);
 
     void setTexte(const std::string& text);
     const std::string& texte() const;
@@ -30,7 +30,7 @@ public:
 private:
     void tick();
 
-    Application& app_;
+    ScreenContext& app_;
     std::vector<display::RectElement*> dots_;
     display::Label* text_ = nullptr;
     std::size_t lit_ = 0;

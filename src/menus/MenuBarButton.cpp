@@ -1,15 +1,15 @@
 #include "menus/MenuBarButton.h"
 
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/mcBoutonInterface.h"
 #include "shell/SkinEntry.h"
 
 namespace pupitre {
 
-mcBoutonInterface* addBarButton(Application& app, display::Element& bar, const BarElement& element, bool selected,
+mcBoutonInterface* addBarButton(ScreenContext& app, display::Element& bar, const BarElement& element, bool selected,
                                 SkinnedButton::Tap onTap) {
     std::vector<std::string> captions;
-    if (!element.captionKey.empty()) captions.push_back(app.globals.getMsg(element.captionKey));
+    if (!element.captionKey.empty()) captions.push_back(app.texts.getMsg(element.captionKey));
     ButtonOptions options{.name = element.name,
                           .skin = element.skin,
                           .captions = captions,
@@ -22,9 +22,9 @@ mcBoutonInterface* addBarButton(Application& app, display::Element& bar, const B
     return addSkinned(app, bar, std::move(options));
 }
 
-MenuBarLayout::SkinSize skinSizes(Application& app) {
+MenuBarLayout::SkinSize skinSizes(ScreenContext& app) {
     return [&app](const std::string& skin) {
-        return MenuBarLayout::Size{SkinEntry::width(app.globals.skinXML(), skin), SkinEntry::height(app.globals.skinXML(), skin)};
+        return MenuBarLayout::Size{SkinEntry::width(app.terminal.skinXML(), skin), SkinEntry::height(app.terminal.skinXML(), skin)};
     };
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/Emetteur.h"
 #include "menus/MenuBarButton.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/mcBoutonInterface.h"
 #include "shell/mcMessage.h"
 #include "shell/mcMessage.h"
@@ -11,8 +11,8 @@ namespace pupitre {
 
 using namespace display;
 
-mcSequencesAV::mcSequencesAV(Application& app) : Element("clipSequencesAV"), app_(app) {
-    for (const BarElement& element : MenuBarLayout::av(app.globals.MenuAV(), skinSizes(app))) {
+mcSequencesAV::mcSequencesAV(ScreenContext& app) : Element("clipSequencesAV"), app_(app) {
+    for (const BarElement& element : MenuBarLayout::av(app.terminal.MenuAV(), skinSizes(app))) {
         if (element.name == "mcBtnAudioVideo")
             mcBtnAudioVideo = addBarButton(app, *this, element, true, [this] { audioVideoSel(); });
         else if (element.name == "mcBtnTI")
@@ -33,7 +33,7 @@ mcSequencesAV::~mcSequencesAV() {
 }
 
 void mcSequencesAV::showMessage(const std::string& key) {
-    app_.messages->afficherMessage(app_.globals.getMsg(key), false, std::nullopt);
+    app_.messages->afficherMessage(app_.texts.getMsg(key), false, std::nullopt);
 }
 
 void mcSequencesAV::send(const ServiceRequests::Request& request, std::function<void(const ServiceAnswer&)> done) {
@@ -47,16 +47,15 @@ void mcSequencesAV::send(const ServiceRequests::Request& request, std::function<
 // Summary.
 
 void mcSequencesAV::getExistanceSequences() {
-    Globals& g = app_.globals;
     // The activity shown opened again is no switch: what its own switch still has to send goes on.
-    bool again = !g.KThematique().empty() && g.OldKThematique() == g.KThematique();
+    bool again = !app_.session.KThematique().empty() && app_.session.OldKThematique() == app_.session.KThematique();
     if (!again) newSwitch();
     unsigned switchId = switchId_;
-    std::string theme = g.KThematique();
-    send({"Sequence.php", "fExisteMasterSeqAV", {{"KThematique", theme}}, "ExisteMasterSeqAV_" + g.KSalle() + ".xml"},
+    std::string theme = app_.session.KThematique();
+    send({"Sequence.php", "fExisteMasterSeqAV", {{"KThematique", theme}}, "ExisteMasterSeqAV_" + app_.session.KSalle() + ".xml"},
          summary_.latest([this, theme, switchId](const ServiceAnswer& answer) {
              // A summary of an activity the user has already left is not drawn.
-             if (switchId == switchId_ && theme == app_.globals.KThematique()) lectureSequences(answer);
+             if (switchId == switchId_ && theme == app_.session.KThematique()) lectureSequences(answer);
          }));
 }
 
@@ -70,12 +69,11 @@ void mcSequencesAV::newSwitch() {
 bool mcSequencesAV::stillCurrent(const MasterSequenceRun& run, unsigned switchId) const {
     if (switchId != switchId_) return false;
     // The end sequences belong to the activity being left; the others to the one shown.
-    return run.type == "4" || run.type == "6" || run.activity == app_.globals.KThematique();
+    return run.type == "4" || run.type == "6" || run.activity == app_.session.KThematique();
 }
 
 void mcSequencesAV::lectureSequences(const ServiceAnswer& answer) {
     if (!answer.ok) return;
-    Globals& g = app_.globals;
     mesOldSequencesAV = mesSequencesAV;
     if (answer.hasMsg()) {
         showMessage(answer.msgKey());
@@ -83,11 +81,11 @@ void mcSequencesAV::lectureSequences(const ServiceAnswer& answer) {
         return;
     }
     mesSequencesAV = SummaryEntry{answer.document,
-                                  answer.root().find_child_by_attribute("Sequences", "KThmtq", g.KThematique().c_str())};
+                                  answer.root().find_child_by_attribute("Sequences", "KThmtq", app_.session.KThematique().c_str())};
     mcBtnSequence7->setVisible(mesSequencesAV->has('7'));
     mcBtnSequence1->setVisible(mesSequencesAV->has('1'));
     mcBtnSequence2->setVisible(mesSequencesAV->has('2'));
-    if (auto next = MasterSequencePlan::onSummary(app_.presses.serving(), g.OldKThematique(), g.KThematique(),
+    if (auto next = MasterSequencePlan::onSummary(app_.presses.serving(), app_.session.OldKThematique(), app_.session.KThematique(),
                                                   *mesSequencesAV, mesOldSequencesAV))
         run(*next, Origin::Automatic);
 }
@@ -99,12 +97,11 @@ void mcSequencesAV::chargeSequenceAV(const std::string& type, const std::string&
 }
 
 void mcSequencesAV::run(const MasterSequenceRun& run, Origin origin) {
-    Globals& g = app_.globals;
     unsigned switchId = switchId_;
     send({"Sequence.php",
                         "fMasterSeqAV",
                         {{"KThematique", run.activity}, {"TypeSeq", run.type}},
-                        "masterSeqAV_" + g.KSalle() + ".xml"},
+                        "masterSeqAV_" + app_.session.KSalle() + ".xml"},
                        [this, run, origin, switchId](const ServiceAnswer& answer) {
                            // An answer that arrives after the user moved on is dropped; the
                            // press it was to serve ends.
@@ -148,12 +145,12 @@ void mcSequencesAV::ranSequence(const MasterSequenceRun& run, Origin origin, con
             handPartialStart(start, startHandOver, switchId);
         }));
     }
-    if (mesSequencesAV && mesSequencesAV->has('5')) this->run({"5", app_.globals.KThematique()}, Origin::AfterEndSequence);
+    if (mesSequencesAV && mesSequencesAV->has('5')) this->run({"5", app_.session.KThematique()}, Origin::AfterEndSequence);
 }
 
 void mcSequencesAV::handPartialStart(const MasterSequenceRun& run, const MasterSequenceHandOver& handOver,
                                      unsigned switchId) {
-    if (switchId != switchId_ || run.activity != app_.globals.KThematique()) return;
+    if (switchId != switchId_ || run.activity != app_.session.KThematique()) return;
     Emetteur& engine = app_.emetteur;
     if (app_.presses.serving()) {
         // A press took the engine meanwhile: the start sequence follows it once the engine is
@@ -173,7 +170,7 @@ void mcSequencesAV::seqSel(const std::string& type, mcBoutonInterface& button) {
     std::optional<Press> press = app_.presses.begin(button);
     if (!press) return;
     userPress_ = std::move(*press);
-    run({type, app_.globals.KThematique()}, Origin::UserPress);
+    run({type, app_.session.KThematique()}, Origin::UserPress);
 }
 
 void mcSequencesAV::endUserPress() {
@@ -187,15 +184,14 @@ void mcSequencesAV::masqueSequences() {
     // its master sequences still on their way.
     newSwitch();
     if (mesSequencesAV && !app_.presses.serving() && mesSequencesAV->has('4'))
-        run({"4", app_.globals.KThematique()}, Origin::Automatic);
+        run({"4", app_.session.KThematique()}, Origin::Automatic);
     for (mcBoutonInterface* b : {mcBtnSequence1, mcBtnSequence2, mcBtnSequence7}) b->setVisible(false);
 }
 
 void mcSequencesAV::surChangementDeSalle() {
-    Globals& g = app_.globals;
     if (!mcBtnTI) return;
     pugi::xml_node room;
-    if (g.monMateriel()) room = g.monMateriel()->document_element().find_child_by_attribute("Salle", "KSll", g.KSalle().c_str());
+    if (app_.session.monMateriel()) room = app_.session.monMateriel()->document_element().find_child_by_attribute("Salle", "KSll", app_.session.KSalle().c_str());
     mcBtnTI->setVisible(bool(room.child("Mtrl")));
 }
 
@@ -218,7 +214,7 @@ void mcSequencesAV::selTitre() {
 
 void mcSequencesAV::deSelTitre() {
     deSelBtn(mcBtnAudioVideo);
-    if (app_.globals.MenuAV() == "3") deSelBtn(mcBtnTI);
+    if (app_.terminal.MenuAV() == "3") deSelBtn(mcBtnTI);
 }
 
 // Front-screen switches.
@@ -236,7 +232,6 @@ void mcSequencesAV::refreshBanner() {
 }
 
 void mcSequencesAV::audioVideoSel() {
-    Globals& g = app_.globals;
     Navigation& navigation = app_.navigation;
     if (navigation.inFront(navigation.multiRemote()) || navigation.inFront(navigation.singleRemote())) return;
     navigation.setTypeEcran("AV");
@@ -244,7 +239,7 @@ void mcSequencesAV::audioVideoSel() {
     selBtn(mcBtnAudioVideo);
     deSelBtn(mcBtnTI);
     if (navigation.etatCourant() == RootState::AffichageModules) showFront(navigation.homeScreen());
-    else showFront(g.MenuAV() == "1" ? navigation.multiRemote() : navigation.singleRemote());
+    else showFront(app_.terminal.MenuAV() == "1" ? navigation.multiRemote() : navigation.singleRemote());
     refreshBanner();
 }
 

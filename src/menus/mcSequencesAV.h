@@ -14,7 +14,7 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 class mcBoutonInterface;
 
 // The AV menu bar: the way back to the audio-video screens (the title), the individual remote,
@@ -22,7 +22,7 @@ class mcBoutonInterface;
 // end and switch activities.
 class mcSequencesAV : public display::Element, public AvMenuView, public AvRoomChangeView {
 public:
-    explicit mcSequencesAV(Application& app);
+    explicit mcSequencesAV(ScreenContext& app);
     ~mcSequencesAV() override;
 
     // Loads the summary of the current activity's master sequences (at each remote display).
@@ -74,7 +74,7 @@ private:
     void refreshBanner();
     void showMessage(const std::string& key);
 
-    Application& app_;
+    ScreenContext& app_;
     void send(const ServiceRequests::Request& request, std::function<void(const ServiceAnswer&)> done);
 
     LatestRequest summary_;

@@ -4,7 +4,7 @@
 #include "menus/MenuBarButton.h"
 #include "menus/mcSequencesAV.h"
 #include "shell/AnswerTriage.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/mcBoutonInterface.h"
 #include "shell/mcMessage.h"
 #include "shell/mcMessage.h"
@@ -13,8 +13,8 @@ namespace pupitre {
 
 using namespace display;
 
-mcSequencesDOM::mcSequencesDOM(Application& app) : Element("clipSequencesDOM"), app_(app) {
-    std::string menuDom = app.globals.MenuDom();
+mcSequencesDOM::mcSequencesDOM(ScreenContext& app) : Element("clipSequencesDOM"), app_(app) {
+    std::string menuDom = app.terminal.MenuDom();
     for (const BarElement& element : MenuBarLayout::dom(menuDom, skinSizes(app))) {
         // Every element acts on release; the callback finds its button by name.
         std::string name = element.name;
@@ -29,7 +29,7 @@ mcSequencesDOM::mcSequencesDOM(Application& app) : Element("clipSequencesDOM"), 
 
 void mcSequencesDOM::released(const std::string& name) {
     if (name == "mcBtnDomotique") {
-        if (app_.globals.MenuDom() == "2") FutronixSel(*mcBtnDomotique);
+        if (app_.terminal.MenuDom() == "2") FutronixSel(*mcBtnDomotique);
         else DomotiqueSel(*mcBtnDomotique);
     } else if (name == "mcBtnDom") {
         DomotiqueSel(*mcBtnDom);
@@ -44,9 +44,8 @@ void mcSequencesDOM::released(const std::string& name) {
 // The room's sequences.
 
 void mcSequencesDOM::chargeSequenceDom() {
-    Globals& g = app_.globals;
     // Only the answer for the room chosen last is shown.
-    app_.requests.send({"Membre.php", "fgetAllMasterSeqDom", {}, "masterSeqDom_" + g.KSalle() + ".xml"},
+    app_.requests.send({"Membre.php", "fgetAllMasterSeqDom", {}, "masterSeqDom_" + app_.session.KSalle() + ".xml"},
                        request_.latest([this](const ServiceAnswer& answer) { lectureSequences(answer); }));
 }
 
@@ -87,7 +86,7 @@ void mcSequencesDOM::deSelBtn(mcBoutonInterface* element) {
 }
 
 void mcSequencesDOM::deSelTitre() {
-    if (app_.globals.MenuDom() == "3") {
+    if (app_.terminal.MenuDom() == "3") {
         deSelBtn(mcBtnDom);
         deSelBtn(mcBtnFutronix);
     } else {
@@ -109,14 +108,14 @@ void mcSequencesDOM::openScreen(Element* screen, mcBoutonInterface& released) {
 void mcSequencesDOM::DomotiqueSel(mcBoutonInterface& released) {
     Element* screen = app_.navigation.groupsScreen();
     if (!screen || app_.navigation.inFront(screen)) return;
-    if (app_.globals.MenuDom() == "3") deSelBtn(mcBtnFutronix);
+    if (app_.terminal.MenuDom() == "3") deSelBtn(mcBtnFutronix);
     openScreen(screen, released);
 }
 
 void mcSequencesDOM::FutronixSel(mcBoutonInterface& released) {
     Element* screen = app_.navigation.scenesScreen();
     if (!screen || app_.navigation.inFront(screen)) return;
-    if (app_.globals.MenuDom() == "3") {
+    if (app_.terminal.MenuDom() == "3") {
         deSelBtn(mcBtnDomotique);
         deSelBtn(mcBtnDom);
     }

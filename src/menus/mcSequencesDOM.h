@@ -10,14 +10,14 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 class mcBoutonInterface;
 
 // The home-automation menu bar: the way to the module groups and the lighting scenes, and the
 // current room's three home-automation master sequences.
 class mcSequencesDOM : public display::Element, public DomMenuView, public DomRoomChangeView {
 public:
-    explicit mcSequencesDOM(Application& app);
+    explicit mcSequencesDOM(ScreenContext& app);
 
     // Loads the current room's master sequences (at every room change).
     void chargeSequenceDom() override;
@@ -42,7 +42,7 @@ private:
     std::vector<pugi::xml_node> sequencesOfType(int number) const;
     void openScreen(display::Element* screen, mcBoutonInterface& released);
 
-    Application& app_;
+    ScreenContext& app_;
     LatestRequest request_;
     Alive alive_;
 };

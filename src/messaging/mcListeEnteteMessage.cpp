@@ -3,7 +3,7 @@
 #include "messaging/mcCorpsMessage.h"
 #include "platform/display/RectElement.h"
 #include "shell/AnswerTriage.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +27,7 @@ ServiceRequests::Request messageRequest(const char* command, const std::string& 
 
 } // namespace
 
-mcListeEnteteMessage::mcListeEnteteMessage(Application& app, double width, double height)
+mcListeEnteteMessage::mcListeEnteteMessage(ScreenContext& app, double width, double height)
     : Element("ListeEnteteMessage"), app_(app) {
     lineWidth_ = std::floor(width * WindowShare);
     mcSwipe = add<RectElement>("mcSwipe", Rect{0, 0, lineWidth_, height}, Color{0x0F1620, 0.6});

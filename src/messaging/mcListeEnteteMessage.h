@@ -12,7 +12,7 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 class mcCorpsMessage;
 namespace display {
 class RectElement;
@@ -27,7 +27,7 @@ public:
     static constexpr double ReaderGap = 16;
 
     // width and height: the whole list, window and reader side by side.
-    mcListeEnteteMessage(Application& app, double width, double height);
+    mcListeEnteteMessage(ScreenContext& app, double width, double height);
     const char* kind() const override { return "messageList"; }
 
     void getMessages();
@@ -56,7 +56,7 @@ private:
     void messagesChanged(const ServiceAnswer& answer);
     void select(mcEnteteMessage* line);
 
-    Application& app_;
+    ScreenContext& app_;
     double lineWidth_;
     display::ElementRef curMessage_;
     // Lines by ID (index ID - 1), as created; a deleted line reads as null.

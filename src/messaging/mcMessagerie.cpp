@@ -2,7 +2,7 @@
 
 #include "messaging/mcListeEnteteMessage.h"
 #include "platform/display/RectElement.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/SkinnedButton.h"
 #include "shell/mcMessage.h"
 #include "shell/mcMessage.h"
@@ -28,7 +28,7 @@ double orDefault(double value, double fallback) { return value > 0 ? value : fal
 
 } // namespace
 
-mcMessagerie::mcMessagerie(Application& app) : Element("mcMessagerie"), app_(app) {
+mcMessagerie::mcMessagerie(ScreenContext& app) : Element("mcMessagerie"), app_(app) {
     using sd = specificDevice;
     FondNoir = add<RectElement>("FondNoir", Rect{0, 0, sd::iWidthDevice, sd::iHeightDevice}, Color{0x000000, 0.7});
 
@@ -36,7 +36,7 @@ mcMessagerie::mcMessagerie(Application& app) : Element("mcMessagerie"), app_(app
     FondMessagerie = addSkinned(app, *this,
                                 {.name = "FondMessagerie",
                                  .skin = "mcFondMessagerie",
-                                 .captions = {app.globals.getMsg("fTxtMessagerie")}});
+                                 .captions = {app.texts.getMsg("fTxtMessagerie")}});
     const double width = orDefault(FondMessagerie->getWidth(), DefaultWidth);
     const double height = orDefault(FondMessagerie->getHeight(), DefaultHeight);
     const double x = std::floor((sd::iWidthDevice - width) / 2), y = std::floor((sd::iHeightDevice - height) / 2);
@@ -46,12 +46,12 @@ mcMessagerie::mcMessagerie(Application& app) : Element("mcMessagerie"), app_(app
     BtnSupprimer = addButton(app, *this,
                              {.name = "BtnSupprimer",
                               .skin = "mcBtnSupprMsg",
-                              .captions = {app.globals.getMsg("fTxtSupprimer")},
+                              .captions = {app.texts.getMsg("fTxtSupprimer")},
                               .tap = [this] { supprimerMessage(); }});
     BtnFermer = addButton(app, *this,
                           {.name = "BtnFermer",
                            .skin = "mcBtnFermerMsg",
-                           .captions = {app.globals.getMsg("fTxtFermer")},
+                           .captions = {app.texts.getMsg("fTxtFermer")},
                            .tap = [this] { fermerMessagerie(); }});
     const double buttonHeight = orDefault(BtnSupprimer->getHeight(), DefaultButtonHeight);
     const double buttonY = y + height - ButtonRise - buttonHeight;
@@ -74,9 +74,8 @@ void mcMessagerie::activationObjet() { BtnSupprimer->setVisible(ListeEnteteMessa
 // Asked once before the message goes; the centre may have closed meanwhile.
 void mcMessagerie::supprimerMessage() {
     BtnSupprimer->setAlpha(1);
-    const Globals& g = app_.globals;
-    app_.messages->demander(g.getMsg("MsgConfirmSupprMessage"), g.getMsg("fTxtSupprimer"),
-                                            g.getMsg("fTxtAnnuler"), alive_.wrap([this](bool confirmed) {
+    app_.messages->demander(app_.texts.getMsg("MsgConfirmSupprMessage"), app_.texts.getMsg("fTxtSupprimer"),
+                                            app_.texts.getMsg("fTxtAnnuler"), alive_.wrap([this](bool confirmed) {
                                                 if (confirmed) ListeEnteteMessage->supprCurMessage();
                                             }));
 }

@@ -5,7 +5,7 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 class mcBoutonInterface;
 class SkinnedButton;
 class mcListeEnteteMessage;
@@ -18,7 +18,7 @@ class RectElement;
 // button. Closing removes the centre; the status bar then counts the messages again.
 class mcMessagerie : public display::Element {
 public:
-    explicit mcMessagerie(Application& app);
+    explicit mcMessagerie(ScreenContext& app);
     const char* kind() const override { return "messageCentre"; }
 
     void activationObjet();
@@ -35,7 +35,7 @@ public:
 
 private:
 
-    Application& app_;
+    ScreenContext& app_;
     Alive alive_;
 };
 

@@ -2,7 +2,7 @@
 
 namespace pupitre {
 
-ActivityButton::ActivityButton(Application& app, const pugi::xml_node& activite) : mcBoutonInterface(app) {
+ActivityButton::ActivityButton(ScreenContext& app, const pugi::xml_node& activite) : mcBoutonInterface(app) {
     ProprietesXML = std::make_shared<pugi::xml_document>();
     ProprietesXML->append_copy(activite);
     KCategorie1 = activite.child_value("KCtgr1");

@@ -2,7 +2,7 @@
 
 namespace pupitre {
 
-CurseurNavigateur::CurseurNavigateur(Application& app, std::string name) : Element(std::move(name)) {
+CurseurNavigateur::CurseurNavigateur(ScreenContext& app, std::string name) : Element(std::move(name)) {
     mcCurseurPageOn = add<mcBoutonInterface>(app);
     mcCurseurPageOff = add<mcBoutonInterface>(app);
     mcCurseurPageOn->setVisible(false);

@@ -5,13 +5,13 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 
 // One page dot of the navigator: a selected and an unselected look, each centred on the dot's
 // origin once its picture has loaded.
 class CurseurNavigateur : public display::Element, public FinChargementListener {
 public:
-    CurseurNavigateur(Application& app, std::string name);
+    CurseurNavigateur(ScreenContext& app, std::string name);
 
     void estSelectionne(bool selected);
     bool isSelected() const { return selected_; }

@@ -6,7 +6,7 @@
 #include "remote/RemotePages.h"
 #include "remote/mcAction.h"
 #include "remote/mcActions.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/SkinnedButton.h"
 #include "shell/TypedView.h"
 #include "shell/mcMessage.h"
@@ -25,7 +25,7 @@ constexpr double LayerX = 6, LayerY = 0;
 
 } // namespace
 
-EquipmentRemote::EquipmentRemote(Application& app, std::string name)
+EquipmentRemote::EquipmentRemote(ScreenContext& app, std::string name)
     : Element(std::move(name)), RemotePageView(app, *this) {}
 
 XmlDocument EquipmentRemote::equipmentOfCategory(const XmlDocument& monMateriel, const std::string& KSalle,
@@ -95,7 +95,7 @@ void EquipmentRemote::chargeActions(bool redessine) {
     request.endpoint = "Interface.php";
     request.command = "fgetSome";
     request.keys = {{"KMateriel", KMateriel}};
-    request.localFile = "interface_" + app_.globals.KSalle() + "_" + KMateriel + ".xml";
+    request.localFile = "interface_" + app_.session.KSalle() + "_" + KMateriel + ".xml";
     // Only the latest equipment's document is drawn.
     loadDocument(request, redessine);
 }
@@ -105,7 +105,7 @@ void EquipmentRemote::chargeActions(bool redessine) {
 void EquipmentRemote::afficheMatrice() {
     closeLists();
     placeNavigator(NavigatorY);
-    if (!bConfiguration || !placeEditor()) replaceLayer(LayerX, LayerY, app_.globals.matriceXML(), bConfiguration);
+    if (!bConfiguration || !placeEditor()) replaceLayer(LayerX, LayerY, app_.terminal.matriceXML(), bConfiguration);
     gestionActivation();
 }
 
@@ -136,7 +136,7 @@ void EquipmentRemote::redrawLayer() {
 
 EditBarVisibility EquipmentRemote::editBarVisibility() const {
     EditBarVisibility::State s;
-    s.online = app_.globals.CfgLocale() != "1";
+    s.online = app_.session.CfgLocale() != "1";
     s.documentLoaded = bool(lvMesActions);
     s.editMode = bConfiguration;
     s.editorPanelOpen = placementEditor() && placementEditor()->dialogueOuvert();
@@ -151,7 +151,7 @@ EditBarVisibility EquipmentRemote::editBarVisibility() const {
         s.driverCode = equipmentRecord(selected->KMateriel).child_value("PltPr");
     }
     s.maxPage = iMaxPage;
-    s.masquerPuces = app_.globals.MasquerPuces();
+    s.masquerPuces = app_.terminal.MasquerPuces();
     return EditBarVisibility::of(s);
 }
 
@@ -170,14 +170,13 @@ void EquipmentRemote::gestionActivation() {
 // The edit bar.
 
 void EquipmentRemote::afficherMenu() {
-    if (app_.globals.CfgLocale() == "1" || BtnConfigurer) return;
+    if (app_.session.CfgLocale() == "1" || BtnConfigurer) return;
     double x = sd::iPosXMenuBas;
     const char* caption = bConfiguration ? "fTxtTerminer" : "fTxtConfigurer";
-    const Globals& g = app_.globals;
     auto* configure = addButton(app_, *this,
                                 {.name = "BtnConfigurer",
                                  .skin = "mcBtnConfigurer",
-                                 .captions = {g.getMsg(caption)},
+                                 .captions = {app_.texts.getMsg(caption)},
                                  .tap = [this] { askToConfigure(); },
                                  .x = x,
                                  .y = sd::iPosYMenuBas,
@@ -188,7 +187,7 @@ void EquipmentRemote::afficherMenu() {
     BtnSupprimer = ElementRef(addButton(app_, *this,
                                         {.name = "BtnSupprimer",
                                          .skin = "mcBtnSupprimer",
-                                         .captions = {g.getMsg("fTxtSupprimer")},
+                                         .captions = {app_.texts.getMsg("fTxtSupprimer")},
                                          .tap = [this] { supprAction(); },
                                          .x = x,
                                          .y = sd::iPosYMenuBas,
@@ -196,7 +195,7 @@ void EquipmentRemote::afficherMenu() {
     auto* pagePlus = addButton(app_, *this,
                                {.name = "BtnPagePlus",
                                 .skin = "mcBtnPagePlus",
-                                .captions = {g.getMsg("fTxtPagePlus")},
+                                .captions = {app_.texts.getMsg("fTxtPagePlus")},
                                 .tap = [this] { ajoutePage(); },
                                 .x = x,
                                 .y = sd::iPosYMenuBas,
@@ -206,7 +205,7 @@ void EquipmentRemote::afficherMenu() {
     auto* learn = addButton(app_, *this,
                             {.name = "BtnApprentissage",
                              .skin = "mcBtnConfigurer",
-                             .captions = {g.getMsg("fTxtApprentissage")},
+                             .captions = {app_.texts.getMsg("fTxtApprentissage")},
                              .tap = [this] { Apprentissage(); },
                              .x = x,
                              .y = sd::iPosYMenuBas,
@@ -246,7 +245,7 @@ void EquipmentRemote::askToConfigure() {
 void EquipmentRemote::toggleEditMode() {
     bool entering = !bConfiguration;
     if (auto* b = dynamic_cast<mcBoutonInterface*>(BtnConfigurer.get()))
-        b->setTexte(1, app_.globals.getMsg(entering ? "fTxtTerminer" : "fTxtConfigurer"));
+        b->setTexte(1, app_.texts.getMsg(entering ? "fTxtTerminer" : "fTxtConfigurer"));
     bConfiguration = entering;
     afficheMatrice();
 }
@@ -262,9 +261,8 @@ void EquipmentRemote::ajoutePage() {
 // remote's editor is still there to remove it.
 void EquipmentRemote::supprAction() {
     if (!placementEditor()) return;
-    const Globals& g = app_.globals;
-    app_.messages->demander(g.getMsg("MsgConfirmSupprAction"), g.getMsg("fTxtSupprimer"),
-                                            g.getMsg("fTxtAnnuler"), alive_.wrap([this](bool confirmed) {
+    app_.messages->demander(app_.texts.getMsg("MsgConfirmSupprAction"), app_.texts.getMsg("fTxtSupprimer"),
+                                            app_.texts.getMsg("fTxtAnnuler"), alive_.wrap([this](bool confirmed) {
                                                 if (!confirmed) return;
                                                 if (PlacementEditorView* editor = placementEditor()) editor->supprAction();
                                             }));

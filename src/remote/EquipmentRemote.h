@@ -23,7 +23,7 @@ class mcBoutonInterface;
 // the page without taking presses.
 class EquipmentRemote : public display::Element, public RemotePageView, public EditableRemote {
 public:
-    EquipmentRemote(Application& app, std::string name);
+    EquipmentRemote(ScreenContext& app, std::string name);
 
     // The room's equipment of a category: every `Mtrl` of the room whose KCtgr is the category,
     // in document order, copied under one `Mtrls` element.

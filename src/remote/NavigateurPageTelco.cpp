@@ -9,7 +9,7 @@ namespace pupitre {
 
 using namespace display;
 
-NavigateurPageTelco::NavigateurPageTelco(Application& app, RemotePageOwner& owner)
+NavigateurPageTelco::NavigateurPageTelco(ScreenContext& app, RemotePageOwner& owner)
     : Element("NavigateurPage"), owner_(owner) {
     for (int i = 0; i < Slots; ++i) {
         auto* dot = add<CurseurNavigateur>(app, "Page" + std::to_string(i));

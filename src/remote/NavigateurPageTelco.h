@@ -7,7 +7,7 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 class CurseurNavigateur;
 class RemotePageOwner;
 
@@ -23,7 +23,7 @@ public:
     static constexpr double FirstDotX = 30;
     static constexpr double DotStep = 30;
 
-    NavigateurPageTelco(Application& app, RemotePageOwner& owner);
+    NavigateurPageTelco(ScreenContext& app, RemotePageOwner& owner);
 
     // Sets the dots up for the remote's last page index.
     void init(int lastPage);

@@ -5,7 +5,7 @@
 #include "remote/RemotePages.h"
 #include "remote/mcActions.h"
 #include "shell/AnswerTriage.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/mcBoutonInterface.h"
 
 namespace pupitre {
@@ -56,7 +56,7 @@ void RemotePageView::placeNavigator(double y) {
     if (!NavigateurPage) return;
     NavigateurPage->init(iMaxPage);
     double width = mcFondTelco ? mcFondTelco->getWidth() : 0, dots = NavigateurPage->navigateurWidth;
-    NavigateurPage->setPosition(app_.globals.CfgLocale() == "1" ? (width - dots) / 2 : width - dots, y);
+    NavigateurPage->setPosition(app_.session.CfgLocale() == "1" ? (width - dots) / 2 : width - dots, y);
     NavigateurPage->positionnerCurseur(iCurPage);
 }
 

@@ -7,7 +7,7 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 class NavigateurPageTelco;
 class mcActions;
 class mcBoutonInterface;
@@ -34,7 +34,7 @@ public:
     display::ElementRef mcActionsRef;
 
 protected:
-    RemotePageView(Application& app, display::Element& view) : app_(app), view_(view) {}
+    RemotePageView(ScreenContext& app, display::Element& view) : app_(app), view_(view) {}
 
     // Requests the remote-page document; only the latest request's answer is taken. Its page is
     // drawn anew (redessine false), or the layer in place redraws from it (true, after an edit).
@@ -53,7 +53,7 @@ protected:
     // The layer in place redraws from the document just read (after an edit).
     virtual void redrawLayer();
 
-    Application& app_;
+    ScreenContext& app_;
 
 private:
     void prepareActions(const ServiceAnswer& answer);

@@ -3,7 +3,7 @@
 #include "platform/display/PictureElement.h"
 #include "platform/display/RectElement.h"
 #include "remote/mcAction.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 
 namespace pupitre {
 
@@ -14,20 +14,20 @@ namespace {
 constexpr std::uint32_t FrameColour = 0xFF0000;
 constexpr double FrameWidth = 2;
 
-std::string picturePath(const Globals& g, const mcAction& element) {
+std::string picturePath(const TerminalSettings& g, const mcAction& element) {
     if (element.recordField("Vnc") == "1") return g.getBtnActionRep() + element.recordField("Kctn") + ".png";
     return g.getSkinRep() + element.recordField("KBtn") + ".png";
 }
 
 } // namespace
 
-void affichageAction::chargeSkin(Application& app, mcAction& element, bool modeConfiguration) {
+void affichageAction::chargeSkin(ScreenContext& app, mcAction& element, bool modeConfiguration) {
     if (element.clipSkin) element.clipSkin->removeFromParent();
     Element* container = element.add<Element>("clipSkin");
     element.clipSkin = container;
     bool framed = modeConfiguration && element.recordField("KBtn") == ActionVide;
-    bool centred = !element.recordField("PsMtrc").empty() && !app.globals.PosManuelAction();
-    std::string path = picturePath(app.globals, element);
+    bool centred = !element.recordField("PsMtrc").empty() && !app.terminal.PosManuelAction();
+    std::string path = picturePath(app.terminal, element);
     auto* picture = container->add<PictureElement>("image");
     picture->setSource(path);
     ElementRef alive(container);

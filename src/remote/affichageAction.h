@@ -2,7 +2,7 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 class mcAction;
 
 // Chooses, loads and places the picture of an action element (used by the actions layer and
@@ -12,7 +12,7 @@ public:
     // The picture of an advanced action is its own ("img/" + Kctn + ".png"), that of a standard
     // action the skin's ("img/skins/" + KBtn + ".png"). On a grid position it is centred on the
     // point; in configuration mode an empty slot gets a red frame.
-    static void chargeSkin(Application& app, mcAction& element, bool modeConfiguration);
+    static void chargeSkin(ScreenContext& app, mcAction& element, bool modeConfiguration);
 
     static constexpr const char* ActionVide = "mcActionVide";
 };

@@ -3,7 +3,7 @@
 #include "remote/ActivityButton.h"
 #include "remote/RemotePages.h"
 #include "shell/AnswerTriage.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/ColumnLayout.h"
 #include "shell/RootViews.h"
 #include "shell/mcMessage.h"
@@ -36,12 +36,12 @@ double extentWidth(const Element& container) {
 
 } // namespace
 
-mcAccueil::mcAccueil(Application& app) : FrontScreen("clipAccueil"), app_(app) {
+mcAccueil::mcAccueil(ScreenContext& app) : FrontScreen("clipAccueil"), app_(app) {
     clipSkinFond = addSkinned(app, *this, {.name = "clipSkinFond", .skin = "mcFondAccueil", .notify = this});
 }
 
 void mcAccueil::afficher(bool) {
-    const std::string& room = app_.globals.KSalle();
+    const std::string& room = app_.session.KSalle();
     if (!SalleCourante || *SalleCourante != room) {
         SalleCourante = room;
         afficheSalles();
@@ -78,19 +78,18 @@ void mcAccueil::backgroundArrived() {
 
 void mcAccueil::afficherBtnConnexion() {
     buttonsMade_ = true;
-    Globals& g = app_.globals;
     // Signing out and quitting are behind the editing lock.
     auto* connexion = addButton(app_, *this,
                                 {.name = "BtnConnexion",
                                  .skin = "mcBtnMenuStd",
-                                 .captions = {g.getMsg("fTxtConnexion")},
+                                 .captions = {app_.texts.getMsg("fTxtConnexion")},
                                  .tap = [this] { app_.editingLock.require(alive_.wrap([this] { gotoConnexion(); })); },
                                  .x = sd::iPosXMenuBas,
                                  .y = sd::iPosYMenuBas});
     auto* exit = addButton(app_, *this,
                            {.name = "BtnExit",
                             .skin = "mcBtnMenuStd",
-                            .captions = {g.getMsg("fTxtQuitter")},
+                            .captions = {app_.texts.getMsg("fTxtQuitter")},
                             .tap = [this] { app_.editingLock.require(alive_.wrap([this] { exitApplication(); })); },
                             .x = sd::iPosXMenuBas + connexion->getWidth() + 8,
                             .y = sd::iPosYMenuBas});
@@ -107,9 +106,8 @@ void mcAccueil::gotoConnexion() {
 
 // Asked once: a tap on Quitter ends the panel only when confirmed.
 void mcAccueil::exitApplication() {
-    const Globals& g = app_.globals;
     Host& host = app_.platform.host();
-    app_.messages->demander(g.getMsg("MsgConfirmQuitter"), g.getMsg("fTxtQuitter"), g.getMsg("fTxtAnnuler"),
+    app_.messages->demander(app_.texts.getMsg("MsgConfirmQuitter"), app_.texts.getMsg("fTxtQuitter"), app_.texts.getMsg("fTxtAnnuler"),
                                             [&host](bool confirmed) {
                                                 if (confirmed) host.quit();
                                             });
@@ -146,28 +144,27 @@ SkinnedButton* mcAccueil::listButton(Element& container, const std::string& skin
 // Room row.
 
 void mcAccueil::afficheSalles() {
-    Globals& g = app_.globals;
     Element* row = newContainer(mcSalles, "mcSalles", clipSkinFond->getPadG() + 4, sd::iPosYSalles);
     salleCourante = ElementRef();
-    pugi::xml_node rooms = g.ListeSalles() ? g.ListeSalles()->document_element() : pugi::xml_node();
+    pugi::xml_node rooms = app_.session.ListeSalles() ? app_.session.ListeSalles()->document_element() : pugi::xml_node();
     auto roomButton = [&](const std::string& key, const std::string& label, bool click) {
         SkinnedButton* b = listButton(*row, "mcBtnSalle", "Salle_" + key, label, click, &mcAccueil::salleSelect);
         b->setText("KSalle", key);
         b->setText("LSalle", label);
         return b;
     };
-    if (g.bRoomLocked()) {
+    if (app_.session.bRoomLocked()) {
         // The terminal is locked onto one room: it is selected, unseen, on every rebuild.
         pugi::xml_node room;
         for (pugi::xml_node salle : rooms.children("Salle"))
-            if (g.KSalle() == salle.child_value("KElement")) room = salle;
-        roomButton(g.KSalle(), room.child_value("LElement"), true)->setVisible(false);
+            if (app_.session.KSalle() == salle.child_value("KElement")) room = salle;
+        roomButton(app_.session.KSalle(), room.child_value("LElement"), true)->setVisible(false);
         return;
     }
     double x = 0, y = 0;
     for (pugi::xml_node salle : rooms.children("Salle")) {
         std::string key = salle.child_value("KElement");
-        mcBoutonInterface* b = roomButton(key, salle.child_value("LElement"), key == g.KSalle());
+        mcBoutonInterface* b = roomButton(key, salle.child_value("LElement"), key == app_.session.KSalle());
         b->setPosition(x, y);
         double w = b->getWidth(), h = b->getHeight();
         x += w + 2;
@@ -179,16 +176,15 @@ void mcAccueil::afficheSalles() {
 }
 
 void mcAccueil::salleSelect(mcBoutonInterface& button) {
-    Globals& g = app_.globals;
     salleDeSelect();
     sourceDeSelect();
     salleCourante = ElementRef(&button);
     button.texteOn(1);
-    g.setKSalle(button.text("KSalle"));
-    g.setLSalle(button.text("LSalle"));
+    app_.session.setKSalle(button.text("KSalle"));
+    app_.session.setLSalle(button.text("LSalle"));
     if (DomRoomChangeView* bar = app_.navigation.domRoomChange()) bar->chargeSequenceDom();
     if (AvRoomChangeView* bar = app_.navigation.avRoomChange()) bar->surChangementDeSalle();
-    if (g.ActiviteAuto()) chargeSources();
+    if (app_.terminal.ActiviteAuto()) chargeSources();
     else chargeActivites();
     button.setAlpha(1);
 }
@@ -209,12 +205,11 @@ void mcAccueil::activiteDeSelect() {
 // Source/destination route.
 
 void mcAccueil::chargeSources() {
-    Globals& g = app_.globals;
-    SalleCourante = g.KSalle();
+    SalleCourante = app_.session.KSalle();
     removeContainer(mcSources);
     removeContainer(mcDestinations);
     destinations_.next();
-    app_.requests.send({.endpoint = "Membre.php", .command = "fgetMesSources", .localFile = "fSrc_" + g.KSalle() + ".xml"},
+    app_.requests.send({.endpoint = "Membre.php", .command = "fgetMesSources", .localFile = "fSrc_" + app_.session.KSalle() + ".xml"},
                        sources_.latest([this](const ServiceAnswer& answer) { afficheSources(answer); }));
 }
 
@@ -242,13 +237,12 @@ void mcAccueil::sourceSelect(mcBoutonInterface& button) {
 }
 
 void mcAccueil::chargeDestinations() {
-    Globals& g = app_.globals;
-    SalleCourante = g.KSalle();
+    SalleCourante = app_.session.KSalle();
     removeContainer(mcDestinations);
     app_.requests.send({.endpoint = "Membre.php",
                         .command = "fgetDestCompatible",
                         .keys = {{"KCategorie", KCategorie1Sel}},
-                        .localFile = "fDestCptbl_" + g.KSalle() + ".xml"},
+                        .localFile = "fDestCptbl_" + app_.session.KSalle() + ".xml"},
                        destinations_.latest([this](const ServiceAnswer& answer) { afficheDestinations(answer); }));
 }
 
@@ -292,21 +286,19 @@ void mcAccueil::destinationSelect(mcBoutonInterface& button) {
 // Activity route.
 
 void mcAccueil::chargeActivites() {
-    Globals& g = app_.globals;
     removeContainer(mcActivites);
     removeContainer(mcSources);
     removeContainer(mcDestinations);
     app_.requests.send(
-        {.endpoint = "Membre_Thematique.php", .command = "getAll", .localFile = "fActivite_" + g.KSalle() + ".xml"},
+        {.endpoint = "Membre_Thematique.php", .command = "getAll", .localFile = "fActivite_" + app_.session.KSalle() + ".xml"},
         activities_.latest([this](const ServiceAnswer& answer) { afficheActivites(answer); }));
 }
 
 void mcAccueil::afficheActivites(const ServiceAnswer& answer) {
-    Globals& g = app_.globals;
     if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msg = AnswerRules::Msg::HostMsgBox}))
         return;
     if (!answer.root().child("Activite")) return;
-    bool automatic = g.PosActiviteAuto();
+    bool automatic = app_.terminal.PosActiviteAuto();
     Element* list = automatic ? newContainer(mcActivites, "mcActivites", clipSkinFond->getPadG() + 6,
                                              clipSkinFond->getPadH() + 8)
                               : newContainer(mcActivites, "mcActivites", 0, 0);
@@ -315,15 +307,15 @@ void mcAccueil::afficheActivites(const ServiceAnswer& answer) {
     int autoStart = 0;
     for (pugi::xml_node activite : answer.root().children("Activite")) {
         auto* b = list->add<ActivityButton>(app_, activite);
-        bool click = g.bDemarrage() && b->startsByItself();
+        bool click = app_.session.bDemarrage() && b->startsByItself();
         autoStart += b->startsByItself() ? 1 : 0;
         b->load(click, false, this);
         b->on(EventType::Release, [this, b](Event&) { activiteSelect(*b); });
         if (automatic) layout.place(*b);
         else b->setPosition(RemotePages::number(activite.child_value("PosX")), RemotePages::number(activite.child_value("PosY")));
     }
-    bool starting = g.bDemarrage();
-    g.setDemarrage(false);
+    bool starting = app_.session.bDemarrage();
+    app_.session.setDemarrage(false);
     // A single activity that starts by itself opens its remote without the list being seen.
     list->setVisible(!(starting && autoStart == 1));
 }
@@ -334,7 +326,7 @@ void mcAccueil::activiteSelect(ActivityButton& button) {
     button.texteAllOn();
     KCategorie1Sel = button.KCategorie1;
     KCategorie2Sel = button.KCategorie2;
-    app_.globals.setFondPersoActivite(button.activityRecord().child_value("FndPrs"));
+    app_.session.setFondPersoActivite(button.activityRecord().child_value("FndPrs"));
     button.setAlpha(1);
     chargeMaThematique();
 }
@@ -342,17 +334,16 @@ void mcAccueil::activiteSelect(ActivityButton& button) {
 // Theme record and hand-over.
 
 void mcAccueil::chargeMaThematique(std::function<void()> onFailure) {
-    Globals& g = app_.globals;
     app_.requests.send({.endpoint = "Thematique.php",
                         .command = "fgetSourceDestination",
                         .keys = {{"KCategorie1", KCategorie1Sel}, {"KCategorie2", KCategorie2Sel}},
-                        .localFile = "fSrcDest_" + g.KSalle() + ".xml"},
+                        .localFile = "fSrcDest_" + app_.session.KSalle() + ".xml"},
                        alive_.wrap([this, onFailure](const ServiceAnswer& answer) { afficheTelco(answer, onFailure); }));
 }
 
 void mcAccueil::afficheTelco(const ServiceAnswer& answer, const std::function<void()>& onFailure) {
     if (!answer.ok && onFailure) {
-        app_.messages->afficherMessage(app_.globals.getMsg("MsgErrInternet"));
+        app_.messages->afficherMessage(app_.texts.getMsg("MsgErrInternet"));
         onFailure();
         return;
     }
@@ -363,15 +354,14 @@ void mcAccueil::afficheTelco(const ServiceAnswer& answer, const std::function<vo
             theme = t;
             break;
         }
-    Globals& g = app_.globals;
-    g.setOldKThematique(g.KThematique());
-    g.setKThematique(theme.child_value("KThematique"));
-    g.setKCategorie1(theme.child_value("KCategorie1"));
-    g.setLCategorie1(theme.child_value("LCategorie1"));
-    g.setKCategorie2(theme.child_value("KCategorie2"));
-    g.setLCategorie2(theme.child_value("LCategorie2"));
-    g.setKCategorie3(theme.child_value("KCategorie3"));
-    g.setLCategorie3(theme.child_value("LCategorie3"));
+    app_.session.setOldKThematique(app_.session.KThematique());
+    app_.session.setKThematique(theme.child_value("KThematique"));
+    app_.session.setKCategorie1(theme.child_value("KCategorie1"));
+    app_.session.setLCategorie1(theme.child_value("LCategorie1"));
+    app_.session.setKCategorie2(theme.child_value("KCategorie2"));
+    app_.session.setLCategorie2(theme.child_value("LCategorie2"));
+    app_.session.setKCategorie3(theme.child_value("KCategorie3"));
+    app_.session.setLCategorie3(theme.child_value("LCategorie3"));
     app_.navigation.gotoEtat(RootState::PrepareTelco);
     // The list is there when the user comes back home.
     if (Element* list = mcActivites.get()) list->setVisible(true);

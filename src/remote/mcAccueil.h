@@ -12,14 +12,14 @@
 namespace pupitre {
 
 class ActivityButton;
-class Application;
+struct ScreenContext;
 
 // The home screen: the rooms of the home, then either the activities of the chosen room or its
 // sources followed by the destinations compatible with the chosen source. Every route ends
 // with the theme record, which fixes the activity and hands over to the root's "PrepareTelco".
 class mcAccueil : public FrontScreen, public FinChargementListener {
 public:
-    explicit mcAccueil(Application& app);
+    explicit mcAccueil(ScreenContext& app);
 
     void afficher(bool flag) override;
     void masquer() override;
@@ -68,7 +68,7 @@ private:
     SkinnedButton* listButton(display::Element& container, const std::string& skin, const std::string& name,
                               const std::string& caption, bool click, void (mcAccueil::*select)(mcBoutonInterface&));
 
-    Application& app_;
+    ScreenContext& app_;
     bool buttonsMade_ = false;
     // Only the answer to the latest request of each list is drawn.
     LatestRequest sources_, destinations_, activities_;

@@ -9,7 +9,7 @@
 #include "remote/RemotePages.h"
 #include "remote/affichageAction.h"
 #include "remote/mcAction.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 
 #include <algorithm>
 #include <cctype>
@@ -42,7 +42,7 @@ int repeatPeriodMs(const std::string& text) {
 
 } // namespace
 
-mcActions::mcActions(Application& app, RemotePageOwner& owner) : Element("mcActions"), app_(app), maTelco(&owner) {
+mcActions::mcActions(ScreenContext& app, RemotePageOwner& owner) : Element("mcActions"), app_(app), maTelco(&owner) {
     app.platform.host().setGestureInput(true);
     on(EventType::Swipe, [this](Event& gesture) {
         gesture.stopPropagation();
@@ -74,8 +74,8 @@ void mcActions::afficheActions(RemotePageOwner& owner) {
     elements_.clear();
     pugi::xml_node document = owner.lvMesActions ? owner.lvMesActions->document_element() : pugi::xml_node();
     ListActionsPage = RemotePages::actionsOfPage(document, owner.iCurPage);
-    if (app_.globals.PosManuelAction()) setPosition(0, 0);
-    double scale = app_.globals.ButtonScale();
+    if (app_.terminal.PosManuelAction()) setPosition(0, 0);
+    double scale = app_.terminal.ButtonScale();
     for (pugi::xml_node action : ListActionsPage->document_element().children("Action")) {
         auto* el = add<mcAction>(action.child_value("Kctn"), ListActionsPage, action);
         elements_[el->iElement] = el;
@@ -90,7 +90,7 @@ void mcActions::afficheActions(RemotePageOwner& owner) {
 }
 
 void mcActions::placeElement(mcAction& element) const {
-    if (app_.globals.PosManuelAction()) {
+    if (app_.terminal.PosManuelAction()) {
         element.setPosition(RemotePages::number(element.recordField("PosX")), RemotePages::number(element.recordField("PosY")));
         return;
     }
@@ -103,7 +103,7 @@ void mcActions::placeElement(mcAction& element) const {
 pugi::xml_node mcActions::equipmentOf(const std::string& KMateriel) const {
     if (!equipment_) return {};
     pugi::xml_node salle =
-        equipment_->document_element().find_child_by_attribute("Salle", "KSll", app_.globals.KSalle().c_str());
+        equipment_->document_element().find_child_by_attribute("Salle", "KSll", app_.session.KSalle().c_str());
     return salle.find_child_by_attribute("Mtrl", "KMtrl", KMateriel.c_str());
 }
 
@@ -113,7 +113,7 @@ void mcActions::mcActionPress(mcAction& element) {
     if (!press) return;
     if (previous) previous->stopRepeat();
     press_ = std::move(*press);
-    equipment_ = app_.globals.monMateriel();
+    equipment_ = app_.session.monMateriel();
     EmetteurTelco = equipmentOf(element.KMateriel);
     element.buildCommand(EmetteurTelco);
     element.pressEnCours = true;
@@ -146,7 +146,7 @@ void mcActions::watchLongPress(mcAction& element) {
     pugi::xml_node record = element.Commande();
     if (F::field(record, "EttMmrs") != "1" || F::field(record, "Cmprtmnt") != Behaviours::Command) return;
     ElementRef target(&element);
-    longPress_ = app_.platform.loop().singleShot(app_.globals.AppuiLong(), alive_.wrap([this, target] {
+    longPress_ = app_.platform.loop().singleShot(app_.terminal.AppuiLong(), alive_.wrap([this, target] {
         if (auto* el = dynamic_cast<mcAction*>(target.get())) longPressReached(*el);
     }));
 }
@@ -192,7 +192,7 @@ void mcActions::mcActionRelease() {
 }
 
 void mcActions::endPress(mcAction& pressed) {
-    Application& app = app_;
+    ScreenContext& app = app_;
     ElementRef self(this); // the dispatch may remove this layer, which ends its press
     pressed.pressEnCours = false;
     std::string behaviour = F::field(pressed.Commande(), "Cmprtmnt");
@@ -225,8 +225,7 @@ void mcActions::onSwipe(Event& gesture) {
 
 void mcActions::appliquerVibration(const mcAction& element) {
     std::string advanced = F::field(element.Commande(), "Vnc");
-    Globals& g = app_.globals;
-    if ((advanced == "0" && g.VibreStandard()) || (advanced == "1" && g.VibreAvancee()))
+    if ((advanced == "0" && app_.terminal.VibreStandard()) || (advanced == "1" && app_.terminal.VibreAvancee()))
         app_.platform.host().playClickSound();
 }
 

@@ -12,7 +12,7 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 class RemotePageOwner;
 class mcAction;
 
@@ -27,7 +27,7 @@ class mcAction;
 // release and, should no release reach an element, at its next tick.
 class mcActions : public display::Element {
 public:
-    mcActions(Application& app, RemotePageOwner& owner);
+    mcActions(ScreenContext& app, RemotePageOwner& owner);
     ~mcActions() override;
 
     // Builds the elements of the owner's current page (again, when the layer redraws in place).
@@ -83,7 +83,7 @@ private:
     void watchRelease();
     void stopWatchingRelease();
 
-    Application& app_;
+    ScreenContext& app_;
     Press press_;
     RemotePageOwner* maTelco;
     std::map<long, mcAction*> elements_;

@@ -3,7 +3,7 @@
 #include "platform/display/RectElement.h"
 #include "remote/SourceDestOwner.h"
 #include "remote/mcAccueil.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/RowLayout.h"
 #include "shell/specificDevice.h"
 
@@ -18,7 +18,7 @@ constexpr Color Backdrop{0x000000, 0.6};
 
 } // namespace
 
-mcDialog::mcDialog(Application& app, SourceDestOwner& parent) : Element("mcSrcDestDialog"), app_(app), Parent(parent) {}
+mcDialog::mcDialog(ScreenContext& app, SourceDestOwner& parent) : Element("mcSrcDestDialog"), app_(app), Parent(parent) {}
 
 void mcDialog::setEntries(pugi::xml_node group, const std::string& kind) {
     lvSrcDest = std::make_shared<pugi::xml_document>();
@@ -29,9 +29,8 @@ void mcDialog::setEntries(pugi::xml_node group, const std::string& kind) {
 }
 
 void mcDialog::afficheFond() {
-    Globals& g = app_.globals;
     mcFond = add<RectElement>("mcFond", Rect{0, 0, double(sd::iWidthDevice), double(sd::iHeightTelco)}, Backdrop);
-    std::string title = g.getMsg(strSourceDest == "Source" ? "fTxtSources" : "fTxtDestinations");
+    std::string title = app_.texts.getMsg(strSourceDest == "Source" ? "fTxtSources" : "fTxtDestinations");
     mcClipSkinFond = addSkinned(app_, *this,
                                 {.name = "mcClipSkinFond",
                                  .skin = "mcFondDialog",
@@ -42,7 +41,7 @@ void mcDialog::afficheFond() {
     BtnFermer = addButton(app_, *this,
                           {.name = "BtnFermer",
                            .skin = "mcBtnConfigurer",
-                           .captions = {g.getMsg("fTxtFermerCfg")},
+                           .captions = {app_.texts.getMsg("fTxtFermerCfg")},
                            .tap = [this] { fermerConfigurateur(); }});
     BtnFermer->setPosition(mcClipSkinFond->x() + 16, mcClipSkinFond->y() + h - 18 - BtnFermer->getHeight());
 }
@@ -95,7 +94,7 @@ void mcDialog::quitterConfigurateur() {
     // blank screen; unless meanwhile the panel went elsewhere (home, another remote).
     SourceDestOwner& owner = Parent;
     ElementRef view(parent());
-    Application& app = app_;
+    ScreenContext& app = app_;
     home->chargeMaThematique([&owner, view, &app] {
         if (view && app.navigation.ModuleCourant().get() == view.get() && app.navigation.etatCourant() == RootState::PrepareTelco)
             owner.retourTelco();

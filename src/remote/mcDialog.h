@@ -9,7 +9,7 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 class SourceDestOwner;
 
 // The dialog that switches, from a remote view, to another source or destination compatible
@@ -17,7 +17,7 @@ class SourceDestOwner;
 // record, which reopens the view for the new pair.
 class mcDialog : public display::Element, public FinChargementListener {
 public:
-    mcDialog(Application& app, SourceDestOwner& parent);
+    mcDialog(ScreenContext& app, SourceDestOwner& parent);
 
     // The entries offered: the `Source` or `Destination` children of a compatible group, and
     // which of the two the dialog offers ("Source" or "Dest"). Set before afficheFond.
@@ -44,7 +44,7 @@ private:
     void afficheSourceDest();
     std::string entryName() const { return strSourceDest == "Source" ? "Source" : "Destination"; }
 
-    Application& app_;
+    ScreenContext& app_;
     SourceDestOwner& Parent;
     Alive alive_;
 };

@@ -1,7 +1,7 @@
 #include "remote/mcInterfaceTI.h"
 
 #include "remote/mcTelcoIndiv.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/ColumnLayout.h"
 #include "shell/SkinnedButton.h"
 
@@ -9,7 +9,7 @@ namespace pupitre {
 
 using namespace display;
 
-mcInterfaceTI::mcInterfaceTI(Application& app) : FrontScreen("clipTelcoIndiv"), app_(app) {}
+mcInterfaceTI::mcInterfaceTI(ScreenContext& app) : FrontScreen("clipTelcoIndiv"), app_(app) {}
 
 void mcInterfaceTI::afficher(bool) {
     if (!mcFondTI) {
@@ -38,9 +38,8 @@ void mcInterfaceTI::afficheMateriel() {
     double top = mcFondTI->getPadH() + 8;
     list->setPosition(mcFondTI->getPadG() + 4, top);
     ColumnLayout layout(4, 2, mcFondTI->getHeight() - mcFondTI->getPadB() - top);
-    Globals& g = app_.globals;
-    pugi::xml_node salle = g.monMateriel() ? g.monMateriel()->document_element().find_child_by_attribute(
-                                               "Salle", "KSll", g.KSalle().c_str())
+    pugi::xml_node salle = app_.session.monMateriel() ? app_.session.monMateriel()->document_element().find_child_by_attribute(
+                                               "Salle", "KSll", app_.session.KSalle().c_str())
                                          : pugi::xml_node();
     for (pugi::xml_node mtrl : salle.children("Mtrl")) {
         auto* b = addSkinned(app_, *list,

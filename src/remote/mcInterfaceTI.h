@@ -5,7 +5,7 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 class mcTelcoIndiv;
 
 // The individual-remote screen: every equipment of the current room in a list on the left,
@@ -14,7 +14,7 @@ class mcTelcoIndiv;
 // mode while the screen lives.
 class mcInterfaceTI : public FrontScreen, public FinChargementListener {
 public:
-    explicit mcInterfaceTI(Application& app);
+    explicit mcInterfaceTI(ScreenContext& app);
 
     void afficher(bool flag) override;
     void masquer() override;
@@ -29,7 +29,7 @@ public:
     mcTelcoIndiv* clipTelcoIndiv = nullptr;
 
 private:
-    Application& app_;
+    ScreenContext& app_;
 };
 
 } // namespace pupitre

@@ -6,7 +6,7 @@
 #include "remote/mcAccueil.h"
 #include "remote/mcTelecommandes.h"
 #include "shell/AnswerTriage.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/RowLayout.h"
 #include "shell/SkinnedButton.h"
 
@@ -27,7 +27,7 @@ std::size_t countOf(pugi::xml_node parent, const char* name) {
 
 } // namespace
 
-mcTelco::mcTelco(Application& app, mcTelecommandes& view, const std::string& name, const std::string& category)
+mcTelco::mcTelco(ScreenContext& app, mcTelecommandes& view, const std::string& name, const std::string& category)
     : EquipmentRemote(app, name), view_(view) {
     KCategorie = category;
     chargerMonMateriel();
@@ -50,7 +50,7 @@ std::size_t mcTelco::srcDestCount() const { return remoteNumber() == 3 ? 0 : cou
 
 void mcTelco::chargerMonMateriel() {
     state_ = "EquipmentChoice";
-    lvMonMateriel = equipmentOfCategory(app_.globals.monMateriel(), app_.globals.KSalle(), KCategorie);
+    lvMonMateriel = equipmentOfCategory(app_.session.monMateriel(), app_.session.KSalle(), KCategorie);
     // A category without equipment in the room leaves its slot empty.
     if (!lvMonMateriel->document_element().child("Mtrl")) return;
     iCurMateriel = defaultEquipment(lvMonMateriel->document_element());
@@ -68,17 +68,16 @@ void mcTelco::chargeSrcDest() {
         afficheMateriel();
         return;
     }
-    Globals& g = app_.globals;
     ServiceRequests::Request request;
     request.endpoint = "Membre.php";
     if (remoteNumber() == 1) {
         request.command = "fgetSrcCompatible";
-        request.keys = {{"KCategorie", g.KCategorie2()}};
-        request.localFile = "fSrcCptbl_" + g.KSalle() + ".xml";
+        request.keys = {{"KCategorie", app_.session.KCategorie2()}};
+        request.localFile = "fSrcCptbl_" + app_.session.KSalle() + ".xml";
     } else {
         request.command = "fgetDestCompatible";
-        request.keys = {{"KCategorie", g.KCategorie1()}};
-        request.localFile = "fDestCptbl_" + g.KSalle() + ".xml";
+        request.keys = {{"KCategorie", app_.session.KCategorie1()}};
+        request.localFile = "fDestCptbl_" + app_.session.KSalle() + ".xml";
     }
     app_.requests.send(request, srcDest_.latest([this](const ServiceAnswer& answer) { lectureSrcDest(answer); }));
 }
@@ -86,11 +85,10 @@ void mcTelco::chargeSrcDest() {
 void mcTelco::lectureSrcDest(const ServiceAnswer& answer) {
     // A `Msg` answer leaves the remote with its background only.
     if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = std::nullopt})) return;
-    Globals& g = app_.globals;
     srcDestDocument_ = answer.document;
     lvSrcDest = remoteNumber() == 1
-                    ? answer.root().find_child_by_attribute("SrcCptbl", "KCtgr", g.KCategorie2().c_str())
-                    : answer.root().find_child_by_attribute("DestCptbl", "KCtgr", g.KCategorie1().c_str());
+                    ? answer.root().find_child_by_attribute("SrcCptbl", "KCtgr", app_.session.KCategorie2().c_str())
+                    : answer.root().find_child_by_attribute("DestCptbl", "KCtgr", app_.session.KCategorie1().c_str());
     afficheMateriel();
 }
 
@@ -175,7 +173,7 @@ void mcTelco::titreListe(Element& list, const std::string& title) {
 void mcTelco::afficheSourceDest() {
     Element* list = openList(mcSourceDest, "mcSourceDest");
     if (!list) return;
-    titreListe(*list, app_.globals.getMsg(remoteNumber() == 1 ? "fTxtSources" : "fTxtDestinations"));
+    titreListe(*list, app_.texts.getMsg(remoteNumber() == 1 ? "fTxtSources" : "fTxtDestinations"));
     RowLayout layout(mcTelecommandes::SlotWidth);
     for (pugi::xml_node entry : lvSrcDest.children(entryName())) {
         std::string key = entry.child_value("KElement");

@@ -21,7 +21,7 @@ class mcTelecommandes;
 // current-equipment button and the edit bar, and loads the current equipment.
 class mcTelco : public EquipmentRemote {
 public:
-    mcTelco(Application& app, mcTelecommandes& view, const std::string& name, const std::string& category);
+    mcTelco(ScreenContext& app, mcTelecommandes& view, const std::string& name, const std::string& category);
 
     // 1, 2 or 3, from the name.
     int remoteNumber() const;

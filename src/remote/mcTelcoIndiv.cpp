@@ -2,13 +2,13 @@
 
 #include "platform/display/Element.h"
 #include "remote/mcInterfaceTI.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 
 namespace pupitre {
 
 using namespace display;
 
-mcTelcoIndiv::mcTelcoIndiv(Application& app, mcInterfaceTI& screen) : EquipmentRemote(app, "clipTelcoIndiv"), Parent(screen) {
+mcTelcoIndiv::mcTelcoIndiv(ScreenContext& app, mcInterfaceTI& screen) : EquipmentRemote(app, "clipTelcoIndiv"), Parent(screen) {
     app.platform.host().setGestureInput(true);
     createNavigator();
 }
@@ -18,7 +18,7 @@ void mcTelcoIndiv::initVar() {
     KMateriel = chosen ? chosen->text("KMateriel") : "";
     KCategorie = chosen ? chosen->text("KCategorie") : "";
     iCurPage = 0;
-    lvMonMateriel = equipmentOfCategory(app_.globals.monMateriel(), app_.globals.KSalle(), KCategorie);
+    lvMonMateriel = equipmentOfCategory(app_.session.monMateriel(), app_.session.KSalle(), KCategorie);
 }
 
 void mcTelcoIndiv::init() {

@@ -11,7 +11,7 @@ class mcInterfaceTI;
 // list only; vertical swipes do nothing.
 class mcTelcoIndiv : public EquipmentRemote {
 public:
-    mcTelcoIndiv(Application& app, mcInterfaceTI& screen);
+    mcTelcoIndiv(ScreenContext& app, mcInterfaceTI& screen);
 
     // First set-up: background, current-equipment button, edit bar, document.
     void init();

@@ -8,7 +8,7 @@
 #include "remote/mcActions.h"
 #include "remote/mcDialog.h"
 #include "shell/AnswerTriage.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/ColumnLayout.h"
 #include "shell/mcMessage.h"
 #include "shell/mcMessage.h"
@@ -31,7 +31,7 @@ constexpr double LayerX = 6, LayerY = 8;
 
 } // namespace
 
-mcTelcoUnique::mcTelcoUnique(Application& app) : FrontScreen("clipTelcoUnique"), RemotePageView(app, *this) {
+mcTelcoUnique::mcTelcoUnique(ScreenContext& app) : FrontScreen("clipTelcoUnique"), RemotePageView(app, *this) {
     chargeSrcDest();
 }
 
@@ -76,7 +76,6 @@ void mcTelcoUnique::echecChargement(mcBoutonInterface& element) {
 // "ChargeSrcDest".
 
 void mcTelcoUnique::chargeSrcDest() {
-    Globals& g = app_.globals;
     state_ = "ChargeSrcDest";
     round_.next();
     enteredThisRound_ = false;
@@ -86,22 +85,21 @@ void mcTelcoUnique::chargeSrcDest() {
         createBackground();
     } else {
         mcFondTelco->raffraichirSkin(backgroundSkin_);
-        mcFondTelco->setTextes({g.LCategorie1(), g.LCategorie2(), g.LCategorie3()});
+        mcFondTelco->setTextes({app_.session.LCategorie1(), app_.session.LCategorie2(), app_.session.LCategorie3()});
         mcFondTelco->setVisible(true);
         if (Element* list = mcActivites.get()) list->removeFromParent();
     }
-    if (g.ActiviteAuto()) loadCompatibleLists();
+    if (app_.terminal.ActiviteAuto()) loadCompatibleLists();
     else chargeActivites();
 }
 
 void mcTelcoUnique::createBackground() {
-    Globals& g = app_.globals;
-    backgroundSkin_ = g.masquerTU3() == "1" ? "mcFondTU2" : "mcFondTU";
+    backgroundSkin_ = app_.terminal.masquerTU3() == "1" ? "mcFondTU2" : "mcFondTU";
     mcFondTelco = static_cast<mcBoutonInterface*>(addChildAt(std::make_unique<mcBoutonInterface>(app_), 0));
     mcFondTelco->chargeSkin(backgroundSkin_,
-                            {.captions = {g.LCategorie1(), g.LCategorie2(), g.LCategorie3()}, .notify = this});
+                            {.captions = {app_.session.LCategorie1(), app_.session.LCategorie2(), app_.session.LCategorie3()}, .notify = this});
     mcFondTelco->setName("mcFondTelco");
-    if (!g.Gestuelle()) return;
+    if (!app_.terminal.Gestuelle()) return;
     mcFondTelco->on(EventType::Swipe, [this](Event& gesture) {
         gesture.stopPropagation();
         onSwipe(gesture);
@@ -110,23 +108,22 @@ void mcTelcoUnique::createBackground() {
 }
 
 void mcTelcoUnique::loadCompatibleLists() {
-    Globals& g = app_.globals;
     app_.requests.send({.endpoint = "Membre.php",
                         .command = "fgetSrcCompatible",
-                        .keys = {{"KCategorie", g.KCategorie2()}},
-                        .localFile = "fSrcCptbl_" + g.KSalle() + ".xml"},
+                        .keys = {{"KCategorie", app_.session.KCategorie2()}},
+                        .localFile = "fSrcCptbl_" + app_.session.KSalle() + ".xml"},
                        round_.current([this](const ServiceAnswer& answer) { lectureSrc(answer); }));
     app_.requests.send({.endpoint = "Membre.php",
                         .command = "fgetDestCompatible",
-                        .keys = {{"KCategorie", g.KCategorie1()}},
-                        .localFile = "fDestCptbl_" + g.KSalle() + ".xml"},
+                        .keys = {{"KCategorie", app_.session.KCategorie1()}},
+                        .localFile = "fDestCptbl_" + app_.session.KSalle() + ".xml"},
                        round_.current([this](const ServiceAnswer& answer) { lectureDest(answer); }));
 }
 
 void mcTelcoUnique::lectureSrc(const ServiceAnswer& answer) {
     if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = std::nullopt})) return;
     srcDocument_ = answer.document;
-    lvSrc = answer.root().find_child_by_attribute("SrcCptbl", "KCtgr", app_.globals.KCategorie2().c_str());
+    lvSrc = answer.root().find_child_by_attribute("SrcCptbl", "KCtgr", app_.session.KCategorie2().c_str());
     srcPresent_ = true;
     compatibleListArrived(lvSrc.child("Source"), destPresent_, lvDest.child("Destination"));
 }
@@ -134,7 +131,7 @@ void mcTelcoUnique::lectureSrc(const ServiceAnswer& answer) {
 void mcTelcoUnique::lectureDest(const ServiceAnswer& answer) {
     if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = std::nullopt})) return;
     destDocument_ = answer.document;
-    lvDest = answer.root().find_child_by_attribute("DestCptbl", "KCtgr", app_.globals.KCategorie1().c_str());
+    lvDest = answer.root().find_child_by_attribute("DestCptbl", "KCtgr", app_.session.KCategorie1().c_str());
     destPresent_ = true;
     compatibleListArrived(lvDest.child("Destination"), srcPresent_, lvSrc.child("Source"));
 }
@@ -151,9 +148,8 @@ void mcTelcoUnique::compatibleListArrived(bool thisOneHasEntries, bool otherPres
 }
 
 void mcTelcoUnique::chargeActivites() {
-    Globals& g = app_.globals;
     app_.requests.send(
-        {.endpoint = "Membre_Thematique.php", .command = "getAll", .localFile = "fActivite_" + g.KSalle() + ".xml"},
+        {.endpoint = "Membre_Thematique.php", .command = "getAll", .localFile = "fActivite_" + app_.session.KSalle() + ".xml"},
         round_.current([this](const ServiceAnswer& answer) { lectureActivites(answer); }));
 }
 
@@ -170,7 +166,7 @@ void mcTelcoUnique::afficheTelco() {
     enteredThisRound_ = true;
     shownOnce_ = true;
     app_.platform.host().setGestureInput(true);
-    if (!app_.globals.MasquerPuces() && !NavigateurPage) {
+    if (!app_.terminal.MasquerPuces() && !NavigateurPage) {
         NavigateurPage = add<NavigateurPageTelco>(app_, *this);
         NavigateurPage->setPosition(0, NavigatorY);
         NavigateurPage->setVisible(false);
@@ -180,16 +176,15 @@ void mcTelcoUnique::afficheTelco() {
 }
 
 void mcTelcoUnique::afficherMenu() {
-    Globals& g = app_.globals;
     double x = sd::iPosXMenuBas;
-    if (g.ActiviteAuto()) {
+    if (app_.terminal.ActiviteAuto()) {
         // Made once for the life of the view.
         if (BtnSource) return;
         if (countOf(lvSrc, "Source") > 1) {
             auto* b = addButton(app_, *this,
                                 {.name = "BtnSource",
                                  .skin = "mcBtnSources",
-                                 .captions = {g.getMsg("fTxtSources")},
+                                 .captions = {app_.texts.getMsg("fTxtSources")},
                                  .tap = [this] { afficheSource(); },
                                  .x = x,
                                  .y = sd::iPosYMenuBas});
@@ -201,18 +196,18 @@ void mcTelcoUnique::afficherMenu() {
             BtnDest = ElementRef(addButton(app_, *this,
                                            {.name = "BtnDest",
                                             .skin = "mcBtnDestinations",
-                                            .captions = {g.getMsg("fTxtDestinations")},
+                                            .captions = {app_.texts.getMsg("fTxtDestinations")},
                                             .tap = [this] { afficheDest(); },
                                             .x = x,
                                             .y = sd::iPosYMenuBas}));
         return;
     }
     pugi::xml_node activites = lvActivites ? lvActivites->document_element() : pugi::xml_node();
-    if (BtnActivite || countOf(activites, "Activite") <= 1 || g.MasquerBtnActivite()) return;
+    if (BtnActivite || countOf(activites, "Activite") <= 1 || app_.terminal.MasquerBtnActivite()) return;
     auto* b = addButton(app_, *this,
                         {.name = "BtnActivite",
                          .skin = "mcBtnMenuStd",
-                         .captions = {g.getMsg("fTxtActivite")},
+                         .captions = {app_.texts.getMsg("fTxtActivite")},
                          .tap = [this] { afficheActivites(); },
                          .x = x,
                          .y = sd::iPosYMenuBas,
@@ -223,11 +218,10 @@ void mcTelcoUnique::afficherMenu() {
 // The remote-page document.
 
 void mcTelcoUnique::chargeActions(bool redessine) {
-    Globals& g = app_.globals;
     loadDocument({.endpoint = "InterfaceTU.php",
                   .command = "fgetSome",
-                  .keys = {{"KThematique", g.KThematique()}},
-                  .localFile = "interfaceTU_" + g.KSalle() + "_" + g.KThematique() + ".xml"},
+                  .keys = {{"KThematique", app_.session.KThematique()}},
+                  .localFile = "interfaceTU_" + app_.session.KSalle() + "_" + app_.session.KThematique() + ".xml"},
                  redessine);
 }
 
@@ -249,7 +243,7 @@ void mcTelcoUnique::afficheMatrice() {
             banner->raffraichirSkin("mcFondBandeauH");
         }
     }
-    replaceLayer(LayerX, LayerY, app_.globals.matriceTUXML());
+    replaceLayer(LayerX, LayerY, app_.terminal.matriceTUXML());
     gestionActivation();
 }
 
@@ -263,7 +257,7 @@ void mcTelcoUnique::gestionActivation() {
 
 void mcTelcoUnique::onSwipe(const Event& gesture) {
     stopAction();
-    bool sourcesDestinations = app_.globals.ActiviteAuto();
+    bool sourcesDestinations = app_.terminal.ActiviteAuto();
     if (turnPage(gesture)) return;
     if (gesture.offsetY < 0) {
         if (!sourcesDestinations) afficheActivites();
@@ -301,7 +295,6 @@ void mcTelcoUnique::retourTelco() {
 // The activity list inside the view.
 
 void mcTelcoUnique::afficheActivites() {
-    Globals& g = app_.globals;
     fermerConfigurateur();
     pugi::xml_node activites = lvActivites ? lvActivites->document_element() : pugi::xml_node();
     // Without activities to offer the page stays as it is.
@@ -309,7 +302,7 @@ void mcTelcoUnique::afficheActivites() {
     if (Element* layer = mcActionsRef.get()) layer->setVisible(false);
     if (Element* old = mcActivites.get()) old->removeFromParent();
     mcAccueil* home = homeScreen();
-    bool automatic = g.PosActiviteAuto();
+    bool automatic = app_.terminal.PosActiviteAuto();
     auto* list = add<Element>("mcActivites");
     mcActivites = ElementRef(list);
     list->setVisible(false);
@@ -318,7 +311,7 @@ void mcTelcoUnique::afficheActivites() {
     ColumnLayout layout(14, 14, sd::iPosYMenuBas - list->y());
     for (pugi::xml_node activite : activites.children("Activite")) {
         auto* b = list->add<ActivityButton>(app_, activite);
-        b->load(g.bDemarrage() && b->startsByItself(), isCurrentActivity(*b), this);
+        b->load(app_.session.bDemarrage() && b->startsByItself(), isCurrentActivity(*b), this);
         b->on(EventType::Release, [this, b](Event&) { activiteSelect(*b); });
         if (automatic) layout.place(*b);
         else b->setPosition(RemotePages::number(activite.child_value("PosX")), RemotePages::number(activite.child_value("PosY")));
@@ -342,7 +335,7 @@ void mcTelcoUnique::activiteSelect(ActivityButton& button) {
             home->KCategorie1Sel = button.KCategorie1;
             home->KCategorie2Sel = button.KCategorie2;
         }
-        app_.globals.setFondPersoActivite(button.activityRecord().child_value("FndPrs"));
+        app_.session.setFondPersoActivite(button.activityRecord().child_value("FndPrs"));
     }
     // The button goes with its list; the old page shows until the new activity's arrives.
     mcActivites->removeFromParent();

@@ -13,7 +13,7 @@
 namespace pupitre {
 
 class ActivityButton;
-class Application;
+struct ScreenContext;
 class NavigateurPageTelco;
 class mcAccueil;
 class mcActions;
@@ -32,7 +32,7 @@ class mcTelcoUnique : public FrontScreen,
                       public RemotePageView,
                       public SourceDestOwner {
 public:
-    explicit mcTelcoUnique(Application& app);
+    explicit mcTelcoUnique(ScreenContext& app);
 
     void afficher(bool flag) override;
     void masquer() override;

@@ -2,7 +2,7 @@
 
 #include "platform/display/TextField.h"
 #include "remote/mcTelco.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/specificDevice.h"
 
 namespace pupitre {
@@ -34,14 +34,13 @@ double mcTelecommandes::restingX(const std::string& name, bool withRemote2) {
     return withRemote2 ? sd::iPosXmcKCategorie3 : sd::iPosXmcKCategorie2;
 }
 
-mcTelecommandes::mcTelecommandes(Application& app) : FrontScreen("clipTelecommandes"), app_(app) { afficheMateriels(); }
+mcTelecommandes::mcTelecommandes(ScreenContext& app) : FrontScreen("clipTelecommandes"), app_(app) { afficheMateriels(); }
 
 void mcTelecommandes::afficher(bool) { setVisible(true); }
 void mcTelecommandes::masquer() { setVisible(false); }
 
 void mcTelecommandes::afficheMateriels() {
-    Globals& g = app_.globals;
-    for (const Slot& slot : slotsFor(g.KCategorie1(), g.KCategorie2(), g.KCategorie3())) {
+    for (const Slot& slot : slotsFor(app_.session.KCategorie1(), app_.session.KCategorie2(), app_.session.KCategorie3())) {
         auto* remote = add<mcTelco>(app_, *this, slot.name, slot.category);
         remote->setPosition(slot.x, 0);
         if (slot.name == "clipKCategorie1") clipKCategorie1 = remote;
@@ -83,7 +82,7 @@ void mcTelecommandes::afficheAideEdition(bool on) {
     field->setSize(sd::iPosXmcKCategorie3 - 2 * AideMargin, AideHeight);
     field->setPosition(AideMargin, AideTop);
     field->setPointerTransparent(true);
-    field->setTextContent(app_.globals.getMsg("fTxtAideEdition"));
+    field->setTextContent(app_.texts.getMsg("fTxtAideEdition"));
     TxtAideEdition = ElementRef(field);
 }
 

@@ -7,7 +7,7 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 class mcTelco;
 
 // The multi-remote view: up to three remotes side by side, one per equipment category of the
@@ -31,7 +31,7 @@ public:
     // Where a remote rests outside edit mode.
     static double restingX(const std::string& name, bool withRemote2);
 
-    explicit mcTelecommandes(Application& app);
+    explicit mcTelecommandes(ScreenContext& app);
 
     void afficher(bool flag) override;
     void masquer() override;
@@ -47,7 +47,7 @@ public:
 
 private:
     void afficheAideEdition(bool on);
-    Application& app_;
+    ScreenContext& app_;
 };
 
 } // namespace pupitre

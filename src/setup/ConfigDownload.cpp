@@ -3,14 +3,14 @@
 #include "service/DownloadCheck.h"
 #include "service/DownloadTarget.h"
 #include "shell/AnswerTriage.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/mcMessage.h"
 #include "shell/mcMessage.h"
 #include "shell/specificDevice.h"
 
 namespace pupitre {
 
-ConfigDownload::ConfigDownload(Application& app, Listener listener)
+ConfigDownload::ConfigDownload(ScreenContext& app, Listener listener)
     : app_(app), listener_(std::move(listener)), staging_(std::make_unique<StagedCopy>(app.platform.storage())) {}
 
 void ConfigDownload::start(const std::string& command) {
@@ -26,7 +26,7 @@ void ConfigDownload::listeRecue(const ServiceAnswer& answer) {
     if (!usableAnswer(app_, answer)) return;
     maCfg = answer.document;
     pugi::xml_node list = maCfg->document_element();
-    if (!app_.globals.bChargerSkin())
+    if (!app_.session.bChargerSkin())
         while (pugi::xml_node skin = list.find_child_by_attribute("fichier", "tp", "imgskin")) list.remove_child(skin);
     iNbFichier = int(std::distance(list.children("fichier").begin(), list.children("fichier").end()));
     if (!staging_->begin()) {
@@ -91,7 +91,7 @@ void ConfigDownload::avance() {
 }
 
 void ConfigDownload::echec(const std::string& why) {
-    app_.globals.ecritureLogs("download failed: " + why);
+    app_.files.ecritureLogs("download failed: " + why);
     staging_->discard();
     app_.navigation.ioErrorHandlerInternet();
 }

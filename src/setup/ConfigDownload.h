@@ -11,7 +11,7 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 
 // Copies the files that the configuration file list names from the service into the private
 // storage, strictly one after another. Every file is checked (DownloadCheck) and kept in the
@@ -28,7 +28,7 @@ public:
         std::function<void()> finished;
     };
 
-    ConfigDownload(Application& app, Listener listener);
+    ConfigDownload(ScreenContext& app, Listener listener);
 
     // Requests the list for the command ("envoyerCfg", "getImages") and processes it.
     void start(const std::string& command);
@@ -45,7 +45,7 @@ private:
     void avance();
     void echec(const std::string& why);
 
-    Application& app_;
+    ScreenContext& app_;
     Listener listener_;
     std::unique_ptr<StagedCopy> staging_;
     pugi::xml_node courant_;

@@ -16,7 +16,7 @@ namespace {
 constexpr double PageBand = 64;
 } // namespace
 
-SetupScreen::SetupScreen(std::string name, Application& app) : Element(std::move(name)), app_(app) {
+SetupScreen::SetupScreen(std::string name, ScreenContext& app) : Element(std::move(name)), app_(app) {
     add<RectElement>("mcFond", Rect{0, 0, specificDevice::iWidthDevice, specificDevice::iHeightDevice},
                      Color{0x12171F});
 }

@@ -6,7 +6,7 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 class OutlinedButton;
 namespace display {
 class TextField;
@@ -19,7 +19,7 @@ public:
     static constexpr double Gap = 32;
     static constexpr int PerRow = 3;
 
-    SetupScreen(std::string name, Application& app);
+    SetupScreen(std::string name, ScreenContext& app);
 
     // A list of choices too long for the screen (a member's many rooms or terminals) shows one
     // page of rows at a time; a vertical swipe anywhere on the screen turns it (upward: the next
@@ -33,7 +33,7 @@ protected:
     static void layoutInRows(const std::vector<display::Element*>& buttons, double top);
     // The same for a list that may not fit above the bottom of the screen: in pages.
     void layoutInPages(const std::vector<display::Element*>& buttons, double top);
-    Application& app_;
+    ScreenContext& app_;
 
 private:
     std::vector<display::ElementRef> choices_;

@@ -2,7 +2,7 @@
 
 #include "platform/display/ProgressBar.h"
 #include "platform/display/TextField.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/specificDevice.h"
 
 namespace pupitre {
@@ -13,7 +13,7 @@ namespace {
 constexpr double BarWidth = 760, BarHeight = 22, BarY = 400;
 }
 
-mcChargement::mcChargement(Application& app)
+mcChargement::mcChargement(ScreenContext& app)
     : SetupScreen("clipChargement", app),
       download(app, {[this](int processed, int total, double current) { setProgress(processed, total, current); },
                      [this] { finish(); }}) {
@@ -35,7 +35,7 @@ double mcChargement::progressValue() const { return aPb->value(); }
 double mcChargement::progressMaximum() const { return aPb->maximum(); }
 
 void mcChargement::getConfig(const std::string& command, const std::string& captionKey) {
-    TxtChargementEnCours->setTextContent(app_.globals.getMsg(captionKey));
+    TxtChargementEnCours->setTextContent(app_.texts.getMsg(captionKey));
     download.start(command);
 }
 
@@ -50,12 +50,12 @@ void mcChargement::finish() {
     app_.platform.loop().post([&app = app_] { finishDownload(app); });
 }
 
-void mcChargement::finishDownload(Application& app_) {
+void mcChargement::finishDownload(ScreenContext& app_) {
     Navigation& navigation = app_.navigation;
     if (navigation.etatCourant() == RootState::ChargementProfil) {
         // The skin pictures are in: the configuration download that may follow fetches each
         // file once, without them.
-        app_.globals.setChargerSkin(false);
+        app_.session.setChargerSkin(false);
         navigation.gotoEtat(RootState::ChoixMode);
         return;
     }
@@ -63,9 +63,8 @@ void mcChargement::finishDownload(Application& app_) {
     app_.requests.send(
         {.endpoint = "CfgLocale.php", .command = "supprFichiersCfg", .base = ServiceRequests::Base::SiteDistant},
         [](const ServiceAnswer&) {});
-    Globals& g = app_.globals;
-    g.setCfgLocale("1");
-    g.setSiteURL(g.siteLocal());
+    app_.session.setCfgLocale("1");
+    app_.session.setSiteURL(app_.session.siteLocal());
     navigation.gotoEtat(RootState::ChoixSalle);
 }
 

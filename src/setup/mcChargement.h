@@ -15,7 +15,7 @@ class TextField;
 // pictures) are copied into the private storage; then it moves the root on.
 class mcChargement : public SetupScreen, public DownloadView {
 public:
-    explicit mcChargement(Application& app);
+    explicit mcChargement(ScreenContext& app);
 
     void getConfig(const std::string& command, const std::string& captionKey) override;
 
@@ -29,7 +29,7 @@ public:
 private:
     void setProgress(int processed, int total, double current);
     void finish();
-    static void finishDownload(Application& app);
+    static void finishDownload(ScreenContext& app);
 
 };
 

@@ -2,13 +2,13 @@
 
 #include "setup/OutlinedButton.h"
 #include "shell/AnswerTriage.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/specificDevice.h"
 
 namespace pupitre {
 
-mcChoixSalle::mcChoixSalle(Application& app) : SetupScreen("clipChoixSalle", app) {
-    BtnMultiRoom = add<OutlinedButton>("BtnMultiRoom", app.globals.getMsg("fTxtModeMultiRoom"), [this] { choixMultiRoom(); });
+mcChoixSalle::mcChoixSalle(ScreenContext& app) : SetupScreen("clipChoixSalle", app) {
+    BtnMultiRoom = add<OutlinedButton>("BtnMultiRoom", app.texts.getMsg("fTxtModeMultiRoom"), [this] { choixMultiRoom(); });
     BtnMultiRoom->setPosition((specificDevice::iWidthDevice - OutlinedButton::Width) / 2, 140);
     BtnMultiRoom->setVisible(false);
     app.requests.send({.endpoint = "Salle.php", .command = "fgetAll", .localFile = "salle.xml"},
@@ -21,17 +21,16 @@ void mcChoixSalle::sallesRecues(const ServiceAnswer& answer) {
     // not keep) shows the refusal and leads to the sign-in screen, the member key and user name
     // filled in, instead of an empty home screen.
     if (!usableAnswer(app_, answer, {.msg = AnswerRules::Msg::Show, .msgTarget = RootState::Connexion})) return;
-    app_.globals.setListeSalles(answer.document);
+    app_.session.setListeSalles(answer.document);
     std::vector<pugi::xml_node> rooms;
     for (pugi::xml_node room : answer.root().children("Salle")) rooms.push_back(room);
     if (rooms.size() <= 1) {
-        Globals& g = app_.globals;
-        g.setRoomLocked(true);
+        app_.session.setRoomLocked(true);
         // The member's only room is the room, whatever its key: room "1" of the profile may not
         // exist at all.
         if (rooms.size() == 1) {
-            g.setKSalle(rooms.front().child_value("KElement"));
-            g.setLSalle(rooms.front().child_value("LElement"));
+            app_.session.setKSalle(rooms.front().child_value("KElement"));
+            app_.session.setLSalle(rooms.front().child_value("LElement"));
         }
         app_.navigation.gotoEtat(RootState::ChargementEmetteur);
         return;
@@ -46,15 +45,14 @@ void mcChoixSalle::sallesRecues(const ServiceAnswer& answer) {
 }
 
 void mcChoixSalle::LockOnRoom(const std::string& key, const std::string& label) {
-    Globals& g = app_.globals;
-    g.setRoomLocked(true);
-    g.setKSalle(key);
-    g.setLSalle(label);
+    app_.session.setRoomLocked(true);
+    app_.session.setKSalle(key);
+    app_.session.setLSalle(label);
     app_.navigation.gotoEtat(RootState::ChargementEmetteur);
 }
 
 void mcChoixSalle::choixMultiRoom() {
-    app_.globals.setRoomLocked(false);
+    app_.session.setRoomLocked(false);
     app_.navigation.gotoEtat(RootState::ChargementEmetteur);
 }
 

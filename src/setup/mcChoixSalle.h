@@ -11,7 +11,7 @@ struct ServiceAnswer;
 // The room screen: lock the terminal onto one room, or leave all rooms open.
 class mcChoixSalle : public SetupScreen {
 public:
-    explicit mcChoixSalle(Application& app);
+    explicit mcChoixSalle(ScreenContext& app);
 
     void LockOnRoom(const std::string& key, const std::string& label);
     void choixMultiRoom();

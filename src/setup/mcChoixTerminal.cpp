@@ -2,13 +2,13 @@
 
 #include "setup/OutlinedButton.h"
 #include "shell/AnswerTriage.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/mcMessage.h"
 #include "shell/mcMessage.h"
 
 namespace pupitre {
 
-mcChoixTerminal::mcChoixTerminal(Application& app) : SetupScreen("clipChoixTerminal", app) {
+mcChoixTerminal::mcChoixTerminal(ScreenContext& app) : SetupScreen("clipChoixTerminal", app) {
     app.requests.send({.endpoint = "Terminal.php",
                        .command = "fgetAll",
                        .keys = {{"Type", "1"}},
@@ -22,7 +22,7 @@ void mcChoixTerminal::terminauxRecus(const ServiceAnswer& answer) {
     std::vector<pugi::xml_node> terminals;
     for (pugi::xml_node t : answer.root().children("Terminal")) terminals.push_back(t);
     if (terminals.empty()) {
-        app_.messages->afficherMessage(app_.globals.getMsg("MsgTerminalAbsent"), false, RootState::Connexion);
+        app_.messages->afficherMessage(app_.texts.getMsg("MsgTerminalAbsent"), false, RootState::Connexion);
         return;
     }
     if (terminals.size() == 1) {
@@ -32,8 +32,8 @@ void mcChoixTerminal::terminauxRecus(const ServiceAnswer& answer) {
     std::vector<display::Element*> buttons;
     // The terminal this panel already is, when it holds one, is marked among the others (without
     // a terminal document the key reads as the default one, which is no choice of the member's).
-    const XmlDocument& held = app_.globals.TerminalXML();
-    const std::string current = held && held->document_element() ? app_.globals.KTerminal() : "";
+    const XmlDocument& held = app_.terminal.TerminalXML();
+    const std::string current = held && held->document_element() ? app_.terminal.KTerminal() : "";
     for (std::size_t p = 0; p < terminals.size(); ++p) {
         auto* b = add<OutlinedButton>("Terminal_" + std::to_string(p), terminals[p].child_value("LElement"),
                                       [this, p] { LockOnDevice(p); });
@@ -49,13 +49,12 @@ void mcChoixTerminal::LockOnDevice(std::size_t position) {
     for (pugi::xml_node t : ListeTerminaux->document_element().children("Terminal"))
         if (p++ == position) chosen = t;
     if (!chosen) return;
-    Globals& g = app_.globals;
-    std::string heldSkin = g.curSkin();
-    g.setChargerSkin(heldSkin.empty() || heldSkin != chosen.child_value("KSkin"));
+    std::string heldSkin = app_.terminal.curSkin();
+    app_.session.setChargerSkin(heldSkin.empty() || heldSkin != chosen.child_value("KSkin"));
     auto terminal = std::make_shared<pugi::xml_document>();
     terminal->append_copy(chosen);
-    g.setTerminalXML(terminal);
-    g.ecritureFichier("monTerminal.xml", *terminal);
+    app_.terminal.setTerminalXML(terminal);
+    app_.files.ecritureFichier("monTerminal.xml", *terminal);
     app_.navigation.gotoEtat(RootState::ChargementProfil);
 }
 

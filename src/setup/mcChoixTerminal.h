@@ -11,7 +11,7 @@ struct ServiceAnswer;
 // The terminal screen: which declared tablet this device is.
 class mcChoixTerminal : public SetupScreen {
 public:
-    explicit mcChoixTerminal(Application& app);
+    explicit mcChoixTerminal(ScreenContext& app);
 
     void LockOnDevice(std::size_t position);
     XmlDocument ListeTerminaux;

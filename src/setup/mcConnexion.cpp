@@ -4,7 +4,7 @@
 #include "platform/display/TextInput.h"
 #include "setup/OutlinedButton.h"
 #include "shell/AnswerTriage.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/mcMessage.h"
 #include "shell/mcMessage.h"
 #include "shell/specificDevice.h"
@@ -18,7 +18,7 @@ constexpr double LabelX = 250, InputX = 560, InputWidth = 470, RowHeight = 40;
 constexpr double ButtonY = 500, ButtonGap = 24;
 }
 
-mcConnexion::mcConnexion(Application& app) : SetupScreen("clipConnexion", app) {
+mcConnexion::mcConnexion(ScreenContext& app) : SetupScreen("clipConnexion", app) {
     LblKMembre = label("LblKMembre", 150);
     // All three fields read from the left, where the caret waits in an empty one.
     TxtKMembre = input("TxtKMembre", 150, Align::Left);
@@ -71,17 +71,16 @@ TextField* mcConnexion::input(const std::string& name, double y, Align align) {
 }
 
 void mcConnexion::initEcranConnexion() {
-    Globals& g = app_.globals;
     // French sets a space before the colon, English does not.
-    const std::string colon = g.curLangue() == "en" ? ":" : " :";
-    LblKMembre->setTextContent(g.getMsg("fTxtKMembre") + colon);
-    LblPseudo->setTextContent(g.getMsg("fTxtPseudo") + colon);
-    LblMDP->setTextContent(g.getMsg("fTxtMDP") + colon);
-    LblConseil->setRichText(specificDevice::getMsg(g, "MsgConseil"));
-    mcConnexion_->setCaption(g.getMsg("fTxtConnexion"));
-    TxtKMembre->setTextContent(g.KMembre());
-    TxtPseudo->setTextContent(g.Pseudo());
-    TxtMDP->setTextContent(g.MDP());
+    const std::string colon = app_.texts.curLangue() == "en" ? ":" : " :";
+    LblKMembre->setTextContent(app_.texts.getMsg("fTxtKMembre") + colon);
+    LblPseudo->setTextContent(app_.texts.getMsg("fTxtPseudo") + colon);
+    LblMDP->setTextContent(app_.texts.getMsg("fTxtMDP") + colon);
+    LblConseil->setRichText(specificDevice::getMsg(app_.texts, "MsgConseil"));
+    mcConnexion_->setCaption(app_.texts.getMsg("fTxtConnexion"));
+    TxtKMembre->setTextContent(app_.session.KMembre());
+    TxtPseudo->setTextContent(app_.session.Pseudo());
+    TxtMDP->setTextContent(app_.session.MDP());
     mcConnexion_->setOnRelease([this] { connexion(); });
     afficherAnnuler();
     // The keyboard is ready for the first field; Enter in the last one signs in.
@@ -107,25 +106,24 @@ void mcConnexion::afficherAnnuler() {
         mcConnexion_->setPosition(centre - OutlinedButton::Width / 2, ButtonY);
         return;
     }
-    BtnAnnuler->setCaption(app_.globals.getMsg("fTxtAnnuler"));
+    BtnAnnuler->setCaption(app_.texts.getMsg("fTxtAnnuler"));
     BtnAnnuler->setOnRelease([&navigation] { navigation.annulerConnexion(); });
     BtnAnnuler->setPosition(centre - ButtonGap / 2 - OutlinedButton::Width, ButtonY);
     mcConnexion_->setPosition(centre + ButtonGap / 2, ButtonY);
 }
 
 void mcConnexion::connexion() {
-    Globals& g = app_.globals;
-    g.setKMembre(TxtKMembre->textContent());
-    g.setPseudo(TxtPseudo->textContent());
-    g.setMDP(TxtMDP->textContent());
+    app_.session.setKMembre(TxtKMembre->textContent());
+    app_.session.setPseudo(TxtPseudo->textContent());
+    app_.session.setMDP(TxtMDP->textContent());
     // Until the answer and the protected store have spoken (a keyring may first ask its own
     // password), the button says the sign-in is under way.
-    mcConnexion_->setCaption(g.getMsg("fTxtConnexionDotDotDot"));
+    mcConnexion_->setCaption(app_.texts.getMsg("fTxtConnexionDotDotDot"));
     ServiceRequests::Request request{.endpoint = "Membre.php",
                                      .command = "getInfo",
                                      .base = ServiceRequests::Base::SiteDistant,
                                      .identity = ServiceRequests::Identity::MemberOnly};
-    std::string typed = g.MDP();
+    std::string typed = app_.session.MDP();
     app_.requests.send(request, alive_.wrap([this, typed](const ServiceAnswer& answer) { profilRecu(answer, typed); }));
 }
 
@@ -133,16 +131,15 @@ void mcConnexion::profilRecu(const ServiceAnswer& answer, const std::string& typ
     if (!usableAnswer(app_, answer)) {
         // The button no longer says the sign-in is under way; a refused password is not kept
         // for the next attempt (the member key and the user name are).
-        Globals& g = app_.globals;
-        mcConnexion_->setCaption(g.getMsg("fTxtConnexion"));
+        mcConnexion_->setCaption(app_.texts.getMsg("fTxtConnexion"));
         if (answer.ok && answer.hasMsg()) {
-            g.setMDP({});
+            app_.session.setMDP({});
             TxtMDP->setTextContent("");
         }
         return;
     }
     XmlDocument profile = answer.document;
-    std::string member = answer.root().child("KMembre") ? answer.root().child_value("KMembre") : app_.globals.KMembre();
+    std::string member = answer.root().child("KMembre") ? answer.root().child_value("KMembre") : app_.session.KMembre();
     // The password goes to the protected store, the profile to "profil.xml" without it; then the
     // profile is read as on a stored start. A store that does not answer in time counts as one
     // that refused.
@@ -153,7 +150,7 @@ void mcConnexion::profilRecu(const ServiceAnswer& answer, const std::string& typ
         motDePasseGarde(profile, typedPassword, kept);
     };
     storeTimeout_ = app_.platform.loop().singleShot(StoreTimeoutMs, alive_.wrap([settle] { settle(false); }));
-    app_.platform.secureStore().put(app_.globals.passwordEntry(member), typedPassword,
+    app_.platform.secureStore().put(app_.session.passwordEntry(member), typedPassword,
                                     alive_.wrap([this, settle](bool ok) {
                                         storeTimeout_.stop();
                                         settle(ok);
@@ -161,12 +158,12 @@ void mcConnexion::profilRecu(const ServiceAnswer& answer, const std::string& typ
 }
 
 void mcConnexion::motDePasseGarde(const XmlDocument& profile, const std::string& typedPassword, bool kept) {
-    Application& app = app_;
-    app.globals.ecritureProfil(profile->document_element());
+    ScreenContext& app = app_;
+    app.session.ecritureProfil(profile->document_element());
     auto stored = std::make_shared<pugi::xml_document>();
     stored->append_copy(profile->document_element()).remove_child("MDP");
-    app.globals.lectureProfil(stored->document_element(), [&app, stored, typedPassword, kept](const ProfileAddresses& a) {
-        app.globals.setMDP(typedPassword);
+    app.session.lectureProfil(stored->document_element(), [&app, stored, typedPassword, kept](const ProfileAddresses& a) {
+        app.session.setMDP(typedPassword);
         app.applyProfileAddresses(a);
         if (kept) {
             app.navigation.gotoEtat(RootState::ChoixTerminal);
@@ -174,7 +171,7 @@ void mcConnexion::motDePasseGarde(const XmlDocument& profile, const std::string&
         }
         // Signed in for this run, but the next start will not know the password: say so before
         // going on.
-        app.messages->afficherMessage(app.globals.getMsg("MsgMDPNonMemorise"), false, RootState::ChoixTerminal);
+        app.messages->afficherMessage(app.texts.getMsg("MsgMDPNonMemorise"), false, RootState::ChoixTerminal);
     });
 }
 

@@ -21,7 +21,7 @@ public:
     // How long the protected store may take to keep the password before it counts as refused.
     static constexpr int StoreTimeoutMs = 60'000;
 
-    explicit mcConnexion(Application& app);
+    explicit mcConnexion(ScreenContext& app);
 
     void initEcranConnexion() override;
     void connexion();

@@ -7,7 +7,7 @@ namespace pupitre {
 // The language screen: French or English, before any catalogue exists.
 class mcLangue : public SetupScreen {
 public:
-    explicit mcLangue(Application& app);
+    explicit mcLangue(ScreenContext& app);
 
 private:
     void choisir(const std::string& langue);

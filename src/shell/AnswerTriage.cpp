@@ -1,22 +1,21 @@
 #include "shell/AnswerTriage.h"
 
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/mcMessage.h"
-#include "shell/mcRacine.h"
 
 namespace pupitre {
 
-bool usableAnswer(Application& app, const ServiceAnswer& answer, const AnswerRules& rules) {
+bool usableAnswer(ScreenContext& app, const ServiceAnswer& answer, const AnswerRules& rules) {
     using Failure = AnswerRules::Failure;
     using Msg = AnswerRules::Msg;
     if (!answer.ok) {
-        if (rules.failure == Failure::ShowNetworkError) app.root->ioErrorHandlerInternet();
+        if (rules.failure == Failure::ShowNetworkError) app.navigation.ioErrorHandlerInternet();
         return false;
     }
     if (rules.msg == Msg::NotChecked || !answer.hasMsg()) return true;
     switch (rules.msg) {
     case Msg::Show:
-        app.root->MessageUtilisateur->afficherMessage(app.globals.getMsg(answer.msgKey()), false, rules.msgTarget);
+        app.messages->afficherMessage(app.texts.getMsg(answer.msgKey()), false, rules.msgTarget);
         break;
     case Msg::HostMsgBox: app.platform.host().hostCommand("MsgBox", answer.msgKey()); break;
     case Msg::Drop:

@@ -7,7 +7,7 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 
 // What a screen does with the two answers that carry no data: a network failure, and a `Msg`
 // answer (its text is a catalogue key).
@@ -37,6 +37,6 @@ struct AnswerRules {
 //
 // True when the answer holds a document to use; otherwise it has been shown or dropped as the
 // rules say.
-bool usableAnswer(Application& app, const ServiceAnswer& answer, const AnswerRules& rules = {});
+bool usableAnswer(ScreenContext& app, const ServiceAnswer& answer, const AnswerRules& rules = {});
 
 } // namespace pupitre

@@ -15,7 +15,25 @@ Application::Application(Platform& platform, ApplicationSettings settings)
       globals(platform, settings.serviceBase),
       emetteurHolder(std::make_unique<Emetteur>(platform, engineContextOf(globals, presses))),
       emetteur(*emetteurHolder),
-      requests(platform, [this] { return globals.requestIdentity(); }) {
+      requests(platform, [this] { return globals.requestIdentity(); }),
+      context_{.platform = platform,
+               .settings = this->settings,
+               .stage = stage,
+               .texts = globals,
+               .terminal = globals,
+               .session = globals,
+               .files = globals,
+               .navigation = navigation,
+               .messages = messages,
+               .requests = requests,
+               .emetteur = emetteur,
+               .presses = presses,
+               .editingLock = editingLock,
+               .failureNotice = failureNotice,
+               .screenSaver = screenSaver,
+               .makeScreen = [this](const std::string& field) { return makeScreen(field); },
+               .hasScreen = [this](const std::string& field) { return screenMakers.count(field) != 0; },
+               .applyProfileAddresses = [this](const ProfileAddresses& a) { applyProfileAddresses(a); }} {
     presses.attach(emetteur);
     globals.setSiteURL("");
     emetteur.onFailed = [this](const EngineFailure& failure) { failureNotice.failed(failure); };

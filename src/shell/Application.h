@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/display/Stage.h"
 #include "service/ServiceRequests.h"
+#include "shell/ApplicationSettings.h"
 #include "shell/EditingLock.h"
 #include "shell/FailureNotice.h"
 #include "shell/Globals.h"
@@ -10,6 +11,7 @@
 #include "shell/Navigation.h"
 #include "shell/PinHasher.h"
 #include "shell/PressPort.h"
+#include "shell/ScreenContext.h"
 #include "shell/ScreenSaver.h"
 
 #include <functional>
@@ -22,17 +24,8 @@ namespace pupitre {
 class Emetteur;
 class mcRacine;
 
-struct ApplicationSettings {
-    // Base URL of the configuration service (scheme, host, "app/").
-    std::string serviceBase = PUPITRE_SERVICE_URL;
-    // The status bar's pace, in ms: its first message poll after it shows, and its tick while
-    // the message centre is open (the count is polled again at the first tick after the close).
-    int firstMessagePollMs = 10000;
-    int messageCentreTickMs = 5000;
-};
-
 // The one application object: it owns the shared holders (`globals`, `emetteur`), the stage and
-// the root screen, and is what every screen is handed. It knows no screen itself: the panel's
+// the root screen; the shell's own parts use it, and every screen is handed its narrow context. It knows no screen itself: the panel's
 // composition root (app/Panel) fills `screenMakers`. Every test builds a fresh one on the test
 // platform.
 class Application {
@@ -74,6 +67,13 @@ public:
 
     // Hands the device addresses of a profile to the engine.
     void applyProfileAddresses(const ProfileAddresses& addresses);
+
+    // What a screen is given: its roles, not this object.
+    ScreenContext& context() { return context_; }
+    operator ScreenContext&() { return context_; }
+
+private:
+    ScreenContext context_;
 };
 
 } // namespace pupitre

@@ -4,7 +4,7 @@ namespace pupitre {
 
 using namespace display;
 
-SkinnedButton::SkinnedButton(Application& app, Tap onTap) : mcBoutonInterface(app), onTap_(std::move(onTap)) {
+SkinnedButton::SkinnedButton(ScreenContext& app, Tap onTap) : mcBoutonInterface(app), onTap_(std::move(onTap)) {
     on(EventType::Press, Globals::boutonMouseDown);
     on(EventType::Release, [this](Event& e) {
         Globals::boutonMouseUp(e);
@@ -31,12 +31,12 @@ Skinned* load(Skinned* element, ButtonOptions options) {
 
 } // namespace
 
-SkinnedButton* addButton(Application& app, Element& parent, ButtonOptions options) {
+SkinnedButton* addButton(ScreenContext& app, Element& parent, ButtonOptions options) {
     auto* button = parent.add<SkinnedButton>(app, std::move(options.tap));
     return load(button, std::move(options));
 }
 
-mcBoutonInterface* addSkinned(Application& app, Element& parent, ButtonOptions options) {
+mcBoutonInterface* addSkinned(ScreenContext& app, Element& parent, ButtonOptions options) {
     return load(parent.add<mcBoutonInterface>(app), std::move(options));
 }
 

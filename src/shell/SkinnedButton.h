@@ -19,7 +19,7 @@ class SkinnedButton : public mcBoutonInterface {
 public:
     using Tap = std::function<void()>;
 
-    explicit SkinnedButton(Application& app, Tap onTap = nullptr);
+    explicit SkinnedButton(ScreenContext& app, Tap onTap = nullptr);
 
     void setOnTap(Tap onTap) { onTap_ = std::move(onTap); }
 
@@ -42,9 +42,9 @@ struct ButtonOptions {
 };
 
 // Adds a button as the last child of parent.
-SkinnedButton* addButton(Application& app, display::Element& parent, ButtonOptions options);
+SkinnedButton* addButton(ScreenContext& app, display::Element& parent, ButtonOptions options);
 // Adds a skinned element that is not tapped (a background, a title, an element that acts on the
 // press itself): the same options without a tap.
-mcBoutonInterface* addSkinned(Application& app, display::Element& parent, ButtonOptions options);
+mcBoutonInterface* addSkinned(ScreenContext& app, display::Element& parent, ButtonOptions options);
 
 } // namespace pupitre

@@ -3,7 +3,8 @@
 #include "platform/NumberText.h"
 #include "platform/display/PictureElement.h"
 #include "platform/display/TextField.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
+#include "shell/Globals.h"
 #include "shell/specificDevice.h"
 
 #include <algorithm>
@@ -42,13 +43,13 @@ std::uint32_t mcBoutonInterface::parseColour(const std::string& text) {
     return std::uint32_t(std::strtoul(text.c_str(), nullptr, 10));
 }
 
-mcBoutonInterface::mcBoutonInterface(Application& app) : app_(app) {}
+mcBoutonInterface::mcBoutonInterface(ScreenContext& app) : app_(app) {}
 
 void mcBoutonInterface::chargeSkin(const std::string& skinName, SkinOptions options) {
     setName(skinName);
     monParent = options.notify;
     const std::vector<std::string>& captions = options.captions;
-    skin_ = app_.globals.skinXML();
+    skin_ = app_.terminal.skinXML();
     attributs_ = pugi::xml_node();
     if (skin_) {
         pugi::xml_node platform = skin_->document_element().find_child_by_attribute("PlateForme", "ref",
@@ -83,20 +84,19 @@ void mcBoutonInterface::raffraichirSkin(const std::string& skinName, bool) {
     std::string perso = dimension.attribute("perso").value();
     if (!perso.empty()) {
         if (!fondPerso_) fondPerso_ = static_cast<PictureElement*>(addChildAt(std::make_unique<PictureElement>("mcFondPerso"), 0));
-        Globals& g = app_.globals;
         bool av = std::string(dimension.attribute("activiteAV").value()) == "1" && app_.navigation.TypeEcran() == "AV";
         std::string background;
-        if (g.FondPersoActivite() == "1" && av)
-            background = perso + "_" + g.KThematique();
-        else if (g.FondPersoActivite() == "2" && av)
-            background = perso + "_" + g.KThematique() + "_" + std::to_string(PageCourante);
-        else if (g.ActiverFondPerso() == "1")
+        if (app_.session.FondPersoActivite() == "1" && av)
+            background = perso + "_" + app_.session.KThematique();
+        else if (app_.session.FondPersoActivite() == "2" && av)
+            background = perso + "_" + app_.session.KThematique() + "_" + std::to_string(PageCourante);
+        else if (app_.terminal.ActiverFondPerso() == "1")
             background = perso;
         if (background.empty()) {
             fondPerso_->setVisible(false);
         } else {
-            variant = g.MasquerContour() ? "Vierge" : "Perso";
-            std::string path = g.getFondPersoRep() + background + ".png";
+            variant = app_.terminal.MasquerContour() ? "Vierge" : "Perso";
+            std::string path = app_.terminal.getFondPersoRep() + background + ".png";
             fondPerso_->setSource(path);
             unsigned generation = ++backgroundGeneration_;
             app_.platform.pictures().load(path, alive_.wrap([this, generation](const PictureResult& r) {
@@ -110,8 +110,8 @@ void mcBoutonInterface::raffraichirSkin(const std::string& skinName, bool) {
         auto index = fondPerso_ ? childIndex(fondPerso_).value_or(0) + 1 : 0;
         image_ = static_cast<PictureElement*>(addChildAt(std::make_unique<PictureElement>("mcImage"), index));
     }
-    picturePath_ = suffixeImg ? app_.globals.getBtnActionRep() + skinName + *suffixeImg + ".png"
-                              : app_.globals.getSkinRep() + skinName + variant + ".png";
+    picturePath_ = suffixeImg ? app_.terminal.getBtnActionRep() + skinName + *suffixeImg + ".png"
+                              : app_.terminal.getSkinRep() + skinName + variant + ".png";
     image_->setSource(picturePath_);
     unsigned generation = ++pictureGeneration_;
     app_.platform.pictures().load(picturePath_, alive_.wrap([this, generation](const PictureResult& r) {
@@ -146,12 +146,12 @@ void mcBoutonInterface::buildZone(int n) {
 }
 
 std::uint32_t mcBoutonInterface::normalColour(int n) const {
-    std::string terminal = app_.globals.TxtColorOff();
+    std::string terminal = app_.terminal.TxtColorOff();
     return overridesSkin(terminal) ? parseColour("0x" + terminal) : parseColour(texte(n).attribute("color").value());
 }
 
 std::uint32_t mcBoutonInterface::selectedColour(int n) const {
-    std::string terminal = app_.globals.TxtColorOn();
+    std::string terminal = app_.terminal.TxtColorOn();
     return overridesSkin(terminal) ? parseColour("0x" + terminal) : parseColour(texte(n).attribute("colorON").value());
 }
 
@@ -243,7 +243,7 @@ void mcBoutonInterface::setFormat(int n, const std::string& font, const std::str
         if (!a) a = t.append_attribute(attribute);
         a.set_value(value.c_str());
     };
-    std::string terminal = app_.globals.TxtColorOff();
+    std::string terminal = app_.terminal.TxtColorOff();
     set("font", font);
     set("color", !colour.empty() && overridesSkin(terminal) ? "0x" + terminal : colour);
     set("size", size);

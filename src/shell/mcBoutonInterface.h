@@ -11,7 +11,7 @@
 
 namespace pupitre {
 
-class Application;
+struct ScreenContext;
 class mcBoutonInterface;
 namespace display {
 class PictureElement;
@@ -45,7 +45,7 @@ struct SkinOptions {
 // background under it. Nearly every button and background after set-up is one.
 class mcBoutonInterface : public display::Element, public RefreshableView {
 public:
-    explicit mcBoutonInterface(Application& app);
+    explicit mcBoutonInterface(ScreenContext& app);
     const char* kind() const override { return "skinned"; }
 
     void chargeSkin(const std::string& skinName, SkinOptions options = {});
@@ -96,7 +96,7 @@ private:
     std::uint32_t normalColour(int n) const;
     std::uint32_t selectedColour(int n) const;
 
-    Application& app_;
+    ScreenContext& app_;
     XmlDocument skin_; // keeps the entry's document alive
     pugi::xml_node attributs_;
     std::vector<std::string> monTexte_;

@@ -21,8 +21,8 @@ XmlDocument specificDevice::getMatriceTU() {
     return parseGrid(Globals::calculeMatriceTU(1, TU_ColFin, 40, 75, 17, 17));
 }
 
-std::string specificDevice::getMsg(const Globals& globals, const std::string& key) {
-    return globals.getMsg(key + strPlateForme);
+std::string specificDevice::getMsg(const Texts& texts, const std::string& key) {
+    return texts.getMsg(key + strPlateForme);
 }
 
 } // namespace pupitre

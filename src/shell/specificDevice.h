@@ -48,7 +48,7 @@ public:
     static XmlDocument getMatriceTU();
 
     // The catalogue text of the key with the platform name appended.
-    static std::string getMsg(const Globals& globals, const std::string& key);
+    static std::string getMsg(const Texts& texts, const std::string& key);
 };
 
 } // namespace pupitre
