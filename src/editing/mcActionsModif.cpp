@@ -272,9 +272,7 @@ pugi::xml_node mcActionsModif::actionDuDocument(const std::string& pos) const {
 }
 
 bool mcActionsModif::editionAcceptee(const ServiceAnswer& answer) {
-    if (answer.ok && !answer.hasMsg()) return true;
-    std::string text = app_.texts.getMsg(answer.ok ? answer.msgKey() : "MsgErrInternet");
-    app_.messages->afficherMessage(text, false, std::nullopt);
+    if (usableAnswer(app_, answer, AnswerRules::sayAndStay())) return true;
     if (Parent) Parent->rafraichirAction();
     return false;
 }

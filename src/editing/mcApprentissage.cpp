@@ -337,12 +337,8 @@ void mcApprentissage::memoriser() {
             storing_ = false;
             BtnMemoriser->setAlpha(1);
         }
-        if (!answer.ok) {
-            // A store that fails says so and may be tried again.
-            app.messages->afficherMessage(app.texts.getMsg("MsgErrInternet"), false, std::nullopt);
-            return;
-        }
-        if (!usableAnswer(app, answer, {.msgTarget = std::nullopt})) return;
+        // A store that fails or is refused says so and may be tried again.
+        if (!usableAnswer(app, answer, AnswerRules::sayAndStay())) return;
         if (memorise) memorise(code);
         if (!editor.expired()) codeMemorise_ = code;
         std::string done = app.texts.getMsg(MsgMemorisation);

@@ -10,6 +10,8 @@ bool usableAnswer(ScreenContext& app, const ServiceAnswer& answer, const AnswerR
     using Msg = AnswerRules::Msg;
     if (!answer.ok) {
         if (rules.failure == Failure::ShowNetworkError) app.navigation.ioErrorHandlerInternet();
+        else if (rules.failure == Failure::ShowAndStay)
+            app.messages->afficherMessage(app.texts.getMsg("MsgErrInternet"), false, std::nullopt);
         return false;
     }
     if (rules.msg == Msg::NotChecked || !answer.hasMsg()) return true;

@@ -14,6 +14,7 @@ struct ScreenContext;
 struct AnswerRules {
     enum class Failure {
         ShowNetworkError, // "MsgErrInternet" in the message box, then "Connexion"
+        ShowAndStay,      // "MsgErrInternet" in the message box, the panel staying where it is
         Ignore,           // dropped without a word
     };
     enum class Msg {
@@ -26,6 +27,10 @@ struct AnswerRules {
     Msg msg = Msg::Show;
     // The state the message box leads to once closed; none stays where the panel is.
     std::optional<RootState> msgTarget = RootState::Connexion;
+
+    // Whatever went wrong is said in the message box and the panel stays where it is: the rule
+    // of an edit the user may try again.
+    static AnswerRules sayAndStay() { return {.failure = Failure::ShowAndStay, .msgTarget = std::nullopt}; }
 };
 
 // Triages a service answer in place of the repeated failure / `Msg` / document checks:

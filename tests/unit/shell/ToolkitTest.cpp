@@ -68,6 +68,12 @@ TEST_F(Toolkit, AnswerTriageFollowsItsRules) {
         {.what = "Msg shown where the panel is", .answer = msg(), .rules = {.msgTarget = std::nullopt}, .shown = "Liste refusée"},
         {.what = "Msg to the host", .answer = msg(), .rules = {.msg = M::HostMsgBox}, .hostCommand = "MsgErrListe"},
         {.what = "Msg dropped", .answer = msg(), .rules = {.msg = M::Drop}},
+        {.what = "network failure said, panel stays",
+         .answer = failure(),
+         .rules = AnswerRules::sayAndStay(),
+         .shown = "Pas de réseau"},
+        {.what = "Msg said, panel stays", .answer = msg(), .rules = AnswerRules::sayAndStay(), .shown = "Liste refusée"},
+        {.what = "document under say-and-stay", .answer = document(), .rules = AnswerRules::sayAndStay(), .usable = true},
         {.what = "Msg not looked for", .answer = msg(), .rules = {.msg = M::NotChecked}, .usable = true},
         {.what = "document", .answer = document(), .usable = true},
     };
