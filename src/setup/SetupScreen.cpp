@@ -33,11 +33,8 @@ void SetupScreen::layoutInRows(const std::vector<Element*>& buttons, double top)
 }
 
 void SetupScreen::layoutInPages(const std::vector<Element*>& buttons, double top) {
-    choices_.clear();
-    for (Element* b : buttons) choices_.emplace_back(b);
-    listTop_ = top;
     const double room = specificDevice::iHeightDevice - PageBand - top + Gap;
-    rowsPerPage_ = std::max(1, int(room / (OutlinedButton::Height + Gap)));
+    const int rowsPerPage = std::max(1, int(room / (OutlinedButton::Height + Gap)));
     if (!TxtPage_) {
         TxtPage_ = add<TextField>("TxtPage");
         TextFormat format;
@@ -48,35 +45,11 @@ void SetupScreen::layoutInPages(const std::vector<Element*>& buttons, double top
         TxtPage_->setSize(specificDevice::iWidthDevice, 30);
         TxtPage_->setPosition(0, specificDevice::iHeightDevice - PageBand + 17);
         TxtPage_->setPointerTransparent(true);
-        on(EventType::Swipe, [this](Event& swipe) {
-            if (swipe.offsetY == 0 || pageCount() < 2) return;
-            swipe.stopPropagation();
-            showPage(page_ - swipe.offsetY);
-        });
+        pages_.attach(*this, *TxtPage_);
     }
-    showPage(0);
-}
-
-int SetupScreen::pageCount() const {
-    const int rows = (int(choices_.size()) + PerRow - 1) / PerRow;
-    return std::max(1, (rows + rowsPerPage_ - 1) / rowsPerPage_);
-}
-
-void SetupScreen::showPage(int page) {
-    page_ = std::clamp(page, 0, pageCount() - 1);
-    std::vector<Element*> shown;
-    for (std::size_t i = 0; i < choices_.size(); ++i) {
-        Element* choice = choices_[i].get();
-        if (!choice) continue;
-        const bool onPage = int(i / PerRow) / rowsPerPage_ == page_;
-        choice->setVisible(onPage);
-        if (onPage) shown.push_back(choice);
-    }
-    layoutInRows(shown, listTop_);
-    if (TxtPage_) {
-        TxtPage_->setVisible(pageCount() > 1);
-        TxtPage_->setTextContent(std::to_string(page_ + 1) + " / " + std::to_string(pageCount()));
-    }
+    pages_.setItems(buttons, {.columns = PerRow,
+                              .rowsPerPage = rowsPerPage,
+                              .layout = [top](const std::vector<Element*>& shown) { layoutInRows(shown, top); }});
 }
 
 } // namespace pupitre

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/display/Element.h"
+#include "shell/PagedList.h"
 
 #include <vector>
 
@@ -24,9 +25,9 @@ public:
     // A list of choices too long for the screen (a member's many rooms or terminals) shows one
     // page of rows at a time; a vertical swipe anywhere on the screen turns it (upward: the next
     // page) and "TxtPage" tells which page is shown.
-    int pageCount() const;
-    int currentPage() const { return page_; }
-    void showPage(int page);
+    int pageCount() const { return pages_.pageCount(); }
+    int currentPage() const { return pages_.currentPage(); }
+    void showPage(int page) { pages_.showPage(page); }
 
 protected:
     // Places the buttons in rows of three from y = top, each row centred.
@@ -36,11 +37,8 @@ protected:
     ScreenContext& app_;
 
 private:
-    std::vector<display::ElementRef> choices_;
-    double listTop_ = 0;
-    int rowsPerPage_ = 1;
-    int page_ = 0;
     display::TextField* TxtPage_ = nullptr;
+    PagedList pages_;
 };
 
 } // namespace pupitre
