@@ -1,10 +1,11 @@
 #include "domotics/DomoticsScreen.h"
 
 #include "platform/display/TextField.h"
-#include "shell/ScreenContext.h"
 #include "shell/AnswerTriage.h"
+#include "shell/Application.h"
+#include "shell/ScreenContext.h"
 #include "shell/SkinnedButton.h"
-#include "shell/mcMessage.h"
+#include "shell/TextFieldOptions.h"
 #include "shell/mcMessage.h"
 #include "shell/specificDevice.h"
 
@@ -137,15 +138,13 @@ void DomoticsScreen::showEmptyNotice() {
     if (Element* old = TxtVide.get()) old->removeFromParent();
     TxtVide = ElementRef();
     if (!nothingToShow()) return;
-    auto* notice = add<TextField>("TxtVide", app_.texts.getMsg(emptyTextKey()));
-    TextFormat format;
-    format.size = 22;
-    format.color = EmptyTextColour;
-    format.align = Align::Center;
-    notice->setFormat(format);
-    notice->setSize(specificDevice::iWidthDevice, 40);
-    notice->setPosition(0, (specificDevice::iHeightTelco - 40) / 2.0);
-    notice->setPointerTransparent(true);
+    auto* notice = addTextField(*this, {.name = "TxtVide",
+                                        .text = app_.texts.getMsg(emptyTextKey()),
+                                        .format = {.size = 22, .color = EmptyTextColour, .align = Align::Center},
+                                        .y = (specificDevice::iHeightTelco - 40) / 2.0,
+                                        .width = specificDevice::iWidthDevice,
+                                        .height = 40,
+                                        .passive = true});
     TxtVide = ElementRef(notice);
 }
 

@@ -9,6 +9,7 @@
 #include "shell/ScreenContext.h"
 #include "shell/RowLayout.h"
 #include "shell/SkinnedButton.h"
+#include "shell/TextFieldOptions.h"
 
 namespace pupitre {
 
@@ -160,14 +161,13 @@ Element* mcTelco::openList(ElementRef& field, const char* name) {
 // A list says what it offers, just above its first row, in the room under the current-equipment
 // button.
 void mcTelco::titreListe(Element& list, const std::string& title) {
-    auto* field = list.add<TextField>("TxtTitre", title);
-    TextFormat format;
-    format.size = ListTitleSize;
-    format.color = ListTitleColour;
-    field->setFormat(format);
-    field->setSize(mcTelecommandes::SlotWidth - 2 * ListX, ListTitleHeight);
-    field->setPosition(0, -ListTitleHeight - 2);
-    field->setPointerTransparent(true);
+    addTextField(list, {.name = "TxtTitre",
+                        .text = title,
+                        .format = {.size = ListTitleSize, .color = ListTitleColour},
+                        .y = -ListTitleHeight - 2,
+                        .width = mcTelecommandes::SlotWidth - 2 * ListX,
+                        .height = ListTitleHeight,
+                        .passive = true});
 }
 
 void mcTelco::afficheSourceDest() {

@@ -3,6 +3,7 @@
 #include "platform/display/ProgressBar.h"
 #include "platform/display/TextField.h"
 #include "shell/ScreenContext.h"
+#include "shell/TextFieldOptions.h"
 #include "shell/specificDevice.h"
 
 namespace pupitre {
@@ -17,14 +18,11 @@ mcChargement::mcChargement(ScreenContext& app)
     : SetupScreen("clipChargement", app),
       download(app, {[this](int processed, int total, double current) { setProgress(processed, total, current); },
                      [this] { finish(); }}) {
-    TxtChargementEnCours = add<TextField>("TxtChargementEnCours");
-    TextFormat format;
-    format.size = 26;
-    format.color = 0xFFFFFF;
-    format.align = Align::Center;
-    TxtChargementEnCours->setFormat(format);
-    TxtChargementEnCours->setSize(specificDevice::iWidthDevice, 40);
-    TxtChargementEnCours->setPosition(0, 320);
+    TxtChargementEnCours = addTextField(*this, {.name = "TxtChargementEnCours",
+                                                .format = {.size = 26, .color = 0xFFFFFF, .align = Align::Center},
+                                                .y = 320,
+                                                .width = specificDevice::iWidthDevice,
+                                                .height = 40});
     aPb = add<ProgressBar>("aPb");
     aPb->setSize(BarWidth, BarHeight);
     aPb->setPosition((specificDevice::iWidthDevice - BarWidth) / 2, BarY);

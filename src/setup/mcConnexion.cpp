@@ -5,7 +5,7 @@
 #include "setup/OutlinedButton.h"
 #include "shell/AnswerTriage.h"
 #include "shell/ScreenContext.h"
-#include "shell/mcMessage.h"
+#include "shell/TextFieldOptions.h"
 #include "shell/mcMessage.h"
 #include "shell/specificDevice.h"
 
@@ -27,16 +27,14 @@ mcConnexion::mcConnexion(ScreenContext& app) : SetupScreen("clipConnexion", app)
     LblMDP = label("LblMDP", 278);
     TxtMDP = input("TxtMDP", 278, Align::Left);
     TxtMDP->setMasked(true);
-    LblConseil = add<TextField>("LblConseil");
-    TextFormat advice;
-    advice.size = 17;
-    advice.color = 0xB8C2D0;
-    advice.align = Align::Center;
-    LblConseil->setFormat(advice);
-    LblConseil->setMultiline(true);
-    LblConseil->setSize(780, 120);
-    LblConseil->setPosition(250, 352);
-    LblConseil->setPointerTransparent(true);
+    LblConseil = addTextField(*this, {.name = "LblConseil",
+                                      .format = {.size = 17, .color = 0xB8C2D0, .align = Align::Center},
+                                      .x = 250,
+                                      .y = 352,
+                                      .width = 780,
+                                      .height = 120,
+                                      .multiline = true,
+                                      .passive = true});
     mcConnexion_ = add<OutlinedButton>("mcConnexion", "");
     mcConnexion_->setPosition((specificDevice::iWidthDevice - OutlinedButton::Width) / 2, ButtonY);
     BtnAnnuler = add<OutlinedButton>("BtnAnnuler", "");
@@ -44,16 +42,13 @@ mcConnexion::mcConnexion(ScreenContext& app) : SetupScreen("clipConnexion", app)
 }
 
 TextField* mcConnexion::label(const std::string& name, double y) {
-    auto* field = add<TextField>(name);
-    TextFormat format;
-    format.size = 22;
-    format.color = 0xFFFFFF;
-    format.align = Align::Right;
-    field->setFormat(format);
-    field->setSize(InputX - LabelX - 20, RowHeight);
-    field->setPosition(LabelX, y + 6);
-    field->setPointerTransparent(true);
-    return field;
+    return addTextField(*this, {.name = name,
+                                .format = {.size = 22, .color = 0xFFFFFF, .align = Align::Right},
+                                .x = LabelX,
+                                .y = y + 6,
+                                .width = InputX - LabelX - 20,
+                                .height = RowHeight,
+                                .passive = true});
 }
 
 TextField* mcConnexion::input(const std::string& name, double y, Align align) {

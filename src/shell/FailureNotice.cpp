@@ -5,6 +5,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "shell/Application.h"
+#include "shell/TextFieldOptions.h"
 #include "shell/mcRacine.h"
 
 #include <algorithm>
@@ -103,17 +104,14 @@ display::Element* FailureNotice::line() {
     if (Element* field = line_.get()) return field;
     Element* bar = app_.root ? app_.root->clipTimerMessages.get() : nullptr;
     if (!bar) return nullptr;
-    auto* field = bar->add<TextField>("txtNotice");
-    TextFormat format;
-    format.size = 15;
-    format.bold = true;
-    format.color = 0xFF8A80;
-    format.align = Align::Right;
-    field->setFormat(format);
-    field->setSize(LineWidth, LineHeight);
-    field->setPosition(LineX, LineY);
+    auto* field = addTextField(*bar, {.name = "txtNotice",
+                                      .format = {.size = 15, .color = 0xFF8A80, .align = Align::Right, .bold = true},
+                                      .x = LineX,
+                                      .y = LineY,
+                                      .width = LineWidth,
+                                      .height = LineHeight,
+                                      .passive = true});
     field->setShrinkToFit(true);
-    field->setPointerTransparent(true);
     line_ = ElementRef(field);
     return field;
 }

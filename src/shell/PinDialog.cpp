@@ -6,6 +6,7 @@
 #include "shell/Application.h"
 #include "shell/EditingLock.h"
 #include "shell/SkinnedButton.h"
+#include "shell/TextFieldOptions.h"
 
 #include <algorithm>
 
@@ -99,15 +100,12 @@ void PinDialog::layout() {
 }
 
 TextField* PinDialog::centredLine(const char* name, double size, std::uint32_t colour, Rect place) {
-    auto* field = add<TextField>(name);
-    TextFormat format;
-    format.size = size;
-    format.color = colour;
-    format.align = Align::Center;
-    field->setFormat(format);
-    field->setSize(place.width, place.height);
-    field->setPosition(place.x, place.y);
-    return field;
+    return addTextField(*this, {.name = name,
+                                .format = {.size = size, .color = colour, .align = Align::Center},
+                                .x = place.x,
+                                .y = place.y,
+                                .width = place.width,
+                                .height = place.height});
 }
 
 void PinDialog::typeDigit(char digit) {

@@ -7,6 +7,7 @@
 #include "shell/Application.h"
 #include "shell/SkinEntry.h"
 #include "shell/StatusBarTexts.h"
+#include "shell/TextFieldOptions.h"
 #include "shell/mcBoutonInterface.h"
 #include "shell/mcMessage.h"
 #include "shell/mcRacine.h"
@@ -23,16 +24,13 @@ constexpr double CounterX = 170, CounterY = 34, CounterWidth = 138, CounterHeigh
 constexpr std::uint32_t DefaultAccent = 0x35C2F0;
 
 TextField* textField(Element& bar, const char* name, double x, double y, double width, Align align, std::uint32_t colour) {
-    auto* field = bar.add<TextField>(name);
-    TextFormat format;
-    format.size = 17;
-    format.color = colour;
-    format.align = align;
-    field->setFormat(format);
-    field->setSize(width, RowHeight);
-    field->setPosition(x, y);
-    field->setPointerTransparent(true);
-    return field;
+    return addTextField(bar, {.name = name,
+                              .format = {.size = 17, .color = colour, .align = align},
+                              .x = x,
+                              .y = y,
+                              .width = width,
+                              .height = RowHeight,
+                              .passive = true});
 }
 
 } // namespace
