@@ -1,35 +1,26 @@
 #include "app/Panel.h"
 
-#include "app/EditingScreens.h"
-#include "app/IRCodeScreens.h"
-#include "app/RemoteScreens.h"
+#include "editing/EditingScreens.h"
+#include "ircodes/IRCodeScreens.h"
+#include "remote/RemoteScreens.h"
 #include "app/SodiumPinHasher.h"
 #include "domotics/DomoticsScreens.h"
 #include "menus/MenuScreens.h"
 #include "messaging/MessagingScreens.h"
-#include "setup/mcChargement.h"
-#include "setup/mcChoixSalle.h"
-#include "setup/mcChoixTerminal.h"
-#include "setup/mcConnexion.h"
-#include "setup/mcLangue.h"
-#include "setup/mcMode.h"
+#include "setup/SetupScreens.h"
+#include "shell/ShellScreens.h"
 #include "shell/mcMessage.h"
 #include "shell/mcRacine.h"
-#include "shell/mcTimerMessage.h"
+
+#include <cstdio>
 
 namespace pupitre {
 
-namespace {
-
-template <class Screen>
-Application::ScreenMaker maker() {
-    return [](Application& app) { return std::make_unique<Screen>(app); };
-}
-
-} // namespace
-
 Panel::Panel(Platform& platform, ApplicationSettings settings) : Application(platform, std::move(settings)) {
     registerPanelScreens(*this);
+    // A screen without a maker would open as an empty placeholder: said at once, not silently.
+    for (ScreenKey key : unregisteredScreens())
+        std::fprintf(stderr, "pupitre: no screen registered for %.*s\n", int(screenName(key).size()), screenName(key).data());
     pinHasher = std::make_unique<SodiumPinHasher>();
 }
 
@@ -41,13 +32,8 @@ void Panel::hostCommand(const std::string& command, const std::string& argument)
 }
 
 void registerPanelScreens(Application& app) {
-    app.screenMakers["clipLangue"] = maker<mcLangue>();
-    app.screenMakers["clipConnexion"] = maker<mcConnexion>();
-    app.screenMakers["clipChoixTerminal"] = maker<mcChoixTerminal>();
-    app.screenMakers["clipChargement"] = maker<mcChargement>();
-    app.screenMakers["clipMode"] = maker<mcMode>();
-    app.screenMakers["clipChoixSalle"] = maker<mcChoixSalle>();
-    app.screenMakers["clipTimerMessages"] = maker<mcTimerMessage>();
+    registerShellScreens(app);
+    registerSetupScreens(app);
     registerRemoteScreens(app);
     registerIRCodeScreens(app);
     registerEditingScreens(app);

@@ -7,8 +7,8 @@
 namespace pupitre {
 
 void registerDomoticsScreens(Application& app) {
-    app.screenMakers["clipDomotique"] = [](Application& a) { return std::make_unique<mcDomotique>(a); };
-    app.screenMakers["clipFUTRONIX"] = [](Application& a) { return std::make_unique<mcFUTRONIX>(a); };
+    app.screenMakers[ScreenKey::ModuleGroups] = [](Application& a) { return std::make_unique<mcDomotique>(a); };
+    app.screenMakers[ScreenKey::Scenes] = [](Application& a) { return std::make_unique<mcFUTRONIX>(a); };
 }
 
 } // namespace pupitre

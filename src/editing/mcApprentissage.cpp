@@ -250,7 +250,7 @@ void mcApprentissage::gestionActivation() {
     bool gcir = PltPr() == DriverCodes::PiloteParGCIR;
     bool filled = !texteCommande().empty();
     // The browser exists only where the panel has one.
-    bool browser = app_.hasScreen("mcGCIRDB");
+    bool browser = app_.hasScreen(ScreenKey::IrDatabaseBrowser);
     BtnFermer->setVisible(true);
     BtnApprendre->setVisible(gcir);
     BtnGCIRDB->setVisible(gcir && browser && !learning_);
@@ -356,7 +356,7 @@ void mcApprentissage::coller() {
 
 void mcApprentissage::ouvrirGCIRDB() {
     if (browser_ || learning_) return;
-    std::unique_ptr<Element> screen = app_.makeScreen("mcGCIRDB");
+    std::unique_ptr<Element> screen = app_.makeScreen(ScreenKey::IrDatabaseBrowser);
     TypedView<IRCodeBrowserView> view(screen.get());
     if (!view) return;
     Element* browser = addChild(std::move(screen));

@@ -33,7 +33,7 @@ public:
 };
 
 // The IR database browser as the learning editor sees it. The panel makes it with the screen
-// maker "mcGCIRDB"; the editor adds it over itself, then opens it for the action. The browser
+// maker of ScreenKey::IrDatabaseBrowser; the editor adds it over itself, then opens it for the action. The browser
 // announces its close once ("fermeture" with "CodeIRCopied" after Copier, "noCodeIR" after
 // Fermer); the editor then removes it.
 class IRCodeBrowserView {

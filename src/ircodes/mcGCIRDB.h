@@ -16,7 +16,7 @@ class mcEtapesGCIRDB;
 // The IR database browser: a dialog over the learning editor (its `Parent`), in which the user
 // finds an infrared code by brand, device type, model and function (its steps panel
 // `mcEtapesGCIRDB`), then tests it on the action's unit or copies it into the editor's command
-// field, which closes the browser. The panel makes it with the screen maker "mcGCIRDB"; the
+// field, which closes the browser. The panel makes it with the maker of ScreenKey::IrDatabaseBrowser; the
 // editor adds it over itself and opens it. It covers the whole screen wherever it is added.
 class mcGCIRDB : public display::Element, public IRCodeBrowserView, public FinChargementListener {
 public:

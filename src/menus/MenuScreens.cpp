@@ -7,8 +7,8 @@
 namespace pupitre {
 
 void registerMenuScreens(Application& app) {
-    app.screenMakers["clipSequencesAV"] = [](Application& a) { return std::make_unique<mcSequencesAV>(a); };
-    app.screenMakers["clipSequencesDOM"] = [](Application& a) { return std::make_unique<mcSequencesDOM>(a); };
+    app.screenMakers[ScreenKey::AvMenu] = [](Application& a) { return std::make_unique<mcSequencesAV>(a); };
+    app.screenMakers[ScreenKey::DomMenu] = [](Application& a) { return std::make_unique<mcSequencesDOM>(a); };
 }
 
 } // namespace pupitre

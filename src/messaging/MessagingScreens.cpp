@@ -6,7 +6,7 @@
 namespace pupitre {
 
 void registerMessagingScreens(Application& app) {
-    app.screenMakers["mcMessagerie"] = [](Application& a) { return std::make_unique<mcMessagerie>(a); };
+    app.screenMakers[ScreenKey::MessageCentre] = [](Application& a) { return std::make_unique<mcMessagerie>(a); };
 }
 
 } // namespace pupitre

@@ -33,7 +33,7 @@ public:
 };
 
 // What a remote asks of the placement editor that stands in place of its actions layer while it
-// is in edit mode. The panel makes the editor with the screen maker "mcActionsModif".
+// is in edit mode. The panel makes the editor with the maker of ScreenKey::PlacementEditor.
 class PlacementEditorView {
 public:
     virtual ~PlacementEditorView() = default;

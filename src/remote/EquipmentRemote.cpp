@@ -114,7 +114,7 @@ PlacementEditorView* EquipmentRemote::placementEditor() const {
 }
 
 bool EquipmentRemote::placeEditor() {
-    std::unique_ptr<Element> screen = app_.makeScreen("mcActionsModif");
+    std::unique_ptr<Element> screen = app_.makeScreen(ScreenKey::PlacementEditor);
     TypedView<PlacementEditorView> editor(screen.get());
     if (!editor) return false;
     // The page is laid out anew: the engine is ready for a press again, the old layer goes.

@@ -31,8 +31,8 @@ Application::Application(Platform& platform, ApplicationSettings settings)
                .editingLock = editingLock,
                .failureNotice = failureNotice,
                .screenSaver = screenSaver,
-               .makeScreen = [this](const std::string& field) { return makeScreen(field); },
-               .hasScreen = [this](const std::string& field) { return screenMakers.count(field) != 0; },
+               .makeScreen = [this](ScreenKey key) { return makeScreen(key); },
+               .hasScreen = [this](ScreenKey key) { return screenMakers.count(key) != 0; },
                .applyProfileAddresses = [this](const ProfileAddresses& a) { applyProfileAddresses(a); }} {
     presses.attach(emetteur);
     globals.setSiteURL("");
@@ -49,10 +49,19 @@ Application::~Application() {
     stage.removeAllChildren();
 }
 
-std::unique_ptr<display::Element> Application::makeScreen(const std::string& field) {
-    auto maker = screenMakers.find(field);
+std::unique_ptr<display::Element> Application::makeScreen(ScreenKey key) {
+    auto maker = screenMakers.find(key);
     if (maker != screenMakers.end() && maker->second) return maker->second(*this);
-    return std::make_unique<PlaceholderScreen>(field);
+    return std::make_unique<PlaceholderScreen>(std::string(screenName(key)));
+}
+
+std::vector<ScreenKey> Application::unregisteredScreens() const {
+    std::vector<ScreenKey> missing;
+    for (ScreenKey key : allScreenKeys()) {
+        auto maker = screenMakers.find(key);
+        if (maker == screenMakers.end() || !maker->second) missing.push_back(key);
+    }
+    return missing;
 }
 
 void Application::start() {

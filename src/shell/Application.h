@@ -12,12 +12,14 @@
 #include "shell/PinHasher.h"
 #include "shell/PressPort.h"
 #include "shell/ScreenContext.h"
+#include "shell/ScreenKey.h"
 #include "shell/ScreenSaver.h"
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pupitre {
 
@@ -52,10 +54,12 @@ public:
     Navigation navigation;
     MessageBox messages;
 
-    // How each screen of the root is made, by the root's field name ("clipAccueil",
-    // "clipConnexion", …). A screen without a maker is a placeholder.
-    std::map<std::string, ScreenMaker> screenMakers;
-    std::unique_ptr<display::Element> makeScreen(const std::string& field);
+    // How each screen is made, by its key; each folder registers its own. A key without a maker
+    // gives a placeholder, which only tests may rely on: the panel registers every key (a test
+    // checks it), and unregisteredScreens() names the keys still missing.
+    std::map<ScreenKey, ScreenMaker> screenMakers;
+    std::unique_ptr<display::Element> makeScreen(ScreenKey key);
+    std::vector<ScreenKey> unregisteredScreens() const;
 
     // How the terminal's PIN is checked (set by the composition root); without it no PIN is
     // ever right.

@@ -12,6 +12,7 @@
 #include "shell/MessageBox.h"
 #include "shell/Navigation.h"
 #include "shell/PressPort.h"
+#include "shell/ScreenKey.h"
 #include "shell/ScreenSaver.h"
 #include "shell/Session.h"
 #include "shell/TerminalSettings.h"
@@ -49,9 +50,9 @@ struct ScreenContext {
     EditingLock& editingLock;
     FailureNotice& failureNotice;
     ScreenSaver& screenSaver;
-    // Makes a screen by its field name ("mcGCIRDB", …); whether one is registered under it.
-    std::function<std::unique_ptr<display::Element>(const std::string&)> makeScreen;
-    std::function<bool(const std::string&)> hasScreen;
+    // Makes a screen by its key; whether one is registered under it.
+    std::function<std::unique_ptr<display::Element>(ScreenKey)> makeScreen;
+    std::function<bool(ScreenKey)> hasScreen;
     // Hands the device addresses of a signed-in member's profile to the engine.
     std::function<void(const ProfileAddresses&)> applyProfileAddresses;
 };

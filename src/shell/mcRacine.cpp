@@ -62,8 +62,8 @@ void mcRacine::placeStateScreen(RootState state) {
             (*heading)->removeFromParent();
             *heading = nullptr;
         }
-    auto place = [&](ElementRef& field, const std::string& name) {
-        field = ElementRef(addBelowMessage(app_.makeScreen(name)));
+    auto place = [&](ElementRef& field, ScreenKey key) {
+        field = ElementRef(addBelowMessage(app_.makeScreen(key)));
         return field.get();
     };
     auto heading = [&](const std::string& name) {
@@ -79,25 +79,25 @@ void mcRacine::placeStateScreen(RootState state) {
         field->setPointerTransparent(true);
         return static_cast<TextField*>(addBelowMessage(std::move(field)));
     };
-    if (state == RootState::ChoixLangue) place(clipLangue, "clipLangue");
+    if (state == RootState::ChoixLangue) place(clipLangue, ScreenKey::Language);
     else if (state == RootState::Connexion) {
-        place(clipConnexion, "clipConnexion")->setVisible(false);
+        place(clipConnexion, ScreenKey::SignIn)->setVisible(false);
         signIn = TypedView<SignInView>(clipConnexion.get());
     } else if (state == RootState::ChoixTerminal) {
-        place(clipChoixTerminal, "clipChoixTerminal");
+        place(clipChoixTerminal, ScreenKey::TerminalChoice);
         TxtChoixTerminal = heading("TxtChoixTerminal");
     } else if (state == RootState::ChargementProfil || state == RootState::ChargementBDD) {
-        place(clipChargement, "clipChargement")->setVisible(false);
+        place(clipChargement, ScreenKey::Download)->setVisible(false);
         download = TypedView<DownloadView>(clipChargement.get());
-    } else if (state == RootState::ChoixMode) place(clipMode, "clipMode");
+    } else if (state == RootState::ChoixMode) place(clipMode, ScreenKey::Mode);
     else if (state == RootState::ChoixSalle) {
-        place(clipChoixSalle, "clipChoixSalle");
+        place(clipChoixSalle, ScreenKey::RoomChoice);
         TxtChoixSalle = heading("TxtChoixSalle");
     }
 }
 
-Element* mcRacine::createTopLevel(ElementRef& field, const std::string& name, double x, double y, bool hidden) {
-    Element* e = addBelowMessage(app_.makeScreen(name));
+Element* mcRacine::createTopLevel(ElementRef& field, ScreenKey key, double x, double y, bool hidden) {
+    Element* e = addBelowMessage(app_.makeScreen(key));
     e->setPosition(x, y);
     if (hidden) e->setVisible(false);
     field = ElementRef(e);
@@ -315,10 +315,10 @@ void mcRacine::affichageAccueil() {
     app_.screenSaver.restart();
     app_.navigation.setTypeEcran("");
     g.setKThematique("");
-    if (!clipFondBandeauH) createTopLevel(clipFondBandeauH, "clipFondBandeauH", 0, 0, false, banner);
+    if (!clipFondBandeauH) createTopLevel(clipFondBandeauH, ScreenKey::Banner, 0, 0, false, banner);
     else refreshBanner();
     if (!g.MasquerLogo() && !clipLogoQOR)
-        createTopLevel(clipLogoQOR, "clipLogoQOR", specificDevice::iPosXLogo, specificDevice::iPosYLogo);
+        createTopLevel(clipLogoQOR, ScreenKey::Logo, specificDevice::iPosXLogo, specificDevice::iPosYLogo);
     gotoEtat(RootState::AffichageModules);
 }
 
@@ -326,18 +326,18 @@ void mcRacine::affichageModules() {
     Globals& g = app_.globals;
     using sd = specificDevice;
     if (!clipTimerMessages)
-        createTopLevel(clipTimerMessages, "clipTimerMessages", sd::iPosXTimerMessagerie, sd::iPosYTimerMessagerie, false,
+        createTopLevel(clipTimerMessages, ScreenKey::MessageTimer, sd::iPosXTimerMessagerie, sd::iPosYTimerMessagerie, false,
                        statusBar);
     if (g.MenuDom() != "4" && !clipSequencesDOM)
-        createTopLevel(clipSequencesDOM, "clipSequencesDOM", sd::iPosXMenuDom, sd::iPosYMenuDom, false, domMenu,
+        createTopLevel(clipSequencesDOM, ScreenKey::DomMenu, sd::iPosXMenuDom, sd::iPosYMenuDom, false, domMenu,
                        domRoomChange);
     if (!clipSequencesAV)
-        createTopLevel(clipSequencesAV, "clipSequencesAV", sd::iPosXMenuAV, sd::iPosYMenuAV, false, avMenu, avRoomChange);
-    if (!clipDomotique) createTopLevel(clipDomotique, "clipDomotique", 0, sd::iPosYmcKCategorie, true, groups);
-    if (!clipFUTRONIX) createTopLevel(clipFUTRONIX, "clipFUTRONIX", 0, sd::iPosYmcKCategorie, true, scenes);
-    if (!clipTelcoIndiv) createTopLevel(clipTelcoIndiv, "clipTelcoIndiv", 0, sd::iPosYmcKCategorie, true);
+        createTopLevel(clipSequencesAV, ScreenKey::AvMenu, sd::iPosXMenuAV, sd::iPosYMenuAV, false, avMenu, avRoomChange);
+    if (!clipDomotique) createTopLevel(clipDomotique, ScreenKey::ModuleGroups, 0, sd::iPosYmcKCategorie, true, groups);
+    if (!clipFUTRONIX) createTopLevel(clipFUTRONIX, ScreenKey::Scenes, 0, sd::iPosYmcKCategorie, true, scenes);
+    if (!clipTelcoIndiv) createTopLevel(clipTelcoIndiv, ScreenKey::IndividualRemote, 0, sd::iPosYmcKCategorie, true);
     if (!clipAccueil) {
-        createTopLevel(clipAccueil, "clipAccueil", 0, sd::iPosYmcKCategorie, false, home);
+        createTopLevel(clipAccueil, ScreenKey::Home, 0, sd::iPosYmcKCategorie, false, home);
     } else if (FrontScreen* screen = home.get()) {
         screen->afficher(true);
     }
@@ -347,7 +347,7 @@ void mcRacine::affichageModules() {
 void mcRacine::afficherBoutonAccueil(bool visible) {
     using sd = specificDevice;
     if (!mcBtnAccueil && visible) {
-        Element* button = createTopLevel(mcBtnAccueil, "mcBtnAccueil", sd::iPosXBtnAccueil, sd::iPosYBtnAccueil);
+        Element* button = createTopLevel(mcBtnAccueil, ScreenKey::HomeButton, sd::iPosXBtnAccueil, sd::iPosYBtnAccueil);
         button->on(EventType::Release, [this](Event&) { gotoAccueil(); });
     } else if (Element* button = mcBtnAccueil.get()) {
         button->setVisible(visible);
@@ -370,11 +370,11 @@ void mcRacine::afficheTelco() {
     if (AvMenuView* bar = avMenu.get()) bar->getExistanceSequences();
     if (g.MenuAV() == "1") {
         removeTopLevel(clipTelecommandes);
-        createTopLevel(clipTelecommandes, "clipTelecommandes", 0, sd::iPosYmcKCategorie);
+        createTopLevel(clipTelecommandes, ScreenKey::MultiRemote, 0, sd::iPosYmcKCategorie);
         app_.navigation.setFront(clipTelecommandes);
     } else {
         if (!clipTelcoUnique)
-            createTopLevel(clipTelcoUnique, "clipTelcoUnique", 0, sd::iPosYmcKCategorie, false, singleRemote,
+            createTopLevel(clipTelcoUnique, ScreenKey::SingleRemote, 0, sd::iPosYmcKCategorie, false, singleRemote,
                            singleRemoteReload);
         else if (SingleRemoteView* view = singleRemoteReload.get()) view->chargeSrcDest();
         app_.navigation.setFront(clipTelcoUnique);

@@ -7,6 +7,7 @@
 #include "shell/LatestRequest.h"
 #include "shell/RootState.h"
 #include "shell/RootViews.h"
+#include "shell/ScreenKey.h"
 #include "shell/TypedView.h"
 
 #include <functional>
@@ -81,13 +82,13 @@ public:
 private:
     void enter(RootState state);
     void placeStateScreen(RootState state);
-    display::Element* createTopLevel(display::ElementRef& field, const std::string& name, double x, double y,
+    display::Element* createTopLevel(display::ElementRef& field, ScreenKey key, double x, double y,
                                      bool hidden = false);
     // The same, resolving the views the root and the screens ask of it.
     template <class... Views>
-    display::Element* createTopLevel(display::ElementRef& field, const std::string& name, double x, double y,
+    display::Element* createTopLevel(display::ElementRef& field, ScreenKey key, double x, double y,
                                      bool hidden, TypedView<Views>&... views) {
-        display::Element* e = createTopLevel(field, name, x, y, hidden);
+        display::Element* e = createTopLevel(field, key, x, y, hidden);
         ((views = TypedView<Views>(e)), ...);
         return e;
     }

@@ -183,7 +183,7 @@ void mcTimerMessage::ouvrirMessagerie() {
     if (txtCompteurMessage->textContent().empty() || messagerie) return;
     mcRacine& root = *app_.root;
     // Above every screen, beneath the message box, which stays on top whenever it shows.
-    Element* centre = root.addBelowMessage(app_.makeScreen("mcMessagerie"));
+    Element* centre = root.addBelowMessage(app_.makeScreen(ScreenKey::MessageCentre));
     centre->setPosition(0, 0);
     messagerie = ElementRef(centre);
     centre->on(EventType::Removed, alive_.wrap([this, centre](Event& e) {

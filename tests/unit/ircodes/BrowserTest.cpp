@@ -214,7 +214,7 @@ TEST(GCCode, RemovesTheFirstSendirPrefixOrLineEndLikeTheEnginesPattern) {
 TEST(GCIRDBScreen, ThePanelMakesTheBrowserTheEditorOpens) {
     TestPlatform platform;
     Panel panel(platform);
-    std::unique_ptr<display::Element> screen = panel.makeScreen("mcGCIRDB");
+    std::unique_ptr<display::Element> screen = panel.makeScreen(ScreenKey::IrDatabaseBrowser);
     EXPECT_TRUE(TypedView<IRCodeBrowserView>(screen.get()));
 }
 

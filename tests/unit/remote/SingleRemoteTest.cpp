@@ -329,7 +329,7 @@ TEST_F(SingleRemote, PerPageBackgroundsFollowThePage) {
         dimension.append_attribute("activiteAV") = "1";
     }
     app.root->removeChild(app.root->clipFondBandeauH.get());
-    app.root->clipFondBandeauH = app.root->addBelowMessage(app.makeScreen("clipFondBandeauH"));
+    app.root->clipFondBandeauH = app.root->addBelowMessage(app.makeScreen(ScreenKey::Banner));
     app.globals.setFondPersoActivite("2");
     showPages(pageDocument({0, 1, 2, 3}));
     tap(in("NavigateurPage/Page3"));

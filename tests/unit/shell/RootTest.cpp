@@ -48,10 +48,13 @@ class Root : public ::testing::Test {
 protected:
     void SetUp() override {
         // The root alone: the set-up screens are placeholders or recorders here.
-        for (const char* field : {"clipLangue", "clipChoixTerminal", "clipMode", "clipChoixSalle"}) app.screenMakers.erase(field);
-        for (const char* field : {"clipConnexion", "clipChargement", "clipTelcoUnique", "clipSequencesAV",
-                                  "clipTimerMessages", "clipSequencesDOM", "clipAccueil", "clipTelecommandes"})
-            app.screenMakers[field] = [this, field](Application&) { return std::make_unique<RecordingScreen>(field, log); };
+        for (ScreenKey key : {ScreenKey::Language, ScreenKey::TerminalChoice, ScreenKey::Mode, ScreenKey::RoomChoice})
+            app.screenMakers.erase(key);
+        for (ScreenKey key : {ScreenKey::SignIn, ScreenKey::Download, ScreenKey::SingleRemote, ScreenKey::AvMenu,
+                              ScreenKey::MessageTimer, ScreenKey::DomMenu, ScreenKey::Home, ScreenKey::MultiRemote})
+            app.screenMakers[key] = [this, key](Application&) {
+                return std::make_unique<RecordingScreen>(std::string(screenName(key)), log);
+            };
     }
     void storeStartFiles(bool withRooms) {
         auto& s = platform.storageImpl;
@@ -253,7 +256,7 @@ TEST_F(Root, SkinDownloadKeepsPicturesWhenTheVersionIsUnchanged) {
                    Case{nullptr, "1", false, true}}) {
         test::TestPlatform p;
         Panel a{p, ApplicationSettings{"http://service/app/"}};
-        a.screenMakers["clipChargement"] = [this](Application&) { return std::make_unique<RecordingScreen>("clipChargement", log); };
+        a.screenMakers[ScreenKey::Download] = [this](Application&) { return std::make_unique<RecordingScreen>("clipChargement", log); };
         if (c.heldVersion) {
             a.globals.setSkinXML(std::make_shared<pugi::xml_document>());
             a.globals.skinXML()->load_string((std::string("<Skin><Version>") + c.heldVersion + "</Version></Skin>").c_str());

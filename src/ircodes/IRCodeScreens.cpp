@@ -1,4 +1,4 @@
-#include "app/IRCodeScreens.h"
+#include "ircodes/IRCodeScreens.h"
 
 #include "ircodes/mcGCIRDB.h"
 #include "shell/Application.h"
@@ -6,7 +6,7 @@
 namespace pupitre {
 
 void registerIRCodeScreens(Application& app) {
-    app.screenMakers["mcGCIRDB"] = [](Application& a) { return std::make_unique<mcGCIRDB>(a); };
+    app.screenMakers[ScreenKey::IrDatabaseBrowser] = [](Application& a) { return std::make_unique<mcGCIRDB>(a); };
 }
 
 } // namespace pupitre

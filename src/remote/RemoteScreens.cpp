@@ -1,4 +1,4 @@
-#include "app/RemoteScreens.h"
+#include "remote/RemoteScreens.h"
 
 #include "remote/mcAccueil.h"
 #include "remote/mcInterfaceTI.h"
@@ -23,14 +23,14 @@ Application::ScreenMaker skinned(const char* skin) {
 } // namespace
 
 void registerRemoteScreens(Application& app) {
-    app.screenMakers["clipAccueil"] = [](Application& a) { return std::make_unique<mcAccueil>(a); };
-    app.screenMakers["clipTelcoUnique"] = [](Application& a) { return std::make_unique<mcTelcoUnique>(a); };
-    app.screenMakers["clipTelecommandes"] = [](Application& a) { return std::make_unique<mcTelecommandes>(a); };
-    app.screenMakers["clipTelcoIndiv"] = [](Application& a) { return std::make_unique<mcInterfaceTI>(a); };
-    app.screenMakers["clipFondBandeauH"] = skinned("mcFondBandeauH");
-    app.screenMakers["clipLogoQOR"] = skinned("mcLogoQOR");
+    app.screenMakers[ScreenKey::Home] = [](Application& a) { return std::make_unique<mcAccueil>(a); };
+    app.screenMakers[ScreenKey::SingleRemote] = [](Application& a) { return std::make_unique<mcTelcoUnique>(a); };
+    app.screenMakers[ScreenKey::MultiRemote] = [](Application& a) { return std::make_unique<mcTelecommandes>(a); };
+    app.screenMakers[ScreenKey::IndividualRemote] = [](Application& a) { return std::make_unique<mcInterfaceTI>(a); };
+    app.screenMakers[ScreenKey::Banner] = skinned("mcFondBandeauH");
+    app.screenMakers[ScreenKey::Logo] = skinned("mcLogoQOR");
     // The home button; the root makes its release return home.
-    app.screenMakers["mcBtnAccueil"] = [](Application& a) {
+    app.screenMakers[ScreenKey::HomeButton] = [](Application& a) {
         auto button = std::make_unique<SkinnedButton>(a);
         button->chargeSkin("mcBtnAccueil", {.captions = {a.globals.getMsg("fTxtAccueil")}});
         return button;

@@ -1,4 +1,4 @@
-#include "app/EditingScreens.h"
+#include "editing/EditingScreens.h"
 
 #include "editing/mcActionsModif.h"
 #include "shell/Application.h"
@@ -6,7 +6,7 @@
 namespace pupitre {
 
 void registerEditingScreens(Application& app) {
-    app.screenMakers["mcActionsModif"] = [](Application& a) { return std::make_unique<mcActionsModif>(a); };
+    app.screenMakers[ScreenKey::PlacementEditor] = [](Application& a) { return std::make_unique<mcActionsModif>(a); };
 }
 
 } // namespace pupitre
