@@ -31,7 +31,8 @@ std::string replaced(std::string text, const std::string& value) {
 } // namespace
 
 PinDialog::PinDialog(Application& app, EditingLock& lock) : Element("mcCodeVerrou"), app_(app), lock_(lock) {
-    // Nothing under the dialog takes a touch while it is open.
+    // Nothing under the dialog takes a touch while it is open; Escape is its "Annuler".
+    setOnEscape([this] { lock_.cancelled(); });
     add<RectElement>("mcFond", Rect{0, 0, Stage::Width, Stage::Height}, Backdrop);
     fond_ = add<mcBoutonInterface>(app_);
     fond_->setName("mcClipSkinFond");

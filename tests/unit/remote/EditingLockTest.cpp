@@ -71,13 +71,17 @@ TEST_F(EditingLockTest, WithoutAPinEveryActionRunsAtOnce) {
     }
 }
 
-TEST_F(EditingLockTest, CancelRunsNothingAndTheNextTapAsksAgain) {
+TEST_F(EditingLockTest, CancelOrEscapeRunsNothingAndTheNextTapAsksAgain) {
     setPin(Pin);
     goHome();
-    tap(Home + std::string("BtnExit"));
-    tap(Dialog + std::string("BtnAnnuler"));
-    EXPECT_FALSE(dialogShown());
-    EXPECT_EQ(platform.hostImpl.quits, 0);
+    for (bool byEscape : {false, true}) {
+        tap(Home + std::string("BtnExit"));
+        ASSERT_TRUE(dialogShown());
+        if (byEscape) EXPECT_TRUE(app.stage.keyPress(display::Stage::Key::Escape));
+        else tap(Dialog + std::string("BtnAnnuler"));
+        EXPECT_FALSE(dialogShown()) << (byEscape ? "Escape" : "Annuler");
+        EXPECT_EQ(platform.hostImpl.quits, 0);
+    }
     tap(Home + std::string("BtnExit"));
     EXPECT_TRUE(dialogShown());
 }
