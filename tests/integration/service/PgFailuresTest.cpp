@@ -10,6 +10,9 @@
 #include "PgConnection.h"
 #include "Storage.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -19,6 +22,10 @@
 #endif
 
 #include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 
 namespace pupitre::test {
 namespace {
@@ -32,6 +39,16 @@ PostgresCluster* clusterOrSkip(QString& why) {
         return nullptr;
     }
     return PostgresCluster::shared(&why);
+}
+
+// Whether the process runs: one that has ended but is not yet reaped (the test launcher may
+// be the parent of a daemon's processes) runs no more.
+bool processRuns(pid_t pid) {
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    QByteArray line = stat.readAll();
+    int end = line.lastIndexOf(')');
+    return end > 0 && line.size() > end + 2 && line[end + 2] != 'Z' && line[end + 2] != 'X';
 }
 
 // A loopback port nothing listens on.
@@ -179,6 +196,35 @@ TEST(ServicePgFailures, TheServiceAnswersARefusedValueAndAFaultAsTheContractSays
     EXPECT_EQ(ServiceClient::messageOf(client.get(ServiceClient::call(
                   "Action.php", "setGCCommande", {{"GCCommande", "1,38000,1,1,9,9"}, {"KMateriel", "1"}, {"KAction", "104"}}))),
               "");
+}
+
+// A test process killed before it could stop its own server leaves the cluster behind: the next
+// start finds its process gone, stops the server and removes the folder, and leaves alone the
+// clusters of processes still running.
+TEST(ServicePgFailures, AClusterWhoseProcessIsGoneIsSweptAtTheNextStart) {
+    if (PostgresCluster::programs().isEmpty())
+        GTEST_SKIP() << "PostgreSQL is not installed (./run installs it): the database store is not tested";
+    pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    QString orphaned = QDir::temp().filePath(PostgresCluster::ownPrefix() + QString::number(gone) + "-swept");
+    QString alive = QDir::temp().filePath(PostgresCluster::ownPrefix() + QString::number(::getpid()) + "-kept");
+    ASSERT_TRUE(QDir().mkpath(orphaned) && QDir().mkpath(alive));
+    // Held from a static so that, like a killed process's, nothing of this process stops it.
+    static PostgresCluster* abandoned = new PostgresCluster;
+    QString error;
+    ASSERT_TRUE(abandoned->startIn(orphaned, error)) << error.toStdString();
+    QFile pidFile(orphaned + "/data/postmaster.pid");
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    pid_t server = pid_t(pidFile.readLine().trimmed().toLong());
+    ASSERT_GT(server, 0);
+
+    PostgresCluster::sweepAbandonedRuns();
+    EXPECT_FALSE(QFileInfo::exists(orphaned));
+    EXPECT_FALSE(processRuns(server)) << "the abandoned server still runs";
+    EXPECT_TRUE(QFileInfo::exists(alive)) << "a living process's cluster was swept";
+    QDir(alive).removeRecursively();
 }
 
 } // namespace

@@ -131,7 +131,11 @@ bool PostgresCluster::prepareTemplate(QString& error) const {
 
 bool PostgresCluster::start(QString& error) {
     if (!temporary_) {
-        temporary_ = std::make_unique<QTemporaryDir>(QDir::temp().filePath("pupitre-pg-XXXXXX"));
+        // Named after this process, so that a later start sweeps it up if this process is
+        // killed before it could stop its server.
+        sweepAbandonedRuns();
+        temporary_ = std::make_unique<QTemporaryDir>(
+            QDir::temp().filePath(QString("%1%2-XXXXXX").arg(ownPrefix()).arg(getpid())));
         if (!temporary_->isValid()) {
             error = "cannot make a folder for the cluster";
             return false;
@@ -215,16 +219,24 @@ std::unique_ptr<PostgresCluster> PostgresCluster::attach(qint64 runner) {
     return cluster;
 }
 
+QString PostgresCluster::ownPrefix() { return QString("pupitre-pg-own-%1-").arg(geteuid()); }
+
 void PostgresCluster::sweepAbandonedRuns() {
-    QString prefix = QString("pupitre-pg-run-%1-").arg(geteuid());
-    for (const QString& name : QDir::temp().entryList({prefix + "*"}, QDir::Dirs | QDir::NoDotAndDotDot)) {
-        qint64 runner = name.mid(prefix.size()).toLongLong();
-        if (runner <= 0 || ::kill(pid_t(runner), 0) == 0 || errno != ESRCH) continue;
-        PostgresCluster abandoned;
-        abandoned.folder_ = QDir::temp().filePath(name);
-        abandoned.running_ = true;
-        abandoned.stopServer(nullptr);
-        QDir(abandoned.folder_).removeRecursively();
+    // A run's folder ends with the ctest process's id, a cluster of a test process's own with
+    // that process's id and a random part.
+    const QString runPrefix = QString("pupitre-pg-run-%1-").arg(geteuid());
+    for (const QString& prefix : {runPrefix, ownPrefix()}) {
+        for (const QString& name : QDir::temp().entryList({prefix + "*"}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (name.endsWith(".gone") || name.endsWith(".new")) continue;
+            qint64 owner = name.mid(prefix.size()).section('-', 0, 0).toLongLong();
+            if (owner <= 0 || ::kill(pid_t(owner), 0) == 0 || errno != ESRCH) continue;
+            PostgresCluster abandoned;
+            abandoned.folder_ = QDir::temp().filePath(name);
+            abandoned.running_ = QFile::exists(abandoned.folder_ + "/data/postmaster.pid");
+            if (abandoned.running_ && !abandoned.stopServer(nullptr)) abandoned.stopServer("immediate");
+            abandoned.running_ = false;
+            QDir(abandoned.folder_).removeRecursively();
+        }
     }
 }
 

@@ -41,6 +41,14 @@ public:
     static QString programs();
 
     bool start(QString& error);
+    // The clusters whose process is gone (a run's or a test process's own, killed before it
+    // could stop its server): each server is stopped and its folder removed.
+    static void sweepAbandonedRuns();
+    // Starts the server in a folder given (which must hold nothing of another cluster).
+    bool startIn(const QString& folder, QString& error);
+    // A folder of this process's own clusters is named "<ownPrefix()><pid>-…".
+    static QString ownPrefix();
+
     // "fast": connections are cut and transactions under way are rolled back.
     bool stop();
     bool running() const { return running_; }
@@ -53,10 +61,7 @@ private:
     int runAs(const QString& program, const QStringList& arguments, QString& output, int timeoutMs = 60000) const;
     bool prepareTemplate(QString& error) const;
 
-    bool startIn(const QString& folder, QString& error);
     bool stopServer(const char* mode);
-    // A folder that no process holds any more: its server is stopped, the folder removed.
-    static void sweepAbandonedRuns();
 
     std::unique_ptr<QTemporaryDir> temporary_;
     QString folder_;
