@@ -421,11 +421,15 @@ quit
 SCRIPT
   # The TV box falls silent while the tour presses it once (09c), then answers again.
   control=$(sed -n '/"control"/,/}/s/.*"port": *\([0-9]*\).*/\1/p' "$work/data/homesim-ports.json" | head -n 1)
+  # The status line is enough: the control server keeps the connection open after its answer,
+  # so reading to the end would wait for ever (and the box would never answer again).
   silent() {
+    local status=""
     exec 3<>"/dev/tcp/127.0.0.1/$control" &&
       printf 'POST /silent?device=http-plain&on=%s HTTP/1.0\r\nContent-Length: 0\r\n\r\n' "$1" >&3 &&
-      cat <&3 >/dev/null
+      IFS= read -r -t 10 status <&3
     exec 3<&-
+    case "$status" in "HTTP/1.1 200"*|"HTTP/1.0 200"*) ;; *) echo "demo: the simulated home did not take silent=$1 for the TV box" >&2 ;; esac
   }
   (until [ -e "$out/09-page-2.png" ]; do sleep 0.1; done; silent 1
    until [ -e "$out/09c-decodeur-sans-reponse.png" ]; do sleep 0.1; done; silent 0) &
