@@ -8,6 +8,7 @@
 // Prints p50, p99 and the largest latency in milliseconds, and the p99 ratios.
 //
 //   build/bench/pupitre-bench-service_api [--seconds=5] [--sessions=50] [--db]
+#include "support/KeptConnection.h"
 #include "support/ServiceProcess.h"
 
 #include <QCoreApplication>
@@ -51,7 +52,7 @@ struct Answer {
 // One kept-alive connection, as a page of the service talks to it.
 class Client {
 public:
-    Client(const asio::ip::tcp::endpoint& service, std::string host) : service_(service), host_(std::move(host)) {}
+    Client(const asio::ip::tcp::endpoint& service, std::string host) : connection_(service), host_(std::move(host)) {}
 
     // Once more on a new connection when the service closed the kept one (it serves a bounded
     // number of requests on each).
@@ -62,9 +63,6 @@ public:
     }
 
     Answer sendOnce(http::verb method, const std::string& target, const std::string& body, const std::string& ifMatch) {
-        Answer answer;
-        beast::error_code error;
-        if (!open_ && !connect()) return answer;
         http::request<http::string_body> request{method, target, 11};
         request.set(http::field::host, host_);
         request.set("Origin", "http://" + host_);
@@ -75,22 +73,13 @@ public:
         request.body() = body;
         request.prepare_payload();
         request.keep_alive(true);
-        http::response<http::string_body> response;
-        http::write(stream_, request, error);
-        if (!error) http::read(stream_, buffer_, response, error);
-        if (error) {
-            stream_.socket().close(error);
-            open_ = false;
-            return answer;
-        }
-        if (!response.keep_alive()) {
-            stream_.socket().close(error);
-            open_ = false;
-        }
-        answer.status = int(response.result_int());
-        answer.body = response.body();
-        answer.setCookie = std::string(response[http::field::set_cookie]);
-        std::string tag(response[http::field::etag]);
+        Answer answer;
+        auto response = connection_.exchange(request);
+        if (!response) return answer;
+        answer.status = int(response->result_int());
+        answer.body = std::move(response->body());
+        answer.setCookie = std::string((*response)[http::field::set_cookie]);
+        std::string tag((*response)[http::field::etag]);
         answer.etag = tag.size() >= 2 ? tag.substr(1, tag.size() - 2) : tag;
         return answer;
     }
@@ -108,26 +97,8 @@ public:
     std::string csrf;
 
 private:
-    bool connect() {
-        beast::error_code error;
-        stream_.socket().connect(service_, error);
-        if (error) {
-            stream_.socket().close(error);
-            return false;
-        }
-        timeval bound{30, 0};
-        setsockopt(stream_.socket().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
-        buffer_.clear();
-        open_ = true;
-        return true;
-    }
-
-    asio::io_context io_;
-    beast::tcp_stream stream_{io_};
-    beast::flat_buffer buffer_;
-    asio::ip::tcp::endpoint service_;
+    pupitre::bench::KeptConnection connection_;
     std::string host_;
-    bool open_ = false;
 };
 
 struct Latencies {

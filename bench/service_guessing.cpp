@@ -12,6 +12,7 @@
 //    answer after about the same time.
 //
 //   build/bench/pupitre-bench-service_guessing [--seconds=10] [--threads=64] [--members=12]
+#include "support/KeptConnection.h"
 #include "support/ServiceProcess.h"
 
 #include <QCoreApplication>
@@ -52,58 +53,20 @@ std::string call(const std::string& member, const std::string& pseudo, const std
 // One kept-alive connection from a loopback address of its own.
 class Client {
 public:
-    Client(const asio::ip::tcp::endpoint& service, const std::string& from) : service_(service), from_(from) {}
+    Client(const asio::ip::tcp::endpoint& service, const std::string& from) : connection_(service, {.from = from, .receiveBoundSeconds = 30, .bodyLimit = std::nullopt}) {}
 
     // The answer's body, "" when none came (with `status` 0).
     std::string get(const std::string& target, int& status) {
-        beast::error_code error;
-        if (!open_ && !connect()) {
-            status = 0;
-            return {};
-        }
         http::request<http::empty_body> request{http::verb::get, target, 11};
         request.set(http::field::host, "127.0.0.1");
         request.keep_alive(true);
-        http::response<http::string_body> response;
-        http::write(stream_, request, error);
-        if (!error) http::read(stream_, buffer_, response, error);
-        if (error) {
-            stream_.socket().close(error);
-            open_ = false;
-            status = 0;
-            return {};
-        }
-        if (!response.keep_alive()) {
-            stream_.socket().close(error);
-            open_ = false;
-        }
-        status = int(response.result_int());
-        return response.body();
+        auto response = connection_.exchange(request);
+        status = response ? int(response->result_int()) : 0;
+        return response ? std::move(response->body()) : std::string();
     }
 
 private:
-    bool connect() {
-        beast::error_code error;
-        stream_.socket().open(asio::ip::tcp::v4(), error);
-        stream_.socket().bind({asio::ip::make_address(from_), 0}, error);
-        if (!error) stream_.socket().connect(service_, error);
-        if (error) {
-            stream_.socket().close(error);
-            return false;
-        }
-        timeval bound{30, 0};
-        setsockopt(stream_.socket().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
-        buffer_.clear();
-        open_ = true;
-        return true;
-    }
-
-    asio::io_context io_;
-    beast::tcp_stream stream_{io_};
-    beast::flat_buffer buffer_;
-    asio::ip::tcp::endpoint service_;
-    std::string from_;
-    bool open_ = false;
+    pupitre::bench::KeptConnection connection_;
 };
 
 std::string loopback(std::size_t n) {

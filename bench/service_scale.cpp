@@ -14,6 +14,7 @@
 //   build/bench/pupitre-bench-service_scale [--seconds=5] [--scales=1,10,100]
 //   build/bench/pupitre-bench-service_scale --write-home=FACTOR:DIR   (a data folder to try by hand)
 #include "support/PostgresCluster.h"
+#include "support/KeptConnection.h"
 #include "support/ScaledHome.h"
 #include "support/ServiceProcess.h"
 
@@ -60,46 +61,22 @@ const std::string Identity = "KMembre=1001&Pseudo=demo&MDP=demo-pupitre&Langue=f
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// One kept-alive connection that sends one request after the other.
+// One kept-alive connection; an answer may be as large as the 100x home's list.
 class Client {
 public:
-    explicit Client(const Endpoint& service) : service_(service), stream_(io_) {}
+    explicit Client(const Endpoint& service) : connection_(service, {.from = "", .receiveBoundSeconds = 60, .bodyLimit = 1ull << 30}) {}
     // The answer's status and body, nothing when the connection failed.
     std::optional<std::pair<int, std::string>> get(const std::string& target) {
-        beast::error_code error;
-        if (!open_) {
-            stream_.socket().connect(service_, error);
-            if (error) return std::nullopt;
-            timeval bound{60, 0};
-            setsockopt(stream_.socket().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
-            buffer_.clear();
-            open_ = true;
-        }
         http::request<http::empty_body> request{http::verb::get, target, 11};
         request.set(http::field::host, "127.0.0.1");
         request.keep_alive(true);
-        http::response_parser<http::string_body> parser;
-        parser.body_limit(1ull << 30);
-        http::write(stream_, request, error);
-        if (!error) http::read(stream_, buffer_, parser, error);
-        if (error) {
-            stream_.socket().close(error);
-            open_ = false;
-            return std::nullopt;
-        }
-        if (!parser.get().keep_alive()) {
-            stream_.socket().close(error);
-            open_ = false;
-        }
-        return std::make_pair(parser.get().result_int(), std::move(parser.get().body()));
+        auto response = connection_.exchange(request);
+        if (!response) return std::nullopt;
+        return std::make_pair(response->result_int(), std::move(response->body()));
     }
 
 private:
-    Endpoint service_;
-    asio::io_context io_;
-    beast::tcp_stream stream_;
-    beast::flat_buffer buffer_;
-    bool open_ = false;
+    pupitre::bench::KeptConnection connection_;
 };
 
 struct Load {
