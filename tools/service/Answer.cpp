@@ -40,6 +40,13 @@ Answer Answer::bytes(const std::string& contentType, std::string body) {
     return answer;
 }
 
+Answer Answer::shared(const std::string& contentType, std::shared_ptr<const std::string> body) {
+    Answer answer;
+    answer.contentType = contentType;
+    answer.sharedBody = std::move(body);
+    return answer;
+}
+
 Answer Answer::busy() {
     Answer answer = plain(503, "busy: try again in a moment\n");
     answer.retryAfterSeconds = 1;

@@ -2,7 +2,9 @@
 
 #include <pugixml.hpp>
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,8 @@ struct Answer {
     // What a browser may keep: the configurator's files, revalidated; never a service answer.
     std::string cacheControl = "no-store";
     std::string body;
+    // In place of `body`: bytes formed once and sent as they are by every answer that shares them.
+    std::shared_ptr<const std::string> sharedBody;
     // For the request log: the catalogue key of a Msg answer, and the data file that could not
     // be read when the answer is "MsgErrServeur".
     std::string messageKey;
@@ -27,12 +31,16 @@ struct Answer {
     // Further header fields, written as given (the JSON API's cookies, revisions and policies).
     std::vector<std::pair<std::string, std::string>> headers;
 
+    // The bytes sent.
+    std::string_view content() const { return sharedBody ? std::string_view(*sharedBody) : std::string_view(body); }
+
     static Answer document(const pugi::xml_document& document);
     // A Msg document naming a catalogue message; HTTP 200, as the panel expects.
     static Answer message(const std::string& catalogueKey);
     static Answer serverError(const std::string& failedFile, const std::string& reason = "");
     static Answer plain(int status, const std::string& text);
     static Answer bytes(const std::string& contentType, std::string body);
+    static Answer shared(const std::string& contentType, std::shared_ptr<const std::string> body);
     // HTTP 503: the sign-in checks are all taken; nothing was done.
     static Answer busy();
     // HTTP 503: the store is out of reach for now; nothing was done.

@@ -56,7 +56,7 @@ Answer Documents::answer(const std::string& path) {
     std::optional<Storage::Version> version = storage_.readVersion(path, known ? known->tag : std::string());
     if (!version) return Answer::serverError(path, "cannot read");
     if (!version->bytes && known && (!known->placeholders || portsTag() == known->portsTag))
-        return Answer::bytes("text/xml; charset=utf-8", *known->body);
+        return Answer::shared("text/xml; charset=utf-8", known->body);
     if (!version->bytes) version = storage_.readVersion(path, {}); // the ports file changed
     if (!version || !version->bytes) return Answer::serverError(path, "cannot read");
 
@@ -71,10 +71,11 @@ Answer Documents::answer(const std::string& path) {
     Answer answer = Answer::document(loaded.document);
     bool cacheable = !formed.tag.empty() && (!formed.placeholders || !formed.portsTag.empty()) &&
                      answer.body.size() <= MaxCachedBytes / 8;
-    if (cacheable) {
-        formed.body = std::make_shared<const std::string>(answer.body);
-        remember(path, std::move(formed));
-    }
+    if (!cacheable) return answer;
+    formed.body = std::make_shared<const std::string>(std::move(answer.body));
+    answer.body.clear();
+    answer.sharedBody = formed.body;
+    remember(path, std::move(formed));
     return answer;
 }
 

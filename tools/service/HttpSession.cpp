@@ -39,17 +39,27 @@ const char* reasonOf(int status) {
     }
 }
 
-// The answer's head, field by field as the panel has always received it.
-std::string wireHead(const Answer& answer, bool keepAlive) {
-    std::string head = "HTTP/1.1 " + std::to_string(answer.status) + ' ' + reasonOf(answer.status) + "\r\n";
-    head += "Content-Type: " + answer.contentType + "\r\n";
-    head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
-    head += "Cache-Control: " + answer.cacheControl + "\r\n";
+// The answer's head, field by field as the panel has always received it, written over `head`
+// so that its room is kept from one answer to the next.
+void writeHead(std::string& head, const Answer& answer, bool keepAlive) {
+    auto field = [&head](std::string_view name, std::string_view value) {
+        head += name;
+        head += ": ";
+        head += value;
+        head += "\r\n";
+    };
+    head = "HTTP/1.1 ";
+    head += std::to_string(answer.status);
+    head += ' ';
+    head += reasonOf(answer.status);
+    head += "\r\n";
+    field("Content-Type", answer.contentType);
+    field("Content-Length", std::to_string(answer.content().size()));
+    field("Cache-Control", answer.cacheControl);
     if (answer.status == 405) head += "Allow: GET, HEAD\r\n";
-    if (answer.retryAfterSeconds > 0) head += "Retry-After: " + std::to_string(answer.retryAfterSeconds) + "\r\n";
-    for (const auto& [name, value] : answer.headers) head += name + ": " + value + "\r\n";
+    if (answer.retryAfterSeconds > 0) field("Retry-After", std::to_string(answer.retryAfterSeconds));
+    for (const auto& [name, value] : answer.headers) field(name, value);
     head += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-    return head;
 }
 
 } // namespace
@@ -209,17 +219,23 @@ void HttpSession::onApiRequest(std::string method, std::string target) {
 void HttpSession::reply(Answer answer) {
     if (closed_) return;
     bool keepAlive = keepAlive_ && served_ < context_.limits.maxRequestsPerConnection;
-    head_ = wireHead(answer, keepAlive);
-    body_ = std::move(answer.body);
+    keep(std::move(answer), keepAlive);
     write(keepAlive);
+}
+
+// A shared body is sent from where it is, never copied.
+void HttpSession::keep(Answer answer, bool keepAlive) {
+    writeHead(head_, answer, keepAlive);
+    sharedBody_ = std::move(answer.sharedBody);
+    body_ = std::move(answer.body);
+    content_ = sharedBody_ ? std::string_view(*sharedBody_) : std::string_view(body_);
 }
 
 void HttpSession::refuse(int status, const std::string& reason) {
     Answer answer = Answer::plain(status, reason + "\n");
     if (context_.refusal) context_.refusal(answer, reason);
     headOnly_ = false;
-    head_ = wireHead(answer, false);
-    body_ = std::move(answer.body);
+    keep(std::move(answer), false);
     write(false);
 }
 
@@ -233,15 +249,16 @@ void HttpSession::write(bool keepAlive) {
 // A large answer (a configuration list) goes out a slice at a time, so the serving thread copies
 // no more than a slice before it turns to the other connections again.
 void HttpSession::writeSlice(bool keepAlive, bool withHead) {
-    std::size_t total = headOnly_ ? 0 : body_.size();
+    std::size_t total = headOnly_ ? 0 : content_.size();
     std::size_t slice = std::min(WriteSlice, total - sent_);
     std::array<asio::const_buffer, 2> parts{withHead ? asio::buffer(head_) : asio::const_buffer(),
-                                            asio::buffer(body_.data() + sent_, slice)};
+                                            asio::buffer(content_.data() + sent_, slice)};
     asio::async_write(stream_, parts,
                       [self = shared_from_this(), keepAlive, slice, total](beast::error_code error, std::size_t) {
                           if (error) return self->close();
                           self->sent_ += slice;
                           if (self->sent_ < total) return self->writeSlice(keepAlive, false);
+                          self->sharedBody_.reset(); // a replaced document's bytes go as soon as sent
                           if (keepAlive) self->waitForNextRequest();
                           else self->closeAfterAnswer();
                       });

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace pupitre::service {
 
@@ -56,6 +57,7 @@ private:
     void failed(boost::beast::error_code error);
     void refuse(int status, const std::string& reason);
     void reply(Answer answer);
+    void keep(Answer answer, bool keepAlive);
     void write(bool keepAlive);
     void writeSlice(bool keepAlive, bool withHead);
     void closeAfterAnswer();
@@ -69,6 +71,8 @@ private:
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     std::string head_;
     std::string body_;
+    std::shared_ptr<const std::string> sharedBody_;
+    std::string_view content_; // body_ or *sharedBody_
     std::size_t sent_ = 0; // of the body
     std::string apiBody_;
     bool headOnly_ = false;

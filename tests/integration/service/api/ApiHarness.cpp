@@ -114,7 +114,7 @@ ApiHarness::Reply ApiHarness::wait(const std::function<void(std::function<void(s
     Reply reply;
     if (!answer) return reply;
     reply.status = answer->status;
-    reply.body = answer->body;
+    reply.body = std::string(answer->content());
     reply.headers["Content-Type"] = answer->contentType;
     if (answer->retryAfterSeconds > 0) reply.headers["Retry-After"] = std::to_string(answer->retryAfterSeconds);
     for (const auto& [name, value] : answer->headers) reply.headers[name] = value;
