@@ -1,5 +1,6 @@
 #include "domotics/DomoticsScreen.h"
 
+#include "platform/DocumentFlag.h"
 #include "platform/display/TextField.h"
 #include "shell/AnswerTriage.h"
 #include "shell/Application.h"
@@ -57,7 +58,7 @@ void DomoticsScreen::afficheSalles() {
                              .notify = this,
                              .click = current});
         b->setOnTap([this, b] { salleSelect(*b); });
-        if (current) b->setText("clic", "1");
+        if (current) b->setText("clic", std::string(DocumentFlag::Set));
         b->setText("KSalle", key);
         b->setText("LSalle", label);
         b->setText("monXMLNode", node);
@@ -100,7 +101,7 @@ void DomoticsScreen::finChargement(mcBoutonInterface& element) { buttonLoaded(el
 
 // A room button whose picture cannot be loaded still selects its room.
 void DomoticsScreen::echecChargement(mcBoutonInterface& element) {
-    if (element.text("clic") == "1") (void)element.dispatch(EventType::Release);
+    if (DocumentFlag::isSet(element.text("clic"))) (void)element.dispatch(EventType::Release);
 }
 
 void DomoticsScreen::loadRoom(const RoomDocument& first, const RoomDocument& second) {

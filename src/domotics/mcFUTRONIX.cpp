@@ -3,6 +3,7 @@
 #include "domotics/DomoticsCommands.h"
 #include "domotics/SceneLayout.h"
 #include "engine/Emetteur.h"
+#include "platform/DocumentFlag.h"
 #include "platform/display/TextField.h"
 #include "shell/ScreenContext.h"
 #include "shell/SkinEntry.h"
@@ -66,8 +67,8 @@ void mcFUTRONIX::afficheScenes() {
     std::array<SceneLayout::Scene, SceneLayout::Scenes> scenes;
     for (int n = 1; n <= SceneLayout::Scenes; ++n) {
         pugi::xml_node s = scene(n);
-        scenes[std::size_t(n - 1)] = {std::string(s.child_value("AffScn")) == "1",
-                                      std::string(s.child_value("RgrprScn")) == "1"};
+        scenes[std::size_t(n - 1)] = {DocumentFlag::isSet(s.child_value("AffScn")),
+                                      DocumentFlag::isSet(s.child_value("RgrprScn"))};
     }
     const XmlDocument& skin = app_.terminal.skinXML();
     SceneLayout::Result layout =
@@ -75,7 +76,7 @@ void mcFUTRONIX::afficheScenes() {
     for (const SceneLayout::Place& place : layout.buttons) {
         pugi::xml_node s = scene(place.number);
         std::vector<std::string> captions;
-        if (std::string(s.child_value("AffTxtDft")) == "1") captions = {"", defaultCaption(place.number)};
+        if (DocumentFlag::isSet(s.child_value("AffTxtDft"))) captions = {"", defaultCaption(place.number)};
         else captions = {s.child_value("Txt1"), s.child_value("Txt2"), s.child_value("Txt3")};
         auto* b = addSkinned(app_, *container,
                              {.name = "Scene_" + std::to_string(place.number),
@@ -101,7 +102,7 @@ void mcFUTRONIX::afficheVariateurs() {
         const DimmerButton& d = Dimmers[i];
         this->*d.field = ElementRef();
         pugi::xml_node command = settings().find_child_by_attribute("Seq", "Var", d.var);
-        bool shown = std::string(command.child_value("Affchr")) == "1";
+        bool shown = DocumentFlag::isSet(command.child_value("Affchr"));
         row[i] = {shown, 0, reservedWidth(app_.terminal.skinXML(), d.skin)};
         if (!shown) continue;
         auto* b = addSkinned(app_, *container,

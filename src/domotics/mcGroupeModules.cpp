@@ -1,9 +1,11 @@
 #include "domotics/mcGroupeModules.h"
 
 #include "domotics/DomoticsCommands.h"
+#include "domotics/GroupKinds.h"
 #include "domotics/SlotGrid.h"
 #include "domotics/mcDomotique.h"
 #include "engine/Emetteur.h"
+#include "platform/DocumentFlag.h"
 #include "shell/ScreenContext.h"
 #include "shell/SkinnedButton.h"
 #include "shell/mcBoutonInterface.h"
@@ -18,9 +20,9 @@ mcGroupeModules::mcGroupeModules(ScreenContext& app, mcDomotique& parent, XmlDoc
       document_(std::move(document)) {}
 
 std::array<std::string, 3> mcGroupeModules::captionKeys(const std::string& kind) {
-    if (kind == "1") return {"fTxtSequenceX10_1", "fTxtSequenceX10_2", "fTxtSequenceX10_3"};
-    if (kind == "2") return {"fTxtMonter", "fTxtEntreOuvrir", "fTxtDescendre"};
-    if (kind == "3") return {"fTxtOuvrir", "fTxtEntreOuvrir", "fTxtFermer"};
+    if (kind == GroupKinds::Lights) return {"fTxtSequenceX10_1", "fTxtSequenceX10_2", "fTxtSequenceX10_3"};
+    if (kind == GroupKinds::Shutters) return {"fTxtMonter", "fTxtEntreOuvrir", "fTxtDescendre"};
+    if (kind == GroupKinds::Openings) return {"fTxtOuvrir", "fTxtEntreOuvrir", "fTxtFermer"};
     return {"", "", ""};
 }
 
@@ -36,7 +38,7 @@ mcBoutonInterface* mcGroupeModules::button(const std::string& name, const std::s
 
 void mcGroupeModules::afficheEtat(const std::string& state) {
     if (state != "Affichage" || SlotGrid::emptyPanel(Emetteur)) return;
-    auto flag = [this](const char* name) { return std::string(Emetteur.child_value(name)) == "1"; };
+    auto flag = [this](const char* name) { return DocumentFlag::isSet(Emetteur.child_value(name)); };
     BtnPlus = button("BtnPlus", "mcBtnGMPlus", "", "4");
     BtnPlus->setVisible(flag("AffchrBrght"));
     // The title keeps its place after Plus whether or not Plus shows.
@@ -55,7 +57,7 @@ void mcGroupeModules::readExisteSeq() {
     std::array<std::string, 3> keys = captionKeys(kind);
     for (int i = 0; i < 3; ++i) {
         std::string number = std::to_string(i + 1);
-        if (std::string(Emetteur.child_value(("existeSeq" + number).c_str())) != "1") continue;
+        if (!DocumentFlag::isSet(Emetteur.child_value(("existeSeq" + number).c_str()))) continue;
         std::string caption = keys[std::size_t(i)].empty() ? "" : app_.texts.getMsg(keys[std::size_t(i)]);
         mcBoutonInterface* b = button("BtnSequence" + number, prefixes[i] + kind, caption, number);
         // Each button at its own width's multiple: a missing one leaves its place empty.

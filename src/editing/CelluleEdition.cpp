@@ -1,5 +1,6 @@
 #include "editing/CelluleEdition.h"
 
+#include "engine/ActionKinds.h"
 #include "engine/Behaviours.h"
 #include "platform/display/PictureElement.h"
 #include "platform/display/RectElement.h"
@@ -65,7 +66,9 @@ void CelluleEdition::montre(XmlDocument page, pugi::xml_node action) {
     ActionElement = action;
     iElement = RemotePages::integer(recordField("Kctn")).value_or(0);
     KMateriel = recordField("KMtrl");
-    ApprentissagePossible = recordField("Vnc") == "0" || (recordField("Vnc") == "1" && recordField("Cmprtmnt") == Behaviours::Command);
+    std::string kind = recordField("Vnc");
+    ApprentissagePossible = kind == ActionKinds::Standard ||
+                            (kind == ActionKinds::Advanced && recordField("Cmprtmnt") == Behaviours::Command);
     setEtat(etat);
 }
 

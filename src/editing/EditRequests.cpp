@@ -1,5 +1,6 @@
 #include "editing/EditRequests.h"
 
+#include "engine/ActionKinds.h"
 #include "engine/CommandRecord.h"
 #include "engine/DriverCodes.h"
 
@@ -64,8 +65,8 @@ std::optional<Request> EditRequests::memorisation(pugi::xml_node Commande, const
     } else {
         return std::nullopt;
     }
-    std::string action =
-        CommandRecord::field(Commande, "Vnc") == "0" ? std::to_string(iElement) : CommandRecord::field(Commande, "BsSr");
+    bool standard = CommandRecord::field(Commande, "Vnc") == ActionKinds::Standard;
+    std::string action = standard ? std::to_string(iElement) : CommandRecord::field(Commande, "BsSr");
     return request("Action.php", command, {{key, code}, {"KMateriel", KMateriel}, {"KAction", action}});
 }
 

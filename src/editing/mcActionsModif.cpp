@@ -2,6 +2,7 @@
 
 #include "editing/CelluleEdition.h"
 #include "editing/EditRequests.h"
+#include "engine/ActionKinds.h"
 #include "platform/display/Stage.h"
 #include "remote/RemotePages.h"
 #include "remote/affichageAction.h"
@@ -162,7 +163,7 @@ pugi::xml_node mcActionsModif::equipement(const std::string& KMateriel) const {
 }
 
 std::string mcActionsModif::ligneInformation(const std::string& LCtgr, pugi::xml_node action) {
-    std::string kind = std::string(action.child_value("Vnc")) == "0" ? "Standard" : "Avancée";
+    std::string kind = std::string(action.child_value("Vnc")) == ActionKinds::Standard ? "Standard" : "Avancée";
     return LCtgr + " / " + action.child_value("Lctn") + " (" + kind + ")";
 }
 

@@ -1,11 +1,15 @@
 #include "engine/Emetteur.h"
 
+#include "engine/ActionKinds.h"
 #include "engine/CommandRecord.h"
+#include "engine/CoupledPresses.h"
 #include "engine/PressFeedback.h"
 #include "engine/PressedCommand.h"
+#include "engine/connections/CommandFraming.h"
 #include "engine/drivers/Driver.h"
 #include "engine/drivers/DriverTable.h"
 #include "engine/drivers/SpecialCommands.h"
+#include "platform/DocumentFlag.h"
 
 #include <algorithm>
 
@@ -14,7 +18,8 @@ namespace pupitre {
 using F = CommandRecord;
 
 Emetteur::Emetteur(Platform& platform, EngineContext context)
-    : monSocketGCIR(platform.createTcpConnection(), "", GlobalCacheIRPort, "2", false),
+    : monSocketGCIR(platform.createTcpConnection(), "", GlobalCacheIRPort, CommandFraming::CarriageReturnLineFeed,
+                    false),
       monSocketGCRS232(platform.createTcpConnection()),
       monSocketEthernet(platform.createTcpConnection()),
       monSocketUSBUIRT(platform.createTcpConnection()),
@@ -73,7 +78,7 @@ void Emetteur::initSequenceDOM(Sequence dom) {
 void Emetteur::AV_Commande(Sequence record) {
     maSequenceAV = std::move(record);
     maSequenceDOM = Sequence();
-    strTypeModule_ = "1";
+    strTypeModule_ = ModuleTypes::AudioVideo;
     beginWalk();
     iCptCommande_ = -1;
     detailOwner_ = maSequenceAV;
@@ -101,11 +106,11 @@ void Emetteur::traiteSequence() {
     beginWalk();
     bool avEmpty = maSequenceAV.empty();
     bool domEmpty = maSequenceDOM.empty();
-    if (AppuiDomPrems == "0") {
+    if (AppuiDomPrems == SequenceOrder::AudioVideoFirst) {
         if (avEmpty) initSequenceDOM(true);
         else if (domEmpty) initSequenceAV(true);
         else initSequenceAV(false);
-    } else if (AppuiDomPrems == "1") {
+    } else if (AppuiDomPrems == SequenceOrder::HomeAutomationFirst) {
         if (domEmpty) initSequenceAV(true);
         else if (avEmpty) initSequenceDOM(true);
         else initSequenceDOM(false);
@@ -116,12 +121,12 @@ void Emetteur::traiteSequence() {
 
 void Emetteur::initSequenceAV(bool bSeuleSeqAV) {
     writeTrace(std::string("initSequenceAV avec bSeuleSeqAV=") + (bSeuleSeqAV ? "true" : "false"));
-    startSequence(maSequenceAV, "1", bSeuleSeqAV);
+    startSequence(maSequenceAV, ModuleTypes::AudioVideo, bSeuleSeqAV);
 }
 
 void Emetteur::initSequenceDOM(bool bSeuleSeqDOM) {
     writeTrace(std::string("initSequenceDOM avec bSeuleSeqDOM=") + (bSeuleSeqDOM ? "true" : "false"));
-    startSequence(maSequenceDOM, "2", bSeuleSeqDOM);
+    startSequence(maSequenceDOM, ModuleTypes::HomeAutomation, bSeuleSeqDOM);
 }
 
 void Emetteur::startSequence(const Sequence& sequence, const char* typeModule, bool last) {
@@ -153,7 +158,7 @@ void Emetteur::prepareEnvoiCommande() {
         EffetUp();
     } else {
         writeTrace("Séquence suivante");
-        if (AppuiDomPrems == "0") initSequenceDOM(true);
+        if (AppuiDomPrems == SequenceOrder::AudioVideoFirst) initSequenceDOM(true);
         else initSequenceAV(true);
     }
 }
@@ -255,10 +260,10 @@ pugi::xml_node Emetteur::findLnEtt(const std::string& KMtrl, const std::string& 
 }
 
 pugi::xml_node Emetteur::stateLine(pugi::xml_node record, std::string& key) const {
-    if (F::field(record, "EttMmrs") != "1") return {};
+    if (!DocumentFlag::isSet(F::field(record, "EttMmrs"))) return {};
     double linked = F::numberOrZero(F::field(record, "Lnnff"));
     if (!(linked > 0)) return {};
-    key = F::field(record, F::field(record, "Vnc") == "1" ? "BsSr" : "Kctn");
+    key = F::field(record, F::field(record, "Vnc") == ActionKinds::Advanced ? "BsSr" : "Kctn");
     double own = F::numberOrZero(key);
     std::string id = F::formatNumber(std::max(own, linked)) + "-" + F::formatNumber(std::min(own, linked));
     return findLnEtt(F::field(record, "KMtrl"), id);
@@ -319,8 +324,9 @@ void Emetteur::EffetUp() {
     if (PressFeedback* feedback = context_.pressFeedback) {
         if (PressedCommand* pressed = feedback->pressedCommand()) {
             pugi::xml_node record = pressed->Commande();
-            bool coupled = F::field(record, "AppNTpDm") == "2";
-            if (coupled && (F::field(record, "App2TpDm") == "1" || pressed->nbPressed() >= 2)) pressed->setNbPressed(0);
+            bool coupled = F::field(record, "AppNTpDm") == CoupledPresses::TwoPresses;
+            bool everyPress = DocumentFlag::isSet(F::field(record, "App2TpDm"));
+            if (coupled && (everyPress || pressed->nbPressed() >= 2)) pressed->setNbPressed(0);
         }
         feedback->setPressedAlpha(1);
     }
@@ -397,7 +403,7 @@ void Emetteur::demarreApprentissageGC(const std::string& KMdlIR, telnetListener 
         monSocketGCIR.clearResponse();
         monSocketGCIR.startConnexion();
     } else {
-        monSocketGCIR.setCurCR("2");
+        monSocketGCIR.setCurCR(CommandFraming::CarriageReturnLineFeed);
         monSocketGCIR.sendCommande("get_IRL");
     }
 }

@@ -3,8 +3,10 @@
 #include "engine/DriverCodes.h"
 #include "engine/EngineContext.h"
 #include "engine/EngineFailure.h"
+#include "engine/ModuleTypes.h"
 #include "engine/ProfileAddresses.h"
 #include "engine/Sequence.h"
+#include "engine/SequenceOrder.h"
 #include "engine/StepEnd.h"
 #include "engine/TraceWriter.h"
 #include "engine/connections/BusyIrRetries.h"
@@ -266,7 +268,7 @@ private:
 
     Sequence maSequenceAV;
     Sequence maSequenceDOM;
-    std::string AppuiDomPrems = "0";
+    std::string AppuiDomPrems = SequenceOrder::AudioVideoFirst;
     bool bActionEnCours_ = false;
 
     Sequence maSequence_;
@@ -275,7 +277,7 @@ private:
     std::size_t iNbCommande_ = 0;
     int iCptCommande_ = -1;
     bool bFinSequence_ = false;
-    std::string strTypeModule_ = "1";
+    std::string strTypeModule_ = ModuleTypes::AudioVideo;
     Timer iPause_;
     std::int64_t pauseDue_ = 0;     // when the pending pause should expire (loop ms)
     std::int64_t lastPauseDue_ = 0; // when the pause that just expired was due

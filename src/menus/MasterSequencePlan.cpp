@@ -1,9 +1,12 @@
 #include "menus/MasterSequencePlan.h"
+#include "platform/DocumentFlag.h"
 
 namespace pupitre {
 
-std::string SummaryEntry::count(char type) const {
-    return node.child_value((std::string("NbActionSeq") + type).c_str());
+using T = MasterSequenceTypes;
+
+std::string SummaryEntry::count(const std::string& type) const {
+    return node.child_value(("NbActionSeq" + type).c_str());
 }
 
 std::optional<MasterSequenceRun> MasterSequencePlan::onSummary(bool engineBusy, const std::string& oldTheme,
@@ -11,13 +14,13 @@ std::optional<MasterSequenceRun> MasterSequencePlan::onSummary(bool engineBusy, 
                                                                const std::optional<SummaryEntry>& previous) {
     if (engineBusy) return std::nullopt;
     if (oldTheme.empty()) {
-        if (current.has('3')) return MasterSequenceRun{"3", theme};
+        if (current.has(T::DebutTotal)) return MasterSequenceRun{T::DebutTotal, theme};
         return std::nullopt;
     }
     // The activity shown chosen again is no switch: its devices are not turned off and on.
     if (oldTheme == theme) return std::nullopt;
-    if (previous && previous->has('6')) return MasterSequenceRun{"6", oldTheme};
-    if (current.has('5')) return MasterSequenceRun{"5", theme};
+    if (previous && previous->has(T::FinPartiel)) return MasterSequenceRun{T::FinPartiel, oldTheme};
+    if (current.has(T::DebutPartiel)) return MasterSequenceRun{T::DebutPartiel, theme};
     return std::nullopt;
 }
 
@@ -34,7 +37,7 @@ std::optional<MasterSequenceHandOver> MasterSequencePlan::handOver(pugi::xml_nod
     pugi::xml_node av = coupling.child("Sequences");
     MasterSequenceHandOver handOver;
     handOver.av = Sequence(av);
-    if (std::string(coupling.child_value("CplgAVD")) == "1") {
+    if (DocumentFlag::isSet(coupling.child_value("CplgAVD"))) {
         handOver.AppuiDomPrems = coupling.child_value("App1DmPrms");
         handOver.dom = Sequence(av.next_sibling("Sequences"));
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/Sequence.h"
+#include "engine/SequenceOrder.h"
+#include "menus/MasterSequenceTypes.h"
 #include "shell/Globals.h"
 
 #include <pugixml.hpp>
@@ -17,12 +19,15 @@ struct SummaryEntry {
     XmlDocument document; // keeps the node alive
     pugi::xml_node node;
 
-    std::string count(char type) const;
+    // The count of a sequence without commands.
+    static constexpr const char* NoCommand = "0";
+
+    std::string count(const std::string& type) const;
     // A missing count is not "0": the sequence is taken to exist.
-    bool has(char type) const { return count(type) != "0"; }
+    bool has(const std::string& type) const { return count(type) != NoCommand; }
 };
 
-// One master sequence to run: its type ("1" to "7") and the activity it belongs to.
+// One master sequence to run: its type (`MasterSequenceTypes`) and the activity it belongs to.
 struct MasterSequenceRun {
     std::string type;
     std::string activity;
@@ -32,7 +37,7 @@ struct MasterSequenceRun {
 // What the engine is handed for a coupling: its AV sequence, its home-automation one when
 // coupled, and which runs first.
 struct MasterSequenceHandOver {
-    std::string AppuiDomPrems = "0";
+    std::string AppuiDomPrems = SequenceOrder::AudioVideoFirst;
     Sequence av;
     Sequence dom;
 };

@@ -1,9 +1,11 @@
 #include "menus/MenuBarLayout.h"
 
+#include "shell/MenuModes.h"
+
 namespace pupitre {
 
 std::vector<BarElement> MenuBarLayout::av(const std::string& menuAV, const SkinSize& size) {
-    bool oneTitle = menuAV == "1" || menuAV == "2";
+    bool oneTitle = menuAV == MenuAVModes::MultiRemote || menuAV == MenuAVModes::SingleRemote;
     std::vector<BarElement> bar;
     BarElement title{"mcBtnAudioVideo", oneTitle ? "mcBtnAudioVideo" : "mcBtnMenuStd",
                      oneTitle ? "fTxtTitreAV" : "fTxtTitreActiviteAV"};
@@ -22,12 +24,13 @@ std::vector<BarElement> MenuBarLayout::av(const std::string& menuAV, const SkinS
 std::vector<BarElement> MenuBarLayout::dom(const std::string& menuDom, const SkinSize& size) {
     std::vector<BarElement> bar;
     double titleHeight = 0;
-    if (menuDom == "1" || menuDom == "2") {
-        bar.push_back({"mcBtnDomotique", "mcBtnDomotique", menuDom == "1" ? "fTxtTitreDomotique" : "fTxtTitreScene"});
+    if (menuDom == MenuDomModes::ModuleGroups || menuDom == MenuDomModes::LightingScenes) {
+        bool groups = menuDom == MenuDomModes::ModuleGroups;
+        bar.push_back({"mcBtnDomotique", "mcBtnDomotique", groups ? "fTxtTitreDomotique" : "fTxtTitreScene"});
         titleHeight = size("mcBtnDomotique").height;
     } else {
-        // Two standard buttons, shown only with "3"; the bar's own title otherwise.
-        bool two = menuDom == "3";
+        // Two standard buttons, shown only with both titles; the bar's own title otherwise.
+        bool two = menuDom == MenuDomModes::Both;
         bar.push_back({"mcBtnDomotique", "mcBtnDomotique", "", 0, 0, !two});
         double next = size("mcBtnMenuStd").width + Gap;
         bar.push_back({"mcBtnDom", "mcBtnMenuStd", two ? "fTxtTitreDomotique" : "", 0, 0, two});

@@ -1,15 +1,17 @@
 #include "menus/mcSequencesAV.h"
 
 #include "engine/Emetteur.h"
+#include "menus/MasterSequenceTypes.h"
 #include "menus/MenuBarButton.h"
+#include "shell/MenuModes.h"
 #include "shell/ScreenContext.h"
 #include "shell/mcBoutonInterface.h"
-#include "shell/mcMessage.h"
 #include "shell/mcMessage.h"
 
 namespace pupitre {
 
 using namespace display;
+using T = MasterSequenceTypes;
 
 mcSequencesAV::mcSequencesAV(ScreenContext& app) : Element("clipSequencesAV"), app_(app) {
     for (const BarElement& element : MenuBarLayout::av(app.terminal.MenuAV(), skinSizes(app))) {
@@ -22,7 +24,8 @@ mcSequencesAV::mcSequencesAV(ScreenContext& app) : Element("clipSequencesAV"), a
         else if (element.name == "mcBtnSequence7") mcBtnSequence7 = addBarButton(app, *this, element, false);
     }
     // The user sequences act on touch-down; the engine dims the button until their end.
-    for (auto [button, type] : {std::pair{mcBtnSequence1, "1"}, {mcBtnSequence2, "2"}, {mcBtnSequence7, "7"}})
+    for (auto [button, type] : {std::pair{mcBtnSequence1, T::UserSequence1}, {mcBtnSequence2, T::UserSequence2},
+                                {mcBtnSequence7, T::UserSequence3}})
         button->on(EventType::Press, [this, button, type = std::string(type)](Event&) { seqSel(type, *button); });
 }
 
@@ -69,7 +72,7 @@ void mcSequencesAV::newSwitch() {
 bool mcSequencesAV::stillCurrent(const MasterSequenceRun& run, unsigned switchId) const {
     if (switchId != switchId_) return false;
     // The end sequences belong to the activity being left; the others to the one shown.
-    return run.type == "4" || run.type == "6" || run.activity == app_.session.KThematique();
+    return run.type == T::FinTotal || run.type == T::FinPartiel || run.activity == app_.session.KThematique();
 }
 
 void mcSequencesAV::lectureSequences(const ServiceAnswer& answer) {
@@ -82,9 +85,9 @@ void mcSequencesAV::lectureSequences(const ServiceAnswer& answer) {
     }
     mesSequencesAV = SummaryEntry{answer.document,
                                   answer.root().find_child_by_attribute("Sequences", "KThmtq", app_.session.KThematique().c_str())};
-    mcBtnSequence7->setVisible(mesSequencesAV->has('7'));
-    mcBtnSequence1->setVisible(mesSequencesAV->has('1'));
-    mcBtnSequence2->setVisible(mesSequencesAV->has('2'));
+    mcBtnSequence7->setVisible(mesSequencesAV->has(T::UserSequence3));
+    mcBtnSequence1->setVisible(mesSequencesAV->has(T::UserSequence1));
+    mcBtnSequence2->setVisible(mesSequencesAV->has(T::UserSequence2));
     if (auto next = MasterSequencePlan::onSummary(app_.presses.serving(), app_.session.OldKThematique(), app_.session.KThematique(),
                                                   *mesSequencesAV, mesOldSequencesAV))
         run(*next, Origin::Automatic);
@@ -131,7 +134,7 @@ void mcSequencesAV::ranSequence(const MasterSequenceRun& run, Origin origin, con
         userPress_.walk(handOver->av, handOver->dom, handOver->AppuiDomPrems);
     else if (handOver) hand(*handOver);
     // The start sequence follows the end sequence's answer; a failed request sends nothing.
-    if (run.type != "6" || !answer.ok) return;
+    if (run.type != T::FinPartiel || !answer.ok) return;
     mesOldSequencesAV.reset();
     endSequenceUnderWay_ = handOver.has_value();
     if (endSequenceUnderWay_) {
@@ -145,7 +148,8 @@ void mcSequencesAV::ranSequence(const MasterSequenceRun& run, Origin origin, con
             handPartialStart(start, startHandOver, switchId);
         }));
     }
-    if (mesSequencesAV && mesSequencesAV->has('5')) this->run({"5", app_.session.KThematique()}, Origin::AfterEndSequence);
+    if (mesSequencesAV && mesSequencesAV->has(T::DebutPartiel))
+        this->run({T::DebutPartiel, app_.session.KThematique()}, Origin::AfterEndSequence);
 }
 
 void mcSequencesAV::handPartialStart(const MasterSequenceRun& run, const MasterSequenceHandOver& handOver,
@@ -183,8 +187,8 @@ void mcSequencesAV::masqueSequences() {
     // Leaving the activity drops a start sequence that was still waiting, and the answers of
     // its master sequences still on their way.
     newSwitch();
-    if (mesSequencesAV && !app_.presses.serving() && mesSequencesAV->has('4'))
-        run({"4", app_.session.KThematique()}, Origin::Automatic);
+    if (mesSequencesAV && !app_.presses.serving() && mesSequencesAV->has(T::FinTotal))
+        run({T::FinTotal, app_.session.KThematique()}, Origin::Automatic);
     for (mcBoutonInterface* b : {mcBtnSequence1, mcBtnSequence2, mcBtnSequence7}) b->setVisible(false);
 }
 
@@ -214,7 +218,7 @@ void mcSequencesAV::selTitre() {
 
 void mcSequencesAV::deSelTitre() {
     deSelBtn(mcBtnAudioVideo);
-    if (app_.terminal.MenuAV() == "3") deSelBtn(mcBtnTI);
+    if (app_.terminal.MenuAV() == MenuAVModes::IndividualRemote) deSelBtn(mcBtnTI);
 }
 
 // Front-screen switches.
@@ -239,7 +243,7 @@ void mcSequencesAV::audioVideoSel() {
     selBtn(mcBtnAudioVideo);
     deSelBtn(mcBtnTI);
     if (navigation.etatCourant() == RootState::AffichageModules) showFront(navigation.homeScreen());
-    else showFront(app_.terminal.MenuAV() == "1" ? navigation.multiRemote() : navigation.singleRemote());
+    else showFront(app_.terminal.MenuAV() == MenuAVModes::MultiRemote ? navigation.multiRemote() : navigation.singleRemote());
     refreshBanner();
 }
 

@@ -4,6 +4,7 @@
 #include "menus/MenuBarButton.h"
 #include "menus/mcSequencesAV.h"
 #include "shell/AnswerTriage.h"
+#include "shell/MenuModes.h"
 #include "shell/ScreenContext.h"
 #include "shell/mcBoutonInterface.h"
 #include "shell/mcMessage.h"
@@ -29,7 +30,7 @@ mcSequencesDOM::mcSequencesDOM(ScreenContext& app) : Element("clipSequencesDOM")
 
 void mcSequencesDOM::released(const std::string& name) {
     if (name == "mcBtnDomotique") {
-        if (app_.terminal.MenuDom() == "2") FutronixSel(*mcBtnDomotique);
+        if (app_.terminal.MenuDom() == MenuDomModes::LightingScenes) FutronixSel(*mcBtnDomotique);
         else DomotiqueSel(*mcBtnDomotique);
     } else if (name == "mcBtnDom") {
         DomotiqueSel(*mcBtnDom);
@@ -86,7 +87,7 @@ void mcSequencesDOM::deSelBtn(mcBoutonInterface* element) {
 }
 
 void mcSequencesDOM::deSelTitre() {
-    if (app_.terminal.MenuDom() == "3") {
+    if (app_.terminal.MenuDom() == MenuDomModes::Both) {
         deSelBtn(mcBtnDom);
         deSelBtn(mcBtnFutronix);
     } else {
@@ -108,14 +109,14 @@ void mcSequencesDOM::openScreen(Element* screen, mcBoutonInterface& released) {
 void mcSequencesDOM::DomotiqueSel(mcBoutonInterface& released) {
     Element* screen = app_.navigation.groupsScreen();
     if (!screen || app_.navigation.inFront(screen)) return;
-    if (app_.terminal.MenuDom() == "3") deSelBtn(mcBtnFutronix);
+    if (app_.terminal.MenuDom() == MenuDomModes::Both) deSelBtn(mcBtnFutronix);
     openScreen(screen, released);
 }
 
 void mcSequencesDOM::FutronixSel(mcBoutonInterface& released) {
     Element* screen = app_.navigation.scenesScreen();
     if (!screen || app_.navigation.inFront(screen)) return;
-    if (app_.terminal.MenuDom() == "3") {
+    if (app_.terminal.MenuDom() == MenuDomModes::Both) {
         deSelBtn(mcBtnDomotique);
         deSelBtn(mcBtnDom);
     }

@@ -1,6 +1,7 @@
 #include "messaging/mcListeEnteteMessage.h"
 
 #include "messaging/mcCorpsMessage.h"
+#include "platform/DocumentFlag.h"
 #include "platform/display/RectElement.h"
 #include "shell/AnswerTriage.h"
 #include "shell/ScreenContext.h"
@@ -61,7 +62,7 @@ void mcListeEnteteMessage::afficheEnteteMessage(const ServiceAnswer& answer) {
         contenu.date = message.child_value("DMessage");
         contenu.titre = message.child_value("Titre");
         contenu.contenu = message.child_value("Contenu");
-        contenu.vu = std::string(message.child_value("Vu")) == "1";
+        contenu.vu = DocumentFlag::isSet(message.child_value("Vu"));
         auto* line = ListeEnteteMessage->add<mcEnteteMessage>(app_.platform.fonts(), lineWidth_, contenu);
         line->setPosition(0, y);
         line->onOpen = [this](mcEnteteMessage& opened) { afficheCorpsMessage(opened); };

@@ -1,3 +1,4 @@
+#include "platform/DocumentFlag.h"
 #include "remote/ActivityButton.h"
 
 namespace pupitre {
@@ -9,17 +10,19 @@ ActivityButton::ActivityButton(ScreenContext& app, const pugi::xml_node& activit
     KCategorie2 = activite.child_value("KCtgr2");
 }
 
-bool ActivityButton::startsByItself() const { return std::string(activityRecord().child_value("ChrgAuto")) == "1"; }
+bool ActivityButton::startsByItself() const { return DocumentFlag::isSet(activityRecord().child_value("ChrgAuto")); }
 
 void ActivityButton::load(bool click, bool selected, FinChargementListener* notify) {
     pugi::xml_node a = activityRecord();
     std::string key = a.child_value("KThmtq");
-    if (std::string(a.child_value("EstPrs")) == "1") suffixeImg = "_" + key;
+    if (DocumentFlag::isSet(a.child_value("EstPrs"))) suffixeImg = "_" + key;
     std::vector<std::string> captions(3);
+    // `PosH` numbers the zone of the label from 1; the other zones stay empty.
     std::string zone = a.child_value("PosH");
-    if (zone == "1" || zone == "2" || zone == "3") captions[std::size_t(zone[0] - '1')] = a.child_value("LActvt");
+    for (std::size_t n = 0; n < captions.size(); ++n)
+        if (zone == std::to_string(n + 1)) captions[n] = a.child_value("LActvt");
     // The screen repeats the click itself should the picture fail to load.
-    if (click) setText("clic", "1");
+    if (click) setText("clic", std::string(DocumentFlag::Set));
     chargeSkin(Skin, {.captions = captions, .notify = notify, .selected = selected, .click = click});
     setName("Activite_" + key);
 }

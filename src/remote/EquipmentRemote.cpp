@@ -1,7 +1,9 @@
 #include "remote/EquipmentRemote.h"
 
+#include "engine/ActionKinds.h"
 #include "engine/Behaviours.h"
 #include "engine/Emetteur.h"
+#include "platform/DocumentFlag.h"
 #include "remote/NavigateurPageTelco.h"
 #include "remote/RemotePages.h"
 #include "remote/mcAction.h"
@@ -42,7 +44,7 @@ XmlDocument EquipmentRemote::equipmentOfCategory(const XmlDocument& monMateriel,
 int EquipmentRemote::defaultEquipment(pugi::xml_node mtrls) {
     int index = 0, chosen = 0;
     for (pugi::xml_node mtrl : mtrls.children("Mtrl")) {
-        if (std::string(mtrl.child_value("Dft")) == "1") chosen = index;
+        if (DocumentFlag::isSet(mtrl.child_value("Dft"))) chosen = index;
         ++index;
     }
     return chosen;
@@ -136,7 +138,7 @@ void EquipmentRemote::redrawLayer() {
 
 EditBarVisibility EquipmentRemote::editBarVisibility() const {
     EditBarVisibility::State s;
-    s.online = app_.session.CfgLocale() != "1";
+    s.online = !app_.session.localMode();
     s.documentLoaded = bool(lvMesActions);
     s.editMode = bConfiguration;
     s.editorPanelOpen = placementEditor() && placementEditor()->dialogueOuvert();
@@ -147,7 +149,8 @@ EditBarVisibility EquipmentRemote::editBarVisibility() const {
     if (selected && contains(selected)) {
         s.elementSelected = true;
         s.selectedHoldsAction = selected->iElement != 0;
-        s.selectedLearnable = selected->recordField("Vnc") != "1" || selected->recordField("Cmprtmnt") == Behaviours::Command;
+        s.selectedLearnable =
+            selected->recordField("Vnc") != ActionKinds::Advanced || selected->recordField("Cmprtmnt") == Behaviours::Command;
         s.driverCode = equipmentRecord(selected->KMateriel).child_value("PltPr");
     }
     s.maxPage = iMaxPage;
@@ -170,7 +173,7 @@ void EquipmentRemote::gestionActivation() {
 // The edit bar.
 
 void EquipmentRemote::afficherMenu() {
-    if (app_.session.CfgLocale() == "1" || BtnConfigurer) return;
+    if (app_.session.localMode() || BtnConfigurer) return;
     double x = sd::iPosXMenuBas;
     const char* caption = bConfiguration ? "fTxtTerminer" : "fTxtConfigurer";
     auto* configure = addButton(app_, *this,

@@ -56,7 +56,7 @@ void RemotePageView::placeNavigator(double y) {
     if (!NavigateurPage) return;
     NavigateurPage->init(iMaxPage);
     double width = mcFondTelco ? mcFondTelco->getWidth() : 0, dots = NavigateurPage->navigateurWidth;
-    NavigateurPage->setPosition(app_.session.CfgLocale() == "1" ? (width - dots) / 2 : width - dots, y);
+    NavigateurPage->setPosition(app_.session.localMode() ? (width - dots) / 2 : width - dots, y);
     NavigateurPage->positionnerCurseur(iCurPage);
 }
 

@@ -1,5 +1,6 @@
 #include "remote/affichageAction.h"
 
+#include "engine/ActionKinds.h"
 #include "platform/display/PictureElement.h"
 #include "platform/display/RectElement.h"
 #include "remote/mcAction.h"
@@ -15,7 +16,7 @@ constexpr std::uint32_t FrameColour = 0xFF0000;
 constexpr double FrameWidth = 2;
 
 std::string picturePath(const TerminalSettings& g, const mcAction& element) {
-    if (element.recordField("Vnc") == "1") return g.getBtnActionRep() + element.recordField("Kctn") + ".png";
+    if (element.recordField("Vnc") == ActionKinds::Advanced) return g.getBtnActionRep() + element.recordField("Kctn") + ".png";
     return g.getSkinRep() + element.recordField("KBtn") + ".png";
 }
 

@@ -1,5 +1,6 @@
 #include "remote/mcAccueil.h"
 
+#include "platform/DocumentFlag.h"
 #include "remote/ActivityButton.h"
 #include "remote/RemotePages.h"
 #include "shell/AnswerTriage.h"
@@ -64,7 +65,7 @@ void mcAccueil::echecChargement(mcBoutonInterface& element) {
         backgroundArrived();
         return;
     }
-    if (element.text("clic") == "1") static_cast<void>(element.dispatch(EventType::Release)); // nothing follows
+    if (DocumentFlag::isSet(element.text("clic"))) static_cast<void>(element.dispatch(EventType::Release)); // nothing follows
 }
 
 // The first background load completes the screen. It shows the screen only while it is still
@@ -137,7 +138,7 @@ SkinnedButton* mcAccueil::listButton(Element& container, const std::string& skin
                          .notify = this,
                          .click = click});
     b->setOnTap([this, b, select] { (this->*select)(*b); });
-    if (click) b->setText("clic", "1");
+    if (click) b->setText("clic", std::string(DocumentFlag::Set));
     return b;
 }
 

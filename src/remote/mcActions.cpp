@@ -1,8 +1,11 @@
 #include "remote/mcActions.h"
 
+#include "engine/ActionKinds.h"
 #include "engine/Behaviours.h"
 #include "engine/CommandRecord.h"
 #include "engine/Emetteur.h"
+#include "engine/SequenceOrder.h"
+#include "platform/DocumentFlag.h"
 #include "platform/display/RectElement.h"
 #include "platform/display/Stage.h"
 #include "remote/RemotePageOwner.h"
@@ -119,7 +122,7 @@ void mcActions::mcActionPress(mcAction& element) {
     element.pressEnCours = true;
     appliquerVibration(element);
     watchRelease();
-    if (F::field(element.Commande(), "PtRptr") != "1") {
+    if (!DocumentFlag::isSet(F::field(element.Commande(), "PtRptr"))) {
         watchLongPress(element);
         return;
     }
@@ -144,7 +147,7 @@ void mcActions::startRepeat(mcAction& element, int ms, bool periodic) {
 void mcActions::watchLongPress(mcAction& element) {
     endLongPress();
     pugi::xml_node record = element.Commande();
-    if (F::field(record, "EttMmrs") != "1" || F::field(record, "Cmprtmnt") != Behaviours::Command) return;
+    if (!DocumentFlag::isSet(F::field(record, "EttMmrs")) || F::field(record, "Cmprtmnt") != Behaviours::Command) return;
     ElementRef target(&element);
     longPress_ = app_.platform.loop().singleShot(app_.terminal.AppuiLong(), alive_.wrap([this, target] {
         if (auto* el = dynamic_cast<mcAction*>(target.get())) longPressReached(*el);
@@ -198,7 +201,7 @@ void mcActions::endPress(mcAction& pressed) {
     std::string behaviour = F::field(pressed.Commande(), "Cmprtmnt");
     bool anyway = longPressed_;
     endLongPress();
-    if (F::field(pressed.Commande(), "PtRptr") == "1") {
+    if (DocumentFlag::isSet(F::field(pressed.Commande(), "PtRptr"))) {
         pressed.stopRepeat();
     } else {
         if (anyway) app.emetteur.sendAnyway();
@@ -224,8 +227,9 @@ void mcActions::onSwipe(Event& gesture) {
 }
 
 void mcActions::appliquerVibration(const mcAction& element) {
-    std::string advanced = F::field(element.Commande(), "Vnc");
-    if ((advanced == "0" && app_.terminal.VibreStandard()) || (advanced == "1" && app_.terminal.VibreAvancee()))
+    std::string kind = F::field(element.Commande(), "Vnc");
+    if ((kind == ActionKinds::Standard && app_.terminal.VibreStandard()) ||
+        (kind == ActionKinds::Advanced && app_.terminal.VibreAvancee()))
         app_.platform.host().playClickSound();
 }
 
@@ -305,8 +309,8 @@ void mcActions::envoiCommande(mcAction& element) {
 }
 
 void mcActions::startSequence(mcAction& element, pugi::xml_node record) {
-    if (F::field(record, "CplgAVD") != "1") {
-        press_.walk(sequenceOf(record, 0), Sequence(), "0");
+    if (!DocumentFlag::isSet(F::field(record, "CplgAVD"))) {
+        press_.walk(sequenceOf(record, 0), Sequence(), SequenceOrder::AudioVideoFirst);
         return;
     }
     int press = ++element.iNbPressed;

@@ -1,6 +1,7 @@
 #include "remote/mcTelcoUnique.h"
 
 #include "engine/Emetteur.h"
+#include "platform/DocumentFlag.h"
 #include "remote/ActivityButton.h"
 #include "remote/NavigateurPageTelco.h"
 #include "remote/RemotePages.h"
@@ -70,7 +71,7 @@ void mcTelcoUnique::finChargement(mcBoutonInterface& element) {
 void mcTelcoUnique::echecChargement(mcBoutonInterface& element) {
     if (&element == mcFondTelco) {
         if (inFront()) setVisible(true);
-    } else if (element.text("clic") == "1") static_cast<void>(element.dispatch(EventType::Release)); // nothing follows
+    } else if (DocumentFlag::isSet(element.text("clic"))) static_cast<void>(element.dispatch(EventType::Release)); // nothing follows
 }
 
 // "ChargeSrcDest".
@@ -94,7 +95,7 @@ void mcTelcoUnique::chargeSrcDest() {
 }
 
 void mcTelcoUnique::createBackground() {
-    backgroundSkin_ = app_.terminal.masquerTU3() == "1" ? "mcFondTU2" : "mcFondTU";
+    backgroundSkin_ = DocumentFlag::isSet(app_.terminal.masquerTU3()) ? "mcFondTU2" : "mcFondTU";
     mcFondTelco = static_cast<mcBoutonInterface*>(addChildAt(std::make_unique<mcBoutonInterface>(app_), 0));
     mcFondTelco->chargeSkin(backgroundSkin_,
                             {.captions = {app_.session.LCategorie1(), app_.session.LCategorie2(), app_.session.LCategorie3()}, .notify = this});

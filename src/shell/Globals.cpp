@@ -14,7 +14,7 @@ Globals::Globals(Platform& platform, std::string serviceBase)
 // Catalogue and identity.
 
 RequestIdentity Globals::requestIdentity() const {
-    return RequestIdentity{.localMode = CfgLocale() == "1",
+    return RequestIdentity{.localMode = localMode(),
                            .currentBase = siteURL(),
                            .remoteBase = siteDistant(),
                            .memberKey = KMembre(),

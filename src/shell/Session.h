@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ProfileAddresses.h"
+#include "platform/DocumentFlag.h"
 #include "platform/XmlDocument.h"
 
 #include <pugixml.hpp>
@@ -42,6 +43,8 @@ public:
     const std::string& siteLocal() const { return siteLocal_; }
     const std::string& siteURL() const { return siteURL_; }
     const std::string& CfgLocale() const { return CfgLocale_; }
+    // Local mode: the configuration is read from the local store.
+    bool localMode() const { return DocumentFlag::isSet(CfgLocale_); }
     void setSiteURL(std::string value) { siteURL_ = std::move(value); }
     void setCfgLocale(std::string value) { CfgLocale_ = std::move(value); }
 
@@ -55,6 +58,9 @@ public:
     const std::string& LCategorie2() const { return LCategorie2_; }
     const std::string& LCategorie3() const { return LCategorie3_; }
     const std::string& FondPersoActivite() const { return FondPersoActivite_; }
+    // The personal-background modes of an activity (`FondPersoActivite`); any other: none.
+    static constexpr const char* BackgroundPerActivity = "1";
+    static constexpr const char* BackgroundPerPage = "2";
     void setKThematique(std::string value) { KThematique_ = std::move(value); }
     void setOldKThematique(std::string value) { OldKThematique_ = std::move(value); }
     void setKCategorie1(std::string value) { KCategorie1_ = std::move(value); }

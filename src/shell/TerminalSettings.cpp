@@ -1,5 +1,6 @@
 #include "shell/TerminalSettings.h"
 
+#include "platform/DocumentFlag.h"
 #include "platform/NumberText.h"
 
 namespace pupitre {
@@ -16,7 +17,7 @@ std::string TerminalSettings::setting(const char* element, const char* withoutDo
 bool TerminalSettings::flag(const char* element, bool withoutDocument, bool whenMissing) const {
     if (!TerminalXML_ || !TerminalXML_->document_element()) return withoutDocument;
     if (!hasSetting(element)) return whenMissing;
-    return setting(element, "") == "1";
+    return DocumentFlag::isSet(setting(element, ""));
 }
 
 

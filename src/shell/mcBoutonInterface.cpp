@@ -1,5 +1,6 @@
 #include "shell/mcBoutonInterface.h"
 
+#include "platform/DocumentFlag.h"
 #include "platform/NumberText.h"
 #include "platform/display/PictureElement.h"
 #include "platform/display/TextField.h"
@@ -84,13 +85,13 @@ void mcBoutonInterface::raffraichirSkin(const std::string& skinName, bool) {
     std::string perso = dimension.attribute("perso").value();
     if (!perso.empty()) {
         if (!fondPerso_) fondPerso_ = static_cast<PictureElement*>(addChildAt(std::make_unique<PictureElement>("mcFondPerso"), 0));
-        bool av = std::string(dimension.attribute("activiteAV").value()) == "1" && app_.navigation.TypeEcran() == "AV";
+        bool av = DocumentFlag::isSet(dimension.attribute("activiteAV").value()) && app_.navigation.TypeEcran() == "AV";
         std::string background;
-        if (app_.session.FondPersoActivite() == "1" && av)
+        if (app_.session.FondPersoActivite() == Session::BackgroundPerActivity && av)
             background = perso + "_" + app_.session.KThematique();
-        else if (app_.session.FondPersoActivite() == "2" && av)
+        else if (app_.session.FondPersoActivite() == Session::BackgroundPerPage && av)
             background = perso + "_" + app_.session.KThematique() + "_" + std::to_string(PageCourante);
-        else if (app_.terminal.ActiverFondPerso() == "1")
+        else if (DocumentFlag::isSet(app_.terminal.ActiverFondPerso()))
             background = perso;
         if (background.empty()) {
             fondPerso_->setVisible(false);

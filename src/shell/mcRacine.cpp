@@ -4,6 +4,7 @@
 #include "engine/Emetteur.h"
 #include "shell/AnswerTriage.h"
 #include "shell/Application.h"
+#include "shell/MenuModes.h"
 #include "shell/RootViews.h"
 #include "shell/mcMessage.h"
 #include "shell/specificDevice.h"
@@ -328,7 +329,7 @@ void mcRacine::affichageModules() {
     if (!clipTimerMessages)
         createTopLevel(clipTimerMessages, ScreenKey::MessageTimer, sd::iPosXTimerMessagerie, sd::iPosYTimerMessagerie, false,
                        statusBar);
-    if (g.MenuDom() != "4" && !clipSequencesDOM)
+    if (g.MenuDom() != MenuDomModes::None && !clipSequencesDOM)
         createTopLevel(clipSequencesDOM, ScreenKey::DomMenu, sd::iPosXMenuDom, sd::iPosYMenuDom, false, domMenu,
                        domRoomChange);
     if (!clipSequencesAV)
@@ -368,7 +369,7 @@ void mcRacine::afficheTelco() {
     if (g.AfficherSalle())
         if (StatusBarView* bar = statusBar.get()) bar->setTxtSalle(g.LSalle());
     if (AvMenuView* bar = avMenu.get()) bar->getExistanceSequences();
-    if (g.MenuAV() == "1") {
+    if (g.MenuAV() == MenuAVModes::MultiRemote) {
         removeTopLevel(clipTelecommandes);
         createTopLevel(clipTelecommandes, ScreenKey::MultiRemote, 0, sd::iPosYmcKCategorie);
         app_.navigation.setFront(clipTelecommandes);

@@ -1,5 +1,6 @@
 #include "shell/mcTimerMessage.h"
 
+#include "platform/DocumentFlag.h"
 #include "platform/display/RectElement.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
@@ -142,7 +143,8 @@ void mcTimerMessage::pollFailed() {
 
 void mcTimerMessage::showDateHeure() {
     const Globals& g = app_.globals;
-    auto text = StatusBarTexts::dateHeure(app_.platform.loop().localTime(), g.AfficherDate() == "1", g.AfficherHeure() == "1");
+    auto text = StatusBarTexts::dateHeure(app_.platform.loop().localTime(), DocumentFlag::isSet(g.AfficherDate()),
+                                          DocumentFlag::isSet(g.AfficherHeure()));
     if (text) txtDateHeure->setTextContent(*text);
 }
 

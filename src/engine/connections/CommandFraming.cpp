@@ -5,9 +5,9 @@
 namespace pupitre {
 
 std::string CommandFraming::endOfLine(const std::string& mode) {
-    if (mode == "0") return "\r";
-    if (mode == "1") return "\n";
-    if (mode == "2") return "\r\n";
+    if (mode == CarriageReturn) return "\r";
+    if (mode == LineFeed) return "\n";
+    if (mode == CarriageReturnLineFeed) return "\r\n";
     return "";
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/CommandRecord.h"
 #include "engine/Emetteur.h"
+#include "engine/connections/CommandFraming.h"
 #include "engine/drivers/GlobalCacheUnit.h"
 
 namespace pupitre {
@@ -11,7 +12,7 @@ using F = CommandRecord;
 void GlobalCacheSerialDriver::configure(Emetteur& engine, pugi::xml_node record) {
     GlobalCacheUnit::prepare(engine, record);
     engine.monSocketGCRS232.setCurCR(F::field(record, "RS232CR"));
-    engine.monSocketGCRS232.setModeASCII(F::field(record, "RS232Ncdng") == "0");
+    engine.monSocketGCRS232.setModeASCII(F::field(record, "RS232Ncdng") == CommandFraming::PlainText);
 }
 
 void GlobalCacheSerialDriver::send(Emetteur& engine, pugi::xml_node record, StepEnd end) {

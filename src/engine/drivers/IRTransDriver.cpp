@@ -1,8 +1,10 @@
 #include "engine/drivers/IRTransDriver.h"
 
+#include "engine/ActionKinds.h"
 #include "engine/Behaviours.h"
 #include "engine/CommandRecord.h"
 #include "engine/Emetteur.h"
+#include "engine/ModuleTypes.h"
 #include "engine/drivers/AwaitedRequest.h"
 #include "platform/UrlText.h"
 
@@ -29,13 +31,14 @@ std::string IRTransDriver::bracketed(const std::string& code, std::size_t index)
 }
 
 std::string IRTransDriver::remoteName(pugi::xml_node record, const std::string& typeModule) {
-    if (typeModule == "2") return bracketed(F::field(record, "Cd_IR"), 0);
+    if (typeModule == ModuleTypes::HomeAutomation) return bracketed(F::field(record, "Cd_IR"), 0);
     return F::replaceFirst(F::field(record, "LCtgr"), " ", "_") + "_" + F::field(record, "KMtrl");
 }
 
 std::string IRTransDriver::commandName(pugi::xml_node record, const std::string& typeModule) {
-    if (typeModule == "2") return bracketed(F::field(record, "Cd_IR"), 1);
-    bool advancedCommand = F::field(record, "Vnc") == "1" && F::field(record, "Cmprtmnt") == Behaviours::Command;
+    if (typeModule == ModuleTypes::HomeAutomation) return bracketed(F::field(record, "Cd_IR"), 1);
+    bool advancedCommand =
+        F::field(record, "Vnc") == ActionKinds::Advanced && F::field(record, "Cmprtmnt") == Behaviours::Command;
     return F::field(record, advancedCommand ? "BsSr" : "Kctn");
 }
 

@@ -1,5 +1,6 @@
 #include "engine/drivers/SpecialCommands.h"
 
+#include "engine/ActionKinds.h"
 #include "engine/Behaviours.h"
 #include "engine/CommandRecord.h"
 #include "engine/Emetteur.h"
@@ -21,7 +22,8 @@ static std::vector<std::string> splitAt(const std::string& text, char separator)
 }
 
 bool SpecialCommands::handle(Emetteur& engine, pugi::xml_node record, StepEnd end) {
-    if (F::field(record, "Vnc") != "1" || F::field(record, "Cmprtmnt") != Behaviours::PanelCommand) return false;
+    if (F::field(record, "Vnc") != ActionKinds::Advanced || F::field(record, "Cmprtmnt") != Behaviours::PanelCommand)
+        return false;
     std::string text = F::commandText(record);
     if (F::upper(text.substr(0, 7)) == "HTTP://") {
         engine.sendUnawaited(HttpRequest{.url = text});
