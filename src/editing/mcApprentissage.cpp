@@ -11,6 +11,7 @@
 #include "shell/ScreenContext.h"
 #include "shell/Globals.h"
 #include "shell/SkinnedButton.h"
+#include "shell/TextFieldOptions.h"
 #include "shell/TypedView.h"
 #include "shell/mcMessage.h"
 #include "shell/mcMessage.h"
@@ -107,20 +108,27 @@ TextField* mcApprentissage::chargeZoneTexte(Element& parent, const std::string& 
     // The editor's own lines share one column; the browser's narrow captions keep their room.
     if (&parent == this) labelWidth = std::max(labelWidth, colonneValeurs_);
     double lineHeight = labelStyle.size * 1.3 + 4;
-    auto* field = parent.add<TextField>("TxtLibelle", label);
-    field->setFormat(labelStyle);
-    field->setSize(labelWidth, lineHeight);
-    field->setPosition(x, y);
+    auto* field = addTextField(parent, {.name = "TxtLibelle",
+                                        .text = label,
+                                        .format = labelStyle,
+                                        .x = x,
+                                        .y = y,
+                                        .width = labelWidth,
+                                        .height = lineHeight});
     if (!value.empty()) {
         const double valueX = x + labelWidth + 4;
         std::string shown = value;
         if (width > 0) shown = elide(value, width - valueX - 8, [&](const std::string& t) {
             return fonts.measure(t, valueStyle.font, valueStyle.size, 0, 0).width;
         });
-        auto* valueField = parent.add<TextField>("TxtValeur", shown);
-        valueField->setFormat(valueStyle);
-        valueField->setSize(fonts.measure(shown, valueStyle.font, valueStyle.size, 0, 0).width + 8, lineHeight);
-        valueField->setPosition(valueX, y);
+        const double valueWidth = fonts.measure(shown, valueStyle.font, valueStyle.size, 0, 0).width + 8;
+        addTextField(parent, {.name = "TxtValeur",
+                              .text = shown,
+                              .format = valueStyle,
+                              .x = valueX,
+                              .y = y,
+                              .width = valueWidth,
+                              .height = lineHeight});
     }
     return field;
 }
@@ -132,11 +140,14 @@ void mcApprentissage::layout() {
     double inner = mcClipSkinFond->getWidth() - mcClipSkinFond->getPadG() - mcClipSkinFond->getPadD();
     TextFormat nameStyle = styleLibelle("mcLbl2");
     double line = nameStyle.size * 1.3 + 4;
-    auto* name = add<TextField>("TxtLctn", CommandRecord::field(record, "Lctn"));
     nameStyle.bold = true;
-    name->setFormat(nameStyle);
-    name->setSize(inner, line);
-    name->setPosition(left, top);
+    addTextField(*this, {.name = "TxtLctn",
+                         .text = CommandRecord::field(record, "Lctn"),
+                         .format = nameStyle,
+                         .x = left,
+                         .y = top,
+                         .width = inner,
+                         .height = line});
     double y = top + line + 2;
     const std::pair<const char*, std::string> lines[] = {
         {"Catégorie :", CommandRecord::field(record, "LCtgr")},

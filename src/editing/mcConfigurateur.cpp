@@ -11,6 +11,7 @@
 #include "shell/ScreenContext.h"
 #include "shell/Globals.h"
 #include "shell/SkinnedButton.h"
+#include "shell/TextFieldOptions.h"
 
 namespace pupitre {
 
@@ -67,9 +68,8 @@ void mcConfigurateur::construit() {
 
     ApercuAction = add<Element>("ApercuAction");
     ApercuAction->setPosition(ListeGen->x(), ListeGen->y());
-    TxtLAction = ApercuAction->add<TextField>("TxtLAction");
-    TxtLAction->setFormat(arial(Globals::Blanc));
-    TxtLAction->setSize(ListWidth, FontSize * 1.3 + 6);
+    TxtLAction = addTextField(
+        *ApercuAction, {.name = "TxtLAction", .format = arial(Globals::Blanc), .width = ListWidth, .height = FontSize * 1.3 + 6});
     ApercuAction->setVisible(false);
 
     radios_ = std::make_shared<RadioGroup>("TypeAction");

@@ -2,6 +2,7 @@
 
 #include "platform/display/RectElement.h"
 #include "platform/display/TextField.h"
+#include "shell/TextFieldOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,14 +28,11 @@ mcCorpsMessage::mcCorpsMessage(const Fonts& fonts, double width, double height)
     fenetre_ = add<RectElement>("fenetre", Rect{0, 0, width, height - 2 * Padding}, std::nullopt);
     fenetre_->setY(Padding);
     fenetre_->setClipChildren(true);
-    txtContenuMessage = fenetre_->add<TextField>("txtContenuMessage");
-    TextFormat format;
-    format.size = BodyTextSize;
-    format.color = 0xE8ECF1;
-    txtContenuMessage->setFormat(format);
-    txtContenuMessage->setMultiline(true);
-    txtContenuMessage->setPointerTransparent(true);
-    txtContenuMessage->setPosition(Padding, 0);
+    txtContenuMessage = addTextField(*fenetre_, {.name = "txtContenuMessage",
+                                                 .format = {.size = BodyTextSize, .color = 0xE8ECF1},
+                                                 .x = Padding,
+                                                 .multiline = true,
+                                                 .passive = true});
     barre_ = add<RectElement>("barre", Rect{}, Color{0x35C2F0, 0.8}, std::nullopt, 1, BarWidth / 2);
     barre_->setPointerTransparent(true);
     on(EventType::Swipe, [this](Event& e) { onSwipe(e); });

@@ -3,6 +3,7 @@
 #include "messaging/FittedText.h"
 #include "platform/display/RectElement.h"
 #include "platform/display/TextField.h"
+#include "shell/TextFieldOptions.h"
 
 namespace pupitre {
 
@@ -16,15 +17,13 @@ const Color FondOn{0x1F4A63, 1};
 const Color BordOn{0x35C2F0, 1};
 
 TextField* line(Element& header, const char* name, double y, double width, double size, bool bold) {
-    auto* field = header.add<TextField>(name);
-    TextFormat format;
-    format.size = size;
-    format.bold = bold;
-    field->setFormat(format);
-    field->setSize(width, size * 1.4);
-    field->setPosition(Inset, y);
-    field->setPointerTransparent(true);
-    return field;
+    return addTextField(header, {.name = name,
+                                 .format = {.size = size, .bold = bold},
+                                 .x = Inset,
+                                 .y = y,
+                                 .width = width,
+                                 .height = size * 1.4,
+                                 .passive = true});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/display/TextField.h"
 #include "remote/mcTelco.h"
 #include "shell/ScreenContext.h"
+#include "shell/TextFieldOptions.h"
 #include "shell/specificDevice.h"
 
 namespace pupitre {
@@ -71,19 +72,17 @@ void mcTelecommandes::afficheAideEdition(bool on) {
     if (Element* old = TxtAideEdition.get()) old->removeFromParent();
     TxtAideEdition = ElementRef();
     if (!on) return;
-    auto* help = addChildAt(std::make_unique<TextField>("TxtAideEdition"), 0);
-    auto* field = static_cast<TextField*>(help);
-    TextFormat format;
-    format.size = 20;
-    format.color = AideColour;
-    format.align = Align::Left;
-    field->setFormat(format);
-    field->setMultiline(true);
-    field->setSize(sd::iPosXmcKCategorie3 - 2 * AideMargin, AideHeight);
-    field->setPosition(AideMargin, AideTop);
-    field->setPointerTransparent(true);
-    field->setTextContent(app_.texts.getMsg("fTxtAideEdition"));
-    TxtAideEdition = ElementRef(field);
+    // Under everything else of the view: the editing panels open over it.
+    TxtAideEdition = ElementRef(addChildAt(makeTextField({.name = "TxtAideEdition",
+                                                          .text = app_.texts.getMsg("fTxtAideEdition"),
+                                                          .format = {.size = 20, .color = AideColour, .align = Align::Left},
+                                                          .x = AideMargin,
+                                                          .y = AideTop,
+                                                          .width = sd::iPosXmcKCategorie3 - 2 * AideMargin,
+                                                          .height = AideHeight,
+                                                          .multiline = true,
+                                                          .passive = true}),
+                                           0));
 }
 
 } // namespace pupitre

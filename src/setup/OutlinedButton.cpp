@@ -4,6 +4,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "shell/Globals.h"
+#include "shell/TextFieldOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,19 +20,21 @@ constexpr std::uint32_t NormalFill = 0x1E2733, NormalStroke = 0x5AA9FF, MarkedFi
 OutlinedButton::OutlinedButton(std::string name, std::string caption, std::function<void()> onRelease)
     : Element(std::move(name)), onRelease_(std::move(onRelease)) {
     add<RectElement>("mcCadre", Rect{0, 0, Width, Height}, Color{NormalFill}, Color{NormalStroke}, 2, 12);
-    Txt1_ = add<TextField>("Txt1", std::move(caption));
-    TextFormat format;
-    format.size = CaptionSize;
-    format.color = 0xFFFFFF;
-    format.align = Align::Center;
-    format.bold = true;
-    format.valign = VAlign::Middle; // a caption shrunk to fit stays level with the others
-    Txt1_->setFormat(format);
-    Txt1_->setSize(Width - 2 * CaptionInset, 34);
-    Txt1_->setPosition(CaptionInset, (Height - 34) / 2);
-    Txt1_->setPointerTransparent(true);
-    // A long caption ("Télécharger une copie locale") shrinks to fit rather than lose its ends.
-    Txt1_->setShrinkToFit(true);
+    // A long caption ("Télécharger une copie locale") shrinks to fit rather than lose its ends,
+    // and stays level with the others when it does.
+    Txt1_ = addTextField(*this, {.name = "Txt1",
+                                 .text = std::move(caption),
+                                 .format = {.size = CaptionSize,
+                                            .color = 0xFFFFFF,
+                                            .align = Align::Center,
+                                            .valign = VAlign::Middle,
+                                            .bold = true},
+                                 .x = CaptionInset,
+                                 .y = (Height - 34) / 2,
+                                 .width = Width - 2 * CaptionInset,
+                                 .height = 34,
+                                 .passive = true,
+                                 .shrinkToFit = true});
     on(EventType::Press, &Globals::boutonMouseDown);
     on(EventType::Release, [this](Event& e) {
         Globals::boutonMouseUp(e);

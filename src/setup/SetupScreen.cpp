@@ -3,6 +3,7 @@
 #include "platform/display/RectElement.h"
 #include "platform/display/TextField.h"
 #include "setup/OutlinedButton.h"
+#include "shell/TextFieldOptions.h"
 #include "shell/specificDevice.h"
 
 #include <algorithm>
@@ -36,15 +37,12 @@ void SetupScreen::layoutInPages(const std::vector<Element*>& buttons, double top
     const double room = specificDevice::iHeightDevice - PageBand - top + Gap;
     const int rowsPerPage = std::max(1, int(room / (OutlinedButton::Height + Gap)));
     if (!TxtPage_) {
-        TxtPage_ = add<TextField>("TxtPage");
-        TextFormat format;
-        format.size = 20;
-        format.color = 0xB8C2D0;
-        format.align = Align::Center;
-        TxtPage_->setFormat(format);
-        TxtPage_->setSize(specificDevice::iWidthDevice, 30);
-        TxtPage_->setPosition(0, specificDevice::iHeightDevice - PageBand + 17);
-        TxtPage_->setPointerTransparent(true);
+        TxtPage_ = addTextField(*this, {.name = "TxtPage",
+                                        .format = {.size = 20, .color = 0xB8C2D0, .align = Align::Center},
+                                        .y = specificDevice::iHeightDevice - PageBand + 17,
+                                        .width = specificDevice::iWidthDevice,
+                                        .height = 30,
+                                        .passive = true});
         pages_.attach(*this, *TxtPage_);
     }
     pages_.setItems(buttons, {.columns = PerRow,

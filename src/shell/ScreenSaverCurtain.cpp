@@ -3,6 +3,7 @@
 #include "platform/display/RectElement.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "shell/TextFieldOptions.h"
 
 #include <cstdio>
 
@@ -21,14 +22,13 @@ constexpr double Offsets[][2] = {{0, 0}, {1, -0.5}, {-0.5, 1}, {-1, -1}, {0.5, 0
 
 ScreenSaverCurtain::ScreenSaverCurtain(Loop& loop) : Element("mcVeille"), loop_(loop) {
     add<RectElement>("mcFond", Rect{0, 0, Stage::Width, Stage::Height}, Color{0x000000, 1});
-    clock_ = add<TextField>("TxtHeure");
-    TextFormat format;
-    format.size = ClockSize;
-    format.color = ClockColour;
-    format.align = Align::Center;
-    format.valign = VAlign::Middle;
-    clock_->setFormat(format);
-    clock_->setSize(ClockWidth, ClockHeight);
+    clock_ = addTextField(*this, {.name = "TxtHeure",
+                                  .format = {.size = ClockSize,
+                                             .color = ClockColour,
+                                             .align = Align::Center,
+                                             .valign = VAlign::Middle},
+                                  .width = ClockWidth,
+                                  .height = ClockHeight});
     setBlocksKeys(true);
     on(EventType::Release, [this](Event& event) {
         event.stopPropagation();

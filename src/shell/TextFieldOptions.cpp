@@ -11,6 +11,7 @@ std::unique_ptr<TextField> makeTextField(TextFieldOptions options) {
     field->setSize(options.width, options.height);
     field->setPosition(options.x, options.y);
     if (options.passive) field->setPointerTransparent(true);
+    if (options.shrinkToFit) field->setShrinkToFit(true);
     return field;
 }
 

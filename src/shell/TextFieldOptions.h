@@ -15,7 +15,8 @@ namespace pupitre {
 //                        .y = 320, .width = specificDevice::iWidthDevice, .height = 40});
 //
 // Size and place default to a new field's own; a passive field lets presses through to what
-// lies under it (captions over buttons, notices over a screen).
+// lies under it (captions over buttons, notices over a screen); a shrinking one draws a single
+// line too wide for it in a smaller size (captions of fixed-size buttons).
 struct TextFieldOptions {
     std::string name;
     std::string text = {};
@@ -24,6 +25,7 @@ struct TextFieldOptions {
     double width = 100, height = 20;
     bool multiline = false;
     bool passive = false;
+    bool shrinkToFit = false;
 };
 
 std::unique_ptr<display::TextField> makeTextField(TextFieldOptions options);

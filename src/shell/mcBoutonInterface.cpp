@@ -6,6 +6,7 @@
 #include "platform/display/TextField.h"
 #include "shell/ScreenContext.h"
 #include "shell/Globals.h"
+#include "shell/TextFieldOptions.h"
 #include "shell/specificDevice.h"
 
 #include <algorithm>
@@ -140,8 +141,7 @@ TextField* mcBoutonInterface::zone(int n) const { return dynamic_cast<TextField*
 
 void mcBoutonInterface::buildZone(int n) {
     if (TextField* old = zone(n)) old->removeFromParent();
-    auto* field = add<TextField>(zoneName(n), monTexte_[n - 1]);
-    field->setPointerTransparent(true);
+    addTextField(*this, {.name = zoneName(n), .text = monTexte_[n - 1], .passive = true});
     formatZone(n);
     if (selected_) texteOn(n);
 }

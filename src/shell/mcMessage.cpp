@@ -2,6 +2,7 @@
 
 #include "platform/display/RectElement.h"
 #include "platform/display/TextField.h"
+#include "shell/TextFieldOptions.h"
 #include "shell/specificDevice.h"
 
 namespace pupitre {
@@ -19,15 +20,14 @@ mcMessage::mcMessage(Loop& loop, const Fonts& fonts, GotoState gotoState)
     : Element("MessageUtilisateur"), loop_(loop), fonts_(fonts), gotoState_(std::move(gotoState)) {
     mcFond_ = add<RectElement>("mcFond", Rect{}, Color{0x000000, 0.72});
     mcFondTexte_ = add<RectElement>("mcFondTexte", Rect{}, Color{0x1C2430, 0.96});
-    TxtAction_ = add<TextField>("TxtAction");
-    TextFormat format;
-    format.size = MessageTextSize;
-    format.color = 0xFFFFFF;
-    format.align = Align::Center;
-    format.valign = VAlign::Middle; // the text in the middle of its band, whatever its lines
-    TxtAction_->setFormat(format);
-    TxtAction_->setMultiline(true);
-    TxtAction_->setPointerTransparent(true);
+    // The text stands in the middle of its band, whatever its lines.
+    TxtAction_ = addTextField(*this, {.name = "TxtAction",
+                                      .format = {.size = MessageTextSize,
+                                                 .color = 0xFFFFFF,
+                                                 .align = Align::Center,
+                                                 .valign = VAlign::Middle},
+                                      .multiline = true,
+                                      .passive = true});
     // While shown the box takes every press and release; they do nothing.
     for (auto type : {EventType::Press, EventType::Release, EventType::Swipe})
         mcFond_->on(type, [](Event& e) { e.stopPropagation(); });
@@ -42,15 +42,14 @@ Element* mcMessage::makeChoice(const char* name, bool confirming) {
     auto* button = add<Element>(name);
     button->add<RectElement>("fond", Rect{0, 0, ChoiceWidth, ChoiceHeight},
                              Color{confirming ? ConfirmColour : CancelColour, 1}, Color{ChoiceBorder, 0.8}, 1.5, 12);
-    auto* caption = button->add<TextField>("txtChoix");
-    TextFormat format;
-    format.size = ChoiceTextSize;
-    format.color = 0xFFFFFF;
-    format.align = Align::Center;
-    format.valign = VAlign::Middle;
-    caption->setFormat(format);
-    caption->setSize(ChoiceWidth, ChoiceHeight);
-    caption->setPointerTransparent(true);
+    addTextField(*button, {.name = "txtChoix",
+                           .format = {.size = ChoiceTextSize,
+                                      .color = 0xFFFFFF,
+                                      .align = Align::Center,
+                                      .valign = VAlign::Middle},
+                           .width = ChoiceWidth,
+                           .height = ChoiceHeight,
+                           .passive = true});
     button->on(EventType::Press, [button](Event& e) {
         button->setAlpha(0.5);
         e.stopPropagation();

@@ -6,6 +6,7 @@
 #include "shell/Application.h"
 #include "shell/MenuModes.h"
 #include "shell/RootViews.h"
+#include "shell/TextFieldOptions.h"
 #include "shell/mcMessage.h"
 #include "shell/specificDevice.h"
 
@@ -68,16 +69,12 @@ void mcRacine::placeStateScreen(RootState state) {
         return field.get();
     };
     auto heading = [&](const std::string& name) {
-        auto field = std::make_unique<TextField>(name);
-        TextFormat format;
-        format.size = 34;
-        format.color = 0xFFFFFF;
-        format.align = Align::Center;
-        format.bold = true;
-        field->setFormat(format);
-        field->setSize(specificDevice::iWidthDevice, 48);
-        field->setPosition(0, 56);
-        field->setPointerTransparent(true);
+        auto field = makeTextField({.name = name,
+                                    .format = {.size = 34, .color = 0xFFFFFF, .align = Align::Center, .bold = true},
+                                    .y = 56,
+                                    .width = specificDevice::iWidthDevice,
+                                    .height = 48,
+                                    .passive = true});
         return static_cast<TextField*>(addBelowMessage(std::move(field)));
     };
     if (state == RootState::ChoixLangue) place(clipLangue, ScreenKey::Language);
