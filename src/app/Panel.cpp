@@ -33,13 +33,14 @@ void Panel::hostCommand(const std::string& command, const std::string& argument)
 
 void registerPanelScreens(Application& app) {
     registerShellScreens(app);
-    registerSetupScreens(app);
-    registerRemoteScreens(app);
-    registerIRCodeScreens(app);
-    registerEditingScreens(app);
-    registerMessagingScreens(app);
-    registerMenuScreens(app);
-    registerDomoticsScreens(app);
+    ScreenMakers& screens = app.screenMakers;
+    registerSetupScreens(screens);
+    registerRemoteScreens(screens);
+    registerIRCodeScreens(screens);
+    registerEditingScreens(screens);
+    registerMessagingScreens(screens);
+    registerMenuScreens(screens);
+    registerDomoticsScreens(screens);
 }
 
 } // namespace pupitre

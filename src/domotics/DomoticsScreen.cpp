@@ -3,7 +3,6 @@
 #include "platform/DocumentFlag.h"
 #include "platform/display/TextField.h"
 #include "shell/AnswerTriage.h"
-#include "shell/Application.h"
 #include "shell/ScreenContext.h"
 #include "shell/SkinnedButton.h"
 #include "shell/TextFieldOptions.h"

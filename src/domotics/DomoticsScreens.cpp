@@ -2,13 +2,13 @@
 
 #include "domotics/mcDomotique.h"
 #include "domotics/mcFUTRONIX.h"
-#include "shell/Application.h"
+#include "shell/ScreenMakers.h"
 
 namespace pupitre {
 
-void registerDomoticsScreens(Application& app) {
-    app.screenMakers[ScreenKey::ModuleGroups] = [](Application& a) { return std::make_unique<mcDomotique>(a); };
-    app.screenMakers[ScreenKey::Scenes] = [](Application& a) { return std::make_unique<mcFUTRONIX>(a); };
+void registerDomoticsScreens(ScreenMakers& screens) {
+    screens.add<mcDomotique>(ScreenKey::ModuleGroups);
+    screens.add<mcFUTRONIX>(ScreenKey::Scenes);
 }
 
 } // namespace pupitre

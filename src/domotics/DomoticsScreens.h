@@ -2,9 +2,9 @@
 
 namespace pupitre {
 
-class Application;
+class ScreenMakers;
 
-// Registers the makers of the module-group and lighting-scene screens with the application.
-void registerDomoticsScreens(Application& app);
+// Registers the makers of the module-group and lighting-scene screens with the panel.
+void registerDomoticsScreens(ScreenMakers& screens);
 
 } // namespace pupitre

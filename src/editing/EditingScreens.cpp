@@ -1,12 +1,12 @@
 #include "editing/EditingScreens.h"
 
 #include "editing/mcActionsModif.h"
-#include "shell/Application.h"
+#include "shell/ScreenMakers.h"
 
 namespace pupitre {
 
-void registerEditingScreens(Application& app) {
-    app.screenMakers[ScreenKey::PlacementEditor] = [](Application& a) { return std::make_unique<mcActionsModif>(a); };
+void registerEditingScreens(ScreenMakers& screens) {
+    screens.add<mcActionsModif>(ScreenKey::PlacementEditor);
 }
 
 } // namespace pupitre

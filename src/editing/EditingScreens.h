@@ -2,9 +2,9 @@
 
 namespace pupitre {
 
-class Application;
+class ScreenMakers;
 
 // The on-device editing pieces the remotes make in edit mode: the placement editor.
-void registerEditingScreens(Application& app);
+void registerEditingScreens(ScreenMakers& screens);
 
 } // namespace pupitre

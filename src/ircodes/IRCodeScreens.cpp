@@ -1,12 +1,12 @@
 #include "ircodes/IRCodeScreens.h"
 
 #include "ircodes/mcGCIRDB.h"
-#include "shell/Application.h"
+#include "shell/ScreenMakers.h"
 
 namespace pupitre {
 
-void registerIRCodeScreens(Application& app) {
-    app.screenMakers[ScreenKey::IrDatabaseBrowser] = [](Application& a) { return std::make_unique<mcGCIRDB>(a); };
+void registerIRCodeScreens(ScreenMakers& screens) {
+    screens.add<mcGCIRDB>(ScreenKey::IrDatabaseBrowser);
 }
 
 } // namespace pupitre

@@ -2,9 +2,9 @@
 
 namespace pupitre {
 
-class Application;
+class ScreenMakers;
 
 // Registers the IR database browser ("mcGCIRDB"), which the learning editor opens.
-void registerIRCodeScreens(Application& app);
+void registerIRCodeScreens(ScreenMakers& screens);
 
 } // namespace pupitre

@@ -2,13 +2,13 @@
 
 #include "menus/mcSequencesAV.h"
 #include "menus/mcSequencesDOM.h"
-#include "shell/Application.h"
+#include "shell/ScreenMakers.h"
 
 namespace pupitre {
 
-void registerMenuScreens(Application& app) {
-    app.screenMakers[ScreenKey::AvMenu] = [](Application& a) { return std::make_unique<mcSequencesAV>(a); };
-    app.screenMakers[ScreenKey::DomMenu] = [](Application& a) { return std::make_unique<mcSequencesDOM>(a); };
+void registerMenuScreens(ScreenMakers& screens) {
+    screens.add<mcSequencesAV>(ScreenKey::AvMenu);
+    screens.add<mcSequencesDOM>(ScreenKey::DomMenu);
 }
 
 } // namespace pupitre

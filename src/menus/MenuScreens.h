@@ -2,9 +2,9 @@
 
 namespace pupitre {
 
-class Application;
+class ScreenMakers;
 
-// Registers the makers of the two menu bars with the application.
-void registerMenuScreens(Application& app);
+// Registers the makers of the two menu bars with the panel.
+void registerMenuScreens(ScreenMakers& screens);
 
 } // namespace pupitre

@@ -1,12 +1,12 @@
 #include "messaging/MessagingScreens.h"
 
 #include "messaging/mcMessagerie.h"
-#include "shell/Application.h"
+#include "shell/ScreenMakers.h"
 
 namespace pupitre {
 
-void registerMessagingScreens(Application& app) {
-    app.screenMakers[ScreenKey::MessageCentre] = [](Application& a) { return std::make_unique<mcMessagerie>(a); };
+void registerMessagingScreens(ScreenMakers& screens) {
+    screens.add<mcMessagerie>(ScreenKey::MessageCentre);
 }
 
 } // namespace pupitre

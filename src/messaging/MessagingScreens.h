@@ -2,9 +2,9 @@
 
 namespace pupitre {
 
-class Application;
+class ScreenMakers;
 
-// Registers the maker of the message centre ("mcMessagerie") with the application.
-void registerMessagingScreens(Application& app);
+// Registers the maker of the message centre ("mcMessagerie") with the panel.
+void registerMessagingScreens(ScreenMakers& screens);
 
 } // namespace pupitre

@@ -4,7 +4,8 @@
 #include "remote/mcInterfaceTI.h"
 #include "remote/mcTelcoUnique.h"
 #include "remote/mcTelecommandes.h"
-#include "shell/Application.h"
+#include "shell/ScreenContext.h"
+#include "shell/ScreenMakers.h"
 #include "shell/SkinnedButton.h"
 
 namespace pupitre {
@@ -12,9 +13,9 @@ namespace pupitre {
 namespace {
 
 // A skinned element of the root without caption: the top banner, the logo.
-Application::ScreenMaker skinned(const char* skin) {
-    return [skin](Application& app) {
-        auto element = std::make_unique<mcBoutonInterface>(app);
+ScreenMakers::Maker skinned(const char* skin) {
+    return [skin](ScreenContext& context) {
+        auto element = std::make_unique<mcBoutonInterface>(context);
         element->chargeSkin(skin);
         return element;
     };
@@ -22,19 +23,19 @@ Application::ScreenMaker skinned(const char* skin) {
 
 } // namespace
 
-void registerRemoteScreens(Application& app) {
-    app.screenMakers[ScreenKey::Home] = [](Application& a) { return std::make_unique<mcAccueil>(a); };
-    app.screenMakers[ScreenKey::SingleRemote] = [](Application& a) { return std::make_unique<mcTelcoUnique>(a); };
-    app.screenMakers[ScreenKey::MultiRemote] = [](Application& a) { return std::make_unique<mcTelecommandes>(a); };
-    app.screenMakers[ScreenKey::IndividualRemote] = [](Application& a) { return std::make_unique<mcInterfaceTI>(a); };
-    app.screenMakers[ScreenKey::Banner] = skinned("mcFondBandeauH");
-    app.screenMakers[ScreenKey::Logo] = skinned("mcLogoQOR");
+void registerRemoteScreens(ScreenMakers& screens) {
+    screens.add<mcAccueil>(ScreenKey::Home);
+    screens.add<mcTelcoUnique>(ScreenKey::SingleRemote);
+    screens.add<mcTelecommandes>(ScreenKey::MultiRemote);
+    screens.add<mcInterfaceTI>(ScreenKey::IndividualRemote);
+    screens.add(ScreenKey::Banner, skinned("mcFondBandeauH"));
+    screens.add(ScreenKey::Logo, skinned("mcLogoQOR"));
     // The home button; the root makes its release return home.
-    app.screenMakers[ScreenKey::HomeButton] = [](Application& a) {
-        auto button = std::make_unique<SkinnedButton>(a);
-        button->chargeSkin("mcBtnAccueil", {.captions = {a.globals.getMsg("fTxtAccueil")}});
+    screens.add(ScreenKey::HomeButton, [](ScreenContext& context) {
+        auto button = std::make_unique<SkinnedButton>(context);
+        button->chargeSkin("mcBtnAccueil", {.captions = {context.texts.getMsg("fTxtAccueil")}});
         return button;
-    };
+    });
 }
 
 } // namespace pupitre

@@ -2,9 +2,9 @@
 
 namespace pupitre {
 
-class Application;
+class ScreenMakers;
 
-// Registers the makers of the home screen and the remote views with the application.
-void registerRemoteScreens(Application& app);
+// Registers the makers of the home screen and the remote views with the panel.
+void registerRemoteScreens(ScreenMakers& screens);
 
 } // namespace pupitre

@@ -6,26 +6,17 @@
 #include "setup/mcConnexion.h"
 #include "setup/mcLangue.h"
 #include "setup/mcMode.h"
-#include "shell/Application.h"
+#include "shell/ScreenMakers.h"
 
 namespace pupitre {
 
-namespace {
-
-template <class Screen>
-Application::ScreenMaker maker() {
-    return [](Application& app) { return std::make_unique<Screen>(app); };
-}
-
-} // namespace
-
-void registerSetupScreens(Application& app) {
-    app.screenMakers[ScreenKey::Language] = maker<mcLangue>();
-    app.screenMakers[ScreenKey::SignIn] = maker<mcConnexion>();
-    app.screenMakers[ScreenKey::TerminalChoice] = maker<mcChoixTerminal>();
-    app.screenMakers[ScreenKey::Download] = maker<mcChargement>();
-    app.screenMakers[ScreenKey::Mode] = maker<mcMode>();
-    app.screenMakers[ScreenKey::RoomChoice] = maker<mcChoixSalle>();
+void registerSetupScreens(ScreenMakers& screens) {
+    screens.add<mcLangue>(ScreenKey::Language);
+    screens.add<mcConnexion>(ScreenKey::SignIn);
+    screens.add<mcChoixTerminal>(ScreenKey::TerminalChoice);
+    screens.add<mcChargement>(ScreenKey::Download);
+    screens.add<mcMode>(ScreenKey::Mode);
+    screens.add<mcChoixSalle>(ScreenKey::RoomChoice);
 }
 
 } // namespace pupitre

@@ -2,10 +2,10 @@
 
 namespace pupitre {
 
-class Application;
+class ScreenMakers;
 
 // Registers the makers of the set-up screens (language, sign-in, terminal, download, mode and
-// room choice) with the application.
-void registerSetupScreens(Application& app);
+// room choice) with the panel.
+void registerSetupScreens(ScreenMakers& screens);
 
 } // namespace pupitre

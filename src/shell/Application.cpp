@@ -3,9 +3,10 @@
 #include "service/StagedCopy.h"
 
 #include "engine/Emetteur.h"
-#include "shell/PlaceholderScreen.h"
 #include "shell/mcMessage.h"
 #include "shell/mcRacine.h"
+
+#include <cstdio>
 
 namespace pupitre {
 
@@ -32,9 +33,10 @@ Application::Application(Platform& platform, ApplicationSettings settings)
                .failureNotice = failureNotice,
                .screenSaver = screenSaver,
                .makeScreen = [this](ScreenKey key) { return makeScreen(key); },
-               .hasScreen = [this](ScreenKey key) { return screenMakers.count(key) != 0; },
+               .hasScreen = [this](ScreenKey key) { return screenMakers.has(key); },
                .applyProfileAddresses = [this](const ProfileAddresses& a) { applyProfileAddresses(a); }} {
     presses.attach(emetteur);
+    screenMakers.onMissing = [this](ScreenKey key) { screenMissing(key); };
     globals.setSiteURL("");
     emetteur.onFailed = [this](const EngineFailure& failure) { failureNotice.failed(failure); };
     emetteur.onStateMemoryCleared = [this](bool) { failureNotice.say(globals.getMsg("MsgEtatsOublies")); };
@@ -49,19 +51,17 @@ Application::~Application() {
     stage.removeAllChildren();
 }
 
-std::unique_ptr<display::Element> Application::makeScreen(ScreenKey key) {
-    auto maker = screenMakers.find(key);
-    if (maker != screenMakers.end() && maker->second) return maker->second(*this);
-    return std::make_unique<PlaceholderScreen>(std::string(screenName(key)));
-}
+std::unique_ptr<display::Element> Application::makeScreen(ScreenKey key) { return screenMakers.make(key, context_); }
 
-std::vector<ScreenKey> Application::unregisteredScreens() const {
-    std::vector<ScreenKey> missing;
-    for (ScreenKey key : allScreenKeys()) {
-        auto maker = screenMakers.find(key);
-        if (maker == screenMakers.end() || !maker->second) missing.push_back(key);
-    }
-    return missing;
+// A build that lacks a screen: the user keeps the screen they are on and is told, the log keeps
+// which one.
+void Application::screenMissing(ScreenKey key) {
+    std::string name(screenName(key));
+    std::string line = "screens: no screen registered for " + name;
+    std::fprintf(stderr, "pupitre: %s\n", line.c_str());
+    globals.ecritureLogs(line);
+    std::string text = globals.getMsg("MsgEcranAbsent");
+    if (messages.attached()) messages->afficherMessage(text.empty() ? name : text);
 }
 
 void Application::start() {

@@ -13,10 +13,10 @@
 #include "shell/PressPort.h"
 #include "shell/ScreenContext.h"
 #include "shell/ScreenKey.h"
+#include "shell/ScreenMakers.h"
 #include "shell/ScreenSaver.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,13 +27,11 @@ class Emetteur;
 class mcRacine;
 
 // The one application object: it owns the shared holders (`globals`, `emetteur`), the stage and
-// the root screen; the shell's own parts use it, and every screen is handed its narrow context. It knows no screen itself: the panel's
-// composition root (app/Panel) fills `screenMakers`. Every test builds a fresh one on the test
-// platform.
+// the root screen; the shell's own parts use it, and every screen is handed its narrow context.
+// It knows no screen itself: the panel's composition root (app/Panel) has each folder fill
+// `screenMakers`. Every test builds a fresh one on the test platform.
 class Application {
 public:
-    using ScreenMaker = std::function<std::unique_ptr<display::Element>(Application&)>;
-
     Application(Platform& platform, ApplicationSettings settings = {});
     virtual ~Application();
 
@@ -54,12 +52,13 @@ public:
     Navigation navigation;
     MessageBox messages;
 
-    // How each screen is made, by its key; each folder registers its own. A key without a maker
-    // gives a placeholder, which only tests may rely on: the panel registers every key (a test
-    // checks it), and unregisteredScreens() names the keys still missing.
-    std::map<ScreenKey, ScreenMaker> screenMakers;
+    // How each screen is made, by its key; each folder registers its own. The panel registers
+    // every key (a test checks it); an open of a key without a maker is refused, written to the
+    // log and said on screen.
+    ScreenMakers screenMakers;
+    // The screen of a key, or nothing when it has no maker.
     std::unique_ptr<display::Element> makeScreen(ScreenKey key);
-    std::vector<ScreenKey> unregisteredScreens() const;
+    std::vector<ScreenKey> unregisteredScreens() const { return screenMakers.missing(); }
 
     // How the terminal's PIN is checked (set by the composition root); without it no PIN is
     // ever right.
@@ -77,6 +76,8 @@ public:
     operator ScreenContext&() { return context_; }
 
 private:
+    void screenMissing(ScreenKey key);
+
     ScreenContext context_;
 };
 

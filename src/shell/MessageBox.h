@@ -9,6 +9,7 @@ class mcMessage;
 class MessageBox {
 public:
     void attach(mcMessage& box) { box_ = &box; }
+    bool attached() const { return box_ != nullptr; }
     mcMessage* operator->() const { return box_; }
     mcMessage& operator*() const { return *box_; }
 

@@ -6,7 +6,7 @@
 namespace pupitre {
 
 void registerShellScreens(Application& app) {
-    app.screenMakers[ScreenKey::MessageTimer] = [](Application& a) { return std::make_unique<mcTimerMessage>(a); };
+    app.screenMakers.add(ScreenKey::MessageTimer, [&app](ScreenContext&) { return std::make_unique<mcTimerMessage>(app); });
 }
 
 } // namespace pupitre

@@ -4,8 +4,8 @@ namespace pupitre {
 
 class Application;
 
-// Registers the makers of the shell's own screens (the status bar, `clipTimerMessages`) with
-// the application.
+// Registers the makers of the shell's own screens (the status bar, `clipTimerMessages`), which
+// are made from the application itself.
 void registerShellScreens(Application& app);
 
 } // namespace pupitre

@@ -64,8 +64,10 @@ void mcRacine::placeStateScreen(RootState state) {
             (*heading)->removeFromParent();
             *heading = nullptr;
         }
+    // A screen the build lacks leaves its state without one: the user was told.
     auto place = [&](ElementRef& field, ScreenKey key) {
-        field = ElementRef(addBelowMessage(app_.makeScreen(key)));
+        std::unique_ptr<Element> screen = app_.makeScreen(key);
+        field = ElementRef(screen ? addBelowMessage(std::move(screen)) : nullptr);
         return field.get();
     };
     auto heading = [&](const std::string& name) {
@@ -79,13 +81,13 @@ void mcRacine::placeStateScreen(RootState state) {
     };
     if (state == RootState::ChoixLangue) place(clipLangue, ScreenKey::Language);
     else if (state == RootState::Connexion) {
-        place(clipConnexion, ScreenKey::SignIn)->setVisible(false);
+        if (Element* screen = place(clipConnexion, ScreenKey::SignIn)) screen->setVisible(false);
         signIn = TypedView<SignInView>(clipConnexion.get());
     } else if (state == RootState::ChoixTerminal) {
         place(clipChoixTerminal, ScreenKey::TerminalChoice);
         TxtChoixTerminal = heading("TxtChoixTerminal");
     } else if (state == RootState::ChargementProfil || state == RootState::ChargementBDD) {
-        place(clipChargement, ScreenKey::Download)->setVisible(false);
+        if (Element* screen = place(clipChargement, ScreenKey::Download)) screen->setVisible(false);
         download = TypedView<DownloadView>(clipChargement.get());
     } else if (state == RootState::ChoixMode) place(clipMode, ScreenKey::Mode);
     else if (state == RootState::ChoixSalle) {
@@ -95,7 +97,10 @@ void mcRacine::placeStateScreen(RootState state) {
 }
 
 Element* mcRacine::createTopLevel(ElementRef& field, ScreenKey key, double x, double y, bool hidden) {
-    Element* e = addBelowMessage(app_.makeScreen(key));
+    std::unique_ptr<Element> screen = app_.makeScreen(key);
+    field = ElementRef();
+    if (!screen) return nullptr;
+    Element* e = addBelowMessage(std::move(screen));
     e->setPosition(x, y);
     if (hidden) e->setVisible(false);
     field = ElementRef(e);
@@ -345,8 +350,8 @@ void mcRacine::affichageModules() {
 void mcRacine::afficherBoutonAccueil(bool visible) {
     using sd = specificDevice;
     if (!mcBtnAccueil && visible) {
-        Element* button = createTopLevel(mcBtnAccueil, ScreenKey::HomeButton, sd::iPosXBtnAccueil, sd::iPosYBtnAccueil);
-        button->on(EventType::Release, [this](Event&) { gotoAccueil(); });
+        if (Element* button = createTopLevel(mcBtnAccueil, ScreenKey::HomeButton, sd::iPosXBtnAccueil, sd::iPosYBtnAccueil))
+            button->on(EventType::Release, [this](Event&) { gotoAccueil(); });
     } else if (Element* button = mcBtnAccueil.get()) {
         button->setVisible(visible);
     }

@@ -184,8 +184,10 @@ void mcTimerMessage::setCompteur(const std::string& text) {
 void mcTimerMessage::ouvrirMessagerie() {
     if (txtCompteurMessage->textContent().empty() || messagerie) return;
     mcRacine& root = *app_.root;
+    std::unique_ptr<Element> screen = app_.makeScreen(ScreenKey::MessageCentre);
+    if (!screen) return;
     // Above every screen, beneath the message box, which stays on top whenever it shows.
-    Element* centre = root.addBelowMessage(app_.makeScreen(ScreenKey::MessageCentre));
+    Element* centre = root.addBelowMessage(std::move(screen));
     centre->setPosition(0, 0);
     messagerie = ElementRef(centre);
     centre->on(EventType::Removed, alive_.wrap([this, centre](Event& e) {

@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         RemoteTest::SetUp();
         // The status bar's polls and idle return home stay out of these tests too.
-        for (ScreenKey screen : {ScreenKey::SingleRemote, ScreenKey::MessageTimer}) app.screenMakers.erase(screen);
+        for (ScreenKey screen : {ScreenKey::SingleRemote, ScreenKey::MessageTimer}) app.screenMakers.standIn(screen);
         std::string extra;
         for (const SkinEntry& e : menuSkin()) {
             platform.storageImpl.write(std::string("img/skins/") + e.name + ".png", FakePictures::encode(e.width, e.height));

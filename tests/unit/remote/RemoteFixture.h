@@ -94,7 +94,7 @@ protected:
         g.setSiteURL("http://svc/app/");
         // The menu bars' own requests would mix with the screen's under test; their tests add them.
         if (!withMenuBars())
-            for (ScreenKey bar : {ScreenKey::AvMenu, ScreenKey::DomMenu}) app.screenMakers.erase(bar);
+            for (ScreenKey bar : {ScreenKey::AvMenu, ScreenKey::DomMenu}) app.screenMakers.standIn(bar);
         app.start();
         platform.loopImpl.runPending();
     }

@@ -49,12 +49,12 @@ protected:
     void SetUp() override {
         // The root alone: the set-up screens are placeholders or recorders here.
         for (ScreenKey key : {ScreenKey::Language, ScreenKey::TerminalChoice, ScreenKey::Mode, ScreenKey::RoomChoice})
-            app.screenMakers.erase(key);
+            app.screenMakers.standIn(key);
         for (ScreenKey key : {ScreenKey::SignIn, ScreenKey::Download, ScreenKey::SingleRemote, ScreenKey::AvMenu,
                               ScreenKey::MessageTimer, ScreenKey::DomMenu, ScreenKey::Home, ScreenKey::MultiRemote})
-            app.screenMakers[key] = [this, key](Application&) {
+            app.screenMakers.add(key, [this, key](ScreenContext&) {
                 return std::make_unique<RecordingScreen>(std::string(screenName(key)), log);
-            };
+            });
     }
     void storeStartFiles(bool withRooms) {
         auto& s = platform.storageImpl;
@@ -256,7 +256,7 @@ TEST_F(Root, SkinDownloadKeepsPicturesWhenTheVersionIsUnchanged) {
                    Case{nullptr, "1", false, true}}) {
         test::TestPlatform p;
         Panel a{p, ApplicationSettings{"http://service/app/"}};
-        a.screenMakers[ScreenKey::Download] = [this](Application&) { return std::make_unique<RecordingScreen>("clipChargement", log); };
+        a.screenMakers.add(ScreenKey::Download, [this](ScreenContext&) { return std::make_unique<RecordingScreen>("clipChargement", log); });
         if (c.heldVersion) {
             a.globals.setSkinXML(std::make_shared<pugi::xml_document>());
             a.globals.skinXML()->load_string((std::string("<Skin><Version>") + c.heldVersion + "</Version></Skin>").c_str());
