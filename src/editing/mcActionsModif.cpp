@@ -242,23 +242,26 @@ void mcActionsModif::afficheConfigurateur() {
     auto* dialog = add<mcConfigurateur>(app_, *this);
     Point at = globalToLocal({ConfiguratorX, ConfiguratorY});
     dialog->setPosition(at.x, at.y);
-    mcConfigurator = ElementRef(dialog);
+    watchDialog(*dialog);
     dialog->afficher();
     if (Parent) Parent->gestionActivation();
 }
 
 void mcActionsModif::fermerConfigurateur() {
-    Element* dialog = mcConfigurator.get();
+    if (Element* dialog = mcConfigurator.get()) app_.navigation.close(*dialog);
+    else if (Parent) Parent->gestionActivation();
+}
+
+// The open dialog, until it closes, by its own Close or by this editor.
+void mcActionsModif::watchDialog(Element& dialog) {
+    mcConfigurator = ElementRef(&dialog);
+    Navigation::whenClosed(dialog, alive_.wrap([this, &dialog] { dialogClosed(dialog); }));
+}
+
+void mcActionsModif::dialogClosed(Element& dialog) {
     mcConfigurator = ElementRef();
-    if (dialog) {
-        // The dialog's button that asked is still dispatching its release: it goes afterwards.
-        dialog->setVisible(false);
-        app_.platform.loop().post([gone = ElementRef(dialog)] {
-            if (Element* d = gone.get()) d->removeFromParent();
-        });
-        // A learning still under way ends now, not when its timer runs out.
-        if (auto* learning = dynamic_cast<mcApprentissage*>(dialog)) learning->termineApprentissage();
-    }
+    // A learning still under way ends now, not when its timer runs out.
+    if (auto* learning = dynamic_cast<mcApprentissage*>(&dialog)) learning->termineApprentissage();
     if (Parent) Parent->gestionActivation();
 }
 
@@ -350,7 +353,7 @@ void mcActionsModif::apprentissage() {
                                         });
     Point at = globalToLocal({ConfiguratorX, ConfiguratorY});
     dialog->setPosition(at.x, at.y);
-    mcConfigurator = ElementRef(dialog);
+    watchDialog(*dialog);
     dialog->afficher();
     Parent->gestionActivation();
 }

@@ -45,13 +45,15 @@ public:
 
     // ParentConfigurateur and ParentApprentissage.
     void placerAction(pugi::xml_node action, const std::string& KMateriel) override;
-    void fermerConfigurateur() override;
     int pageCourante() const override;
     std::string categorieTelco() const override;
     bool celluleVideSelectionnee() const override;
     void gestionActivation() override;
 
     void afficheConfigurateur();
+    // Closes the open dialog, the configurator or the learning editor; the dialogs' own Close
+    // ends them the same way.
+    void fermerConfigurateur();
     void deplacerAction(CelluleEdition& target);
     // A stored code goes into the page document's action, so the next press sends it.
     static void memoriseApprentissage(const XmlDocument& page, int Page, long Kctn, const std::string& code);
@@ -79,6 +81,8 @@ public:
     static std::string ligneInformation(const std::string& LCtgr, pugi::xml_node action);
 
 private:
+    void watchDialog(display::Element& dialog);
+    void dialogClosed(display::Element& dialog);
     CelluleEdition* creeCellule(pugi::xml_node point);
     void selectionne(CelluleEdition* cell, mcAction::Etat state);
     void relacheSelection();

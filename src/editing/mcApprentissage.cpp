@@ -378,15 +378,9 @@ void mcApprentissage::ouvrirGCIRDB() {
     view->ouvrir(*this, alive_.wrap([this](const PopupEvent& event) { fermetureGCIRDB(event); }));
 }
 
+// Whatever the result, a copied code is already in the field; the browser closes itself.
 void mcApprentissage::fermetureGCIRDB(const PopupEvent&) {
-    // Whatever the result, a copied code is already in the field. The browser goes once the
-    // event that announced its close is over.
-    if (Element* browser = browser_.get()) {
-        browser_ = ElementRef();
-        app_.platform.loop().post([gone = ElementRef(browser)] {
-            if (Element* b = gone.get()) b->removeFromParent();
-        });
-    }
+    browser_ = ElementRef();
     BtnGCIRDB->setAlpha(1);
     gestionActivation();
 }
@@ -407,7 +401,7 @@ void mcApprentissage::fermer() {
 
 void mcApprentissage::fermerSansDemander() {
     termineApprentissage();
-    Parent.fermerConfigurateur();
+    app_.navigation.close(*this);
 }
 
 } // namespace pupitre

@@ -26,8 +26,6 @@ class RectElement;
 class ParentApprentissage {
 public:
     virtual ~ParentApprentissage() = default;
-    // Removes the learning editor (its Fermer).
-    virtual void fermerConfigurateur() = 0;
     virtual void gestionActivation() = 0;
 };
 

@@ -307,6 +307,6 @@ void mcConfigurateur::placerAction() {
     Parent.placerAction(monAction, KMateriel);
 }
 
-void mcConfigurateur::fermerConfigurateur() { Parent.fermerConfigurateur(); }
+void mcConfigurateur::fermerConfigurateur() { app_.navigation.close(*this); }
 
 } // namespace pupitre

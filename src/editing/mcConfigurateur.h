@@ -27,7 +27,6 @@ public:
     virtual ~ParentConfigurateur() = default;
     // Place: the chosen `Action` into the selected empty cell, for the equipment.
     virtual void placerAction(pugi::xml_node action, const std::string& KMateriel) = 0;
-    virtual void fermerConfigurateur() = 0;
     // The page the remote shows (from 0) and the remote's category.
     virtual int pageCourante() const = 0;
     virtual std::string categorieTelco() const = 0;
@@ -59,6 +58,7 @@ public:
     void razApercu();
     void gestionActivation();
     void placerAction();
+    // Its Close: the dialog closes itself; the placement editor watches for that.
     void fermerConfigurateur();
 
     int etape = 0;

@@ -139,13 +139,14 @@ void mcGCIRDB::copier() {
     if (!alive.expired()) fermer("CodeIRCopied");
 }
 
+// The opener is told first, while the browser still shows; then the browser goes.
 void mcGCIRDB::fermer(const char* result) {
     if (closed_) return;
     closed_ = true;
-    // The opener removes the browser from this call: it is the last thing done here.
+    auto alive = alive_.token();
     PopupListener onClose = onClose_;
     if (onClose) onClose(PopupEvent(PopupEvent::POPUP_CLOSE, result));
-    else removeFromParent();
+    if (!alive.expired()) app_.navigation.close(*this);
 }
 
 } // namespace pupitre

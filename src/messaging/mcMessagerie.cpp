@@ -81,7 +81,7 @@ void mcMessagerie::supprimerMessage() {
 }
 
 // The centre goes; whoever opened it watches for that.
-void mcMessagerie::fermerMessagerie() { removeFromParent(); }
+void mcMessagerie::fermerMessagerie() { app_.navigation.close(*this); }
 
 void mcMessagerie::BoutonUpOutSide() {
     BtnSupprimer->setAlpha(1);

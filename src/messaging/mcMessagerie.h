@@ -23,6 +23,7 @@ public:
 
     void activationObjet();
     void supprimerMessage();
+    // Its Close: the centre closes itself; the status bar watches for that.
     void fermerMessagerie();
     void BoutonUpOutSide();
 

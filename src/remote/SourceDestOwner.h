@@ -8,8 +8,6 @@ public:
     virtual ~SourceDestOwner() = default;
     // Hides the view, the dialog with it.
     virtual void masquer() = 0;
-    // Removes the dialog.
-    virtual void fermerConfigurateur() = 0;
     // Shows the view again without the dialog: the activity of the choice could not be loaded.
     virtual void retourTelco() = 0;
 };

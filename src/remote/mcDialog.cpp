@@ -101,6 +101,6 @@ void mcDialog::quitterConfigurateur() {
     });
 }
 
-void mcDialog::fermerConfigurateur() { Parent.fermerConfigurateur(); }
+void mcDialog::fermerConfigurateur() { app_.navigation.close(*this); }
 
 } // namespace pupitre

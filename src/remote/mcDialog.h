@@ -31,6 +31,7 @@ public:
     void sourceSelect(mcBoutonInterface& entry);
     void destSelect(mcBoutonInterface& entry);
     void quitterConfigurateur();
+    // Its Close: the dialog closes itself; the view that opened it watches for that.
     void fermerConfigurateur();
 
     XmlDocument lvSrcDest; // a copy of the group: its entries are the children

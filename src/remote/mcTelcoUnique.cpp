@@ -281,10 +281,12 @@ void mcTelcoUnique::openDialog(pugi::xml_node group, const std::string& kind) {
     d->afficheFond();
     bringToFront(d);
     mcSrcDestDialog = ElementRef(d);
+    // The dialog's Close ends it.
+    Navigation::whenClosed(*d, [this] { mcSrcDestDialog = ElementRef(); });
 }
 
 void mcTelcoUnique::fermerConfigurateur() {
-    if (Element* d = mcSrcDestDialog.get()) d->removeFromParent();
+    if (Element* d = mcSrcDestDialog.get()) app_.navigation.close(*d);
     mcSrcDestDialog = ElementRef();
 }
 

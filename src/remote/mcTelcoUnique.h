@@ -55,7 +55,8 @@ public:
     void afficheDest();
     void afficheActivites() override;
     void activiteSelect(ActivityButton& button);
-    void fermerConfigurateur() override;
+    // Closes the source or destination dialog; its own Close ends it the same way.
+    void fermerConfigurateur();
     void retourTelco() override;
 
     const std::string& state() const { return state_; }

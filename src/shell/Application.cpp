@@ -47,8 +47,10 @@ Application::Application(Platform& platform, ApplicationSettings settings)
 }
 
 Application::~Application() {
-    // The screens go before the holders they use.
+    // The screens go before the holders they use, the ones closed on this turn too.
+    navigation.dropClosed();
     stage.removeAllChildren();
+    navigation.dropClosed();
 }
 
 std::unique_ptr<display::Element> Application::makeScreen(ScreenKey key) { return screenMakers.make(key, context_); }

@@ -49,7 +49,7 @@ public:
     ServiceRequests requests;
     mcRacine* root = nullptr;
     // What screens ask of the root: the front screen and the steps, and the message box.
-    Navigation navigation;
+    Navigation navigation{platform.loop()};
     MessageBox messages;
 
     // How each screen is made, by its key; each folder registers its own. The panel registers

@@ -33,6 +33,28 @@ void Navigation::annulerConnexion() {
     if (root_) root_->annulerConnexion();
 }
 
+void Navigation::close(Element& screen) {
+    Element* parent = screen.parent();
+    if (!parent) return;
+    std::unique_ptr<Element> held = parent->removeChild(&screen);
+    if (!held) return;
+    closed_.push_back(std::move(held));
+    if (closed_.size() == 1) loop_.post(alive_.wrap([this] { dropClosed(); }));
+}
+
+void Navigation::whenClosed(Element& screen, std::function<void()> closed) {
+    screen.on(EventType::Removed, [&screen, closed = std::move(closed)](Event& e) {
+        if (e.target == &screen) closed();
+    });
+}
+
+void Navigation::dropClosed() {
+    std::vector<std::unique_ptr<Element>> gone;
+    gone.swap(closed_);
+    // A screen destroyed here may close another: that one goes on the next turn.
+    gone.clear();
+}
+
 bool Navigation::isRootLayer(const Element* element) const { return element && element == root_; }
 
 void Navigation::hideFront() {

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "platform/Alive.h"
+#include "platform/Loop.h"
 #include "platform/display/Element.h"
 #include "shell/FrontScreen.h"
 #include "shell/RootState.h"
 #include "shell/RootViews.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
-
 #include <string>
+#include <vector>
 
 namespace pupitre {
 
@@ -16,10 +20,28 @@ class mcRacine;
 // The one place that changes the front screen (`ModuleCourant`), the one it replaced
 // (`ModuleOrigine`) and its kind (`TypeEcran`), and what screens may ask of the root: its
 // steps, the way home, the home button, and the top-level screens other screens talk to. The
-// root is attached once it is built; before that the top-level screens read as absent.
+// root is attached once it is built; before that the top-level screens read as absent. It is
+// also the one way a screen leaves the display.
 class Navigation {
 public:
+    explicit Navigation(Loop& loop) : loop_(loop) {}
+    Navigation(const Navigation&) = delete;
+    Navigation& operator=(const Navigation&) = delete;
+
     void attach(mcRacine& root) { root_ = &root; }
+
+    // The one way a screen leaves the display, whether it ends itself (its Close) or the screen
+    // that opened it ends it: it is taken off the tree at once, so that no path, press or paint
+    // finds it and its opener is told now, and destroyed on the next turn of the loop, once the
+    // code that asked (often a handler of the screen's own) has returned. A screen already off
+    // the tree is left alone.
+    void close(display::Element& screen);
+    // What the opener of a screen does when the screen is taken off the tree, by whomever. The
+    // opener wraps `closed` in its own Alive: the screen may outlive it.
+    static void whenClosed(display::Element& screen, std::function<void()> closed);
+    // Destroys at once the screens closed and not yet destroyed: the application's end, before
+    // the roles they use go.
+    void dropClosed();
 
     // The root's steps.
     void gotoEtat(RootState state);
@@ -69,9 +91,12 @@ public:
     DomRoomChangeView* domRoomChange() const;
 
 private:
+    Loop& loop_;
+    std::vector<std::unique_ptr<display::Element>> closed_;
     mcRacine* root_ = nullptr;
     display::ElementRef ModuleCourant_, ModuleOrigine_;
     std::string TypeEcran_;
+    Alive alive_;
 };
 
 } // namespace pupitre

@@ -190,9 +190,7 @@ void mcTimerMessage::ouvrirMessagerie() {
     Element* centre = root.addBelowMessage(std::move(screen));
     centre->setPosition(0, 0);
     messagerie = ElementRef(centre);
-    centre->on(EventType::Removed, alive_.wrap([this, centre](Event& e) {
-        if (e.target == centre) messagerieFermee();
-    }));
+    Navigation::whenClosed(*centre, alive_.wrap([this] { messagerieFermee(); }));
     setIntervalTimer(app_.settings.messageCentreTickMs);
 }
 
@@ -203,7 +201,7 @@ void mcTimerMessage::messagerieFermee() {
 }
 
 void mcTimerMessage::closeMessagerie() {
-    if (Element* centre = messagerie.get()) centre->removeFromParent();
+    if (Element* centre = messagerie.get()) app_.navigation.close(*centre);
 }
 
 } // namespace pupitre

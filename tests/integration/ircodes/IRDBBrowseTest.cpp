@@ -182,7 +182,6 @@ TEST_F(IRDBBrowse, ARefusedSignInIsToldAndTheNextOpeningTriesAgain) {
 // code, cleaned of its "sendir" prefix, into the editor's command field.
 class StubPlacementEditor : public ParentApprentissage {
 public:
-    void fermerConfigurateur() override {}
     void gestionActivation() override {}
 };
 

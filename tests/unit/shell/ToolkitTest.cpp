@@ -163,3 +163,37 @@ TEST_F(Toolkit, ASkinnedButtonDimsOnPressThenUndimsAndActs) {
     finger.tap(display::Point{200, 130});
     EXPECT_EQ(app.stage.numChildren(), 2u) << "the root and the backdrop remain";
 }
+
+// A screen closed from its own Close button leaves the tree at once, its opener is told then,
+// and it is destroyed on the next turn, once the handler that asked has returned.
+TEST_F(Toolkit, AClosedScreenLeavesAtOnceAndIsDestroyedOnTheNextTurn) {
+    auto* opener = app.stage.add<display::Element>("opener");
+    auto* screen = opener->add<display::Element>("dialog");
+    display::ElementRef ref(screen);
+    int told = 0;
+    Navigation::whenClosed(*screen, [&] { ++told; });
+    auto* close = addButton(app, *screen, {.name = "BtnFermer", .skin = "mcBtnConfigurer", .tap = [&] {
+        app.navigation.close(*screen);
+        EXPECT_EQ(opener->getChildByName("dialog"), nullptr) << "off the tree at once";
+        EXPECT_EQ(told, 1) << "the opener is told at the close";
+        EXPECT_TRUE(ref) << "still alive while its own handler runs";
+        app.navigation.close(*screen);
+    }});
+    close->add<display::RectElement>("face", display::Rect{100, 100, 200, 60}, display::Color{0xFFFFFF});
+    Gestures(app.stage).tap(display::Point{200, 130});
+    EXPECT_EQ(told, 1) << "a second close does nothing";
+    EXPECT_TRUE(ref);
+    platform.loopImpl.runPending();
+    EXPECT_FALSE(ref) << "destroyed on the next turn";
+
+    // Screens closed on the application's last turn go before the roles they use.
+    {
+        test::TestPlatform other;
+        auto last = std::make_unique<Application>(other, ApplicationSettings{"http://svc/app/"});
+        auto* held = last->stage.add<display::Element>("dialog");
+        display::ElementRef heldRef(held);
+        last->navigation.close(*held);
+        last.reset();
+        EXPECT_FALSE(heldRef);
+    }
+}
