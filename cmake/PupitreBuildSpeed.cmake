@@ -12,6 +12,22 @@ if(PUPITRE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER AND NOT DEFINED ENV{CMAKE_
   endif()
 endif()
 
+# Sources compiled in batches of eight, one compiler run each: the headers every source of a
+# target parses, and the templates they instantiate alike, are parsed and generated once per
+# batch instead of once per source (half the compile time of the test targets). A name that two
+# sources of one batch define alike is then a compile error, which keeps file-local names
+# distinct across a target.
+option(PUPITRE_UNITY "compile each target's sources in batches" ON)
+if(PUPITRE_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  # A class of one source that uses a type of that source's anonymous namespace is no fault
+  # when the source is a batch member: GCC cannot tell it from a header.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
+endif()
+
 option(PUPITRE_PCH "precompiled headers for the test targets and the simulated home" ON)
 
 # pupitre_precompile(<target> <header>...): the headers, parsed once for the whole target.

@@ -19,7 +19,7 @@ using namespace display;
 namespace {
 
 constexpr double TipHeight = 26;
-constexpr double Gap = 12;
+constexpr double StepGap = 12;
 // The painter's own inset around a text.
 constexpr double PainterInset = 2;
 constexpr double LineHeight = 28;
@@ -46,7 +46,7 @@ void mcEtapesGCIRDB::layout(double width, double height) {
     LblTip->setSize(width, TipHeight);
 
     captionWidth_ = std::max(160.0, width * 0.38);
-    double listX = captionWidth_ + Gap, listWidth = width - listX, top = TipHeight + Gap;
+    double listX = captionWidth_ + StepGap, listWidth = width - listX, top = TipHeight + StepGap;
     TxtSearchBrand = add<TextInput>("TxtSearchBrand");
     TxtSearchBrand->setSize(captionWidth_, SearchHeight);
     TxtSearchBrand->setPosition(0, top);
@@ -70,7 +70,7 @@ void mcEtapesGCIRDB::layout(double width, double height) {
     codeStyle.text = colour.empty() ? DefaultCodeColour : mcBoutonInterface::parseColour(colour);
     LblCode = add<Label>("LblCode", "", codeStyle);
     LblCode->setMultiline(true);
-    LblCode->setPosition(0, top + 3 * LineHeight + Gap);
+    LblCode->setPosition(0, top + 3 * LineHeight + StepGap);
     codeHeight_ = height - LblCode->y();
     LblCode->setSize(captionWidth_, codeHeight_);
     LblCode->setVisible(false);
@@ -297,7 +297,7 @@ void mcEtapesGCIRDB::showOnly(ListControl* shown) {
 // Each caption is a line of its own, cut at the edge of the list: the editor draws the label
 // and value inside it.
 void mcEtapesGCIRDB::showCaptions(bool brand, bool deviceType, bool model) {
-    double top = TipHeight + Gap;
+    double top = TipHeight + StepGap;
     auto line = [&](const char* name, bool shown, const char* key, const std::string& value, int row) {
         if (Element* old = getChildByName(name)) removeChild(old);
         auto* zone = add<RectElement>(name, Rect{0, 0, captionWidth_, LineHeight}, std::nullopt);

@@ -17,7 +17,7 @@ namespace {
 constexpr Color Backdrop{0x000000, 0.6};
 // The frame's size when the skin has no "mcFondDialog" entry.
 constexpr double FrameWidth = 640, FrameHeight = 480;
-constexpr double Gap = 8;
+constexpr double ButtonGap = 8;
 
 } // namespace
 
@@ -82,13 +82,13 @@ void mcGCIRDB::layout() {
                            .skin = "mcBtnConfigurer",
                            .captions = {app_.texts.getMsg("fTxtTester")},
                            .tap = [this] { tester(); },
-                           .x = right - 2 * buttonWidth - Gap,
+                           .x = right - 2 * buttonWidth - ButtonGap,
                            .y = buttonY});
 
     // The three back buttons in a row, made smaller when the frame is narrower than they are.
     double backScale = 1;
-    if (double buttons = 3 * SkinEntry::width(app_.terminal.skinXML(), "mcBtnSalle"); buttons + 2 * Gap > right - left && buttons > 0)
-        backScale = std::max(0.5, (right - left - 2 * Gap) / buttons);
+    if (double buttons = 3 * SkinEntry::width(app_.terminal.skinXML(), "mcBtnSalle"); buttons + 2 * ButtonGap > right - left && buttons > 0)
+        backScale = std::max(0.5, (right - left - 2 * ButtonGap) / buttons);
     double backWidth = SkinEntry::width(app_.terminal.skinXML(), "mcBtnSalle") * backScale;
     double backHeight = SkinEntry::height(app_.terminal.skinXML(), "mcBtnSalle") * backScale;
     auto back = [&](const char* name, const char* key, int index) {
@@ -97,7 +97,7 @@ void mcGCIRDB::layout() {
                                       .skin = "mcBtnSalle",
                                       .captions = {"< " + app_.texts.getMsg(key)},
                                       .tap = [this, state = std::string(name + 3)] { EtapesGCIRDB->gotoEtat(state); },
-                                      .x = left + index * (backWidth + Gap),
+                                      .x = left + index * (backWidth + ButtonGap),
                                       .y = top});
         b->setScale(backScale, backScale);
         return b;
@@ -106,8 +106,8 @@ void mcGCIRDB::layout() {
     BtnAppareil = back("BtnAppareil", "fLblAppareil", 1);
     BtnModele = back("BtnModele", "fLblModele", 2);
 
-    double stepsTop = top + backHeight + Gap;
-    EtapesGCIRDB = add<mcEtapesGCIRDB>(app_, *this, right - left, std::max(0.0, bottom - stepsTop - Gap));
+    double stepsTop = top + backHeight + ButtonGap;
+    EtapesGCIRDB = add<mcEtapesGCIRDB>(app_, *this, right - left, std::max(0.0, bottom - stepsTop - ButtonGap));
     EtapesGCIRDB->setPosition(left, stepsTop);
     gestionActivation();
     EtapesGCIRDB->demarrer();

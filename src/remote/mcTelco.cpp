@@ -10,6 +10,7 @@
 #include "shell/RowLayout.h"
 #include "shell/SkinnedButton.h"
 #include "shell/TextFieldOptions.h"
+#include "platform/XmlDocument.h"
 
 namespace pupitre {
 
@@ -20,11 +21,6 @@ namespace {
 constexpr double ListX = 8, ListY = 100;
 constexpr double ListTitleHeight = 26, ListTitleSize = 17;
 constexpr std::uint32_t ListTitleColour = 0xB8C0CC;
-
-std::size_t countOf(pugi::xml_node parent, const char* name) {
-    auto range = parent.children(name);
-    return std::size_t(std::distance(range.begin(), range.end()));
-}
 
 } // namespace
 
@@ -45,7 +41,7 @@ pugi::xml_node mcTelco::currentEquipment() const {
     return {};
 }
 
-std::size_t mcTelco::srcDestCount() const { return remoteNumber() == 3 ? 0 : countOf(lvSrcDest, entryName()); }
+std::size_t mcTelco::srcDestCount() const { return remoteNumber() == 3 ? 0 : childCount(lvSrcDest, entryName()); }
 
 // The equipment choice.
 
@@ -100,7 +96,7 @@ void mcTelco::afficheMateriel() {
     app_.platform.host().setGestureInput(true);
     createNavigator();
     mcBtnMateriel->setVisible(true);
-    if (countOf(lvMonMateriel->document_element(), "Mtrl") > 1)
+    if (childCount(lvMonMateriel->document_element(), "Mtrl") > 1)
         mcBtnMateriel->on(EventType::Release, [this](Event&) { afficheAutresMateriels(); });
     afficheCurMateriel();
     afficherMenu();

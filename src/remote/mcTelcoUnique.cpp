@@ -14,6 +14,7 @@
 #include "shell/mcMessage.h"
 #include "shell/mcMessage.h"
 #include "shell/specificDevice.h"
+#include "platform/XmlDocument.h"
 
 namespace pupitre {
 
@@ -21,11 +22,6 @@ using namespace display;
 using sd = specificDevice;
 
 namespace {
-
-std::size_t countOf(pugi::xml_node parent, const char* name) {
-    auto range = parent.children(name);
-    return std::size_t(std::distance(range.begin(), range.end()));
-}
 
 constexpr double NavigatorY = sd::iHeightTelco - 20;
 constexpr double LayerX = 6, LayerY = 8;
@@ -181,7 +177,7 @@ void mcTelcoUnique::afficherMenu() {
     if (app_.terminal.ActiviteAuto()) {
         // Made once for the life of the view.
         if (BtnSource) return;
-        if (countOf(lvSrc, "Source") > 1) {
+        if (childCount(lvSrc, "Source") > 1) {
             auto* b = addButton(app_, *this,
                                 {.name = "BtnSource",
                                  .skin = "mcBtnSources",
@@ -193,7 +189,7 @@ void mcTelcoUnique::afficherMenu() {
             x += b->getWidth() + 2;
         }
         if (Element* dest = BtnDest.get()) dest->setX(x); // made for an earlier activity: it follows BtnSource
-        else if (countOf(lvDest, "Destination") > 1)
+        else if (childCount(lvDest, "Destination") > 1)
             BtnDest = ElementRef(addButton(app_, *this,
                                            {.name = "BtnDest",
                                             .skin = "mcBtnDestinations",
@@ -204,7 +200,7 @@ void mcTelcoUnique::afficherMenu() {
         return;
     }
     pugi::xml_node activites = lvActivites ? lvActivites->document_element() : pugi::xml_node();
-    if (BtnActivite || countOf(activites, "Activite") <= 1 || app_.terminal.MasquerBtnActivite()) return;
+    if (BtnActivite || childCount(activites, "Activite") <= 1 || app_.terminal.MasquerBtnActivite()) return;
     auto* b = addButton(app_, *this,
                         {.name = "BtnActivite",
                          .skin = "mcBtnMenuStd",

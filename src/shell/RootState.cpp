@@ -9,7 +9,7 @@ namespace pupitre {
 namespace {
 
 // The one table between the states and their shown names.
-constexpr std::array<std::pair<RootState, std::string_view>, 12> Names = {{
+constexpr std::array<std::pair<RootState, std::string_view>, 12> StateNames = {{
     {RootState::Demarrage, "Demarrage"},
     {RootState::ChoixLangue, "ChoixLangue"},
     {RootState::Connexion, "Connexion"},
@@ -27,13 +27,13 @@ constexpr std::array<std::pair<RootState, std::string_view>, 12> Names = {{
 } // namespace
 
 std::string_view rootStateName(RootState state) {
-    for (const auto& [s, name] : Names)
+    for (const auto& [s, name] : StateNames)
         if (s == state) return name;
     return "?";
 }
 
 std::optional<RootState> rootStateFromName(std::string_view name) {
-    for (const auto& [s, n] : Names)
+    for (const auto& [s, n] : StateNames)
         if (n == name) return s;
     return std::nullopt;
 }

@@ -6,7 +6,7 @@ namespace pupitre {
 
 namespace {
 
-constexpr std::array<std::pair<ScreenKey, std::string_view>, 21> Names = {{
+constexpr std::array<std::pair<ScreenKey, std::string_view>, 21> KeyNames = {{
     {ScreenKey::Language, "clipLangue"},
     {ScreenKey::SignIn, "clipConnexion"},
     {ScreenKey::TerminalChoice, "clipChoixTerminal"},
@@ -35,14 +35,14 @@ constexpr std::array<std::pair<ScreenKey, std::string_view>, 21> Names = {{
 const std::array<ScreenKey, 21>& allScreenKeys() {
     static const std::array<ScreenKey, 21> keys = [] {
         std::array<ScreenKey, 21> all{};
-        for (std::size_t i = 0; i < Names.size(); ++i) all[i] = Names[i].first;
+        for (std::size_t i = 0; i < KeyNames.size(); ++i) all[i] = KeyNames[i].first;
         return all;
     }();
     return keys;
 }
 
 std::string_view screenName(ScreenKey key) {
-    for (const auto& [k, name] : Names)
+    for (const auto& [k, name] : KeyNames)
         if (k == key) return name;
     return "?";
 }

@@ -14,7 +14,7 @@ using namespace pupitre::test;
 
 namespace {
 
-const std::string View = "mcRacine/clipTelecommandes/";
+const std::string RemotesView = "mcRacine/clipTelecommandes/";
 const std::string Sendir = "sendir,1:1,";
 
 } // namespace
@@ -23,7 +23,7 @@ class MultiRemoteEndToEnd : public DemoHomeSession {
 protected:
     MultiRemoteEndToEnd() : DemoHomeSession("e2e-multi-remote", 87) {}
     mcTelco* remote(int n) {
-        return dynamic_cast<mcTelco*>(panel->find(View + "clipKCategorie" + std::to_string(n)));
+        return dynamic_cast<mcTelco*>(panel->find(RemotesView + "clipKCategorie" + std::to_string(n)));
     }
 };
 
@@ -33,8 +33,8 @@ TEST_F(MultiRemoteEndToEnd, EquipmentAndSourceSwitchesReachTheDevices) {
     PanelSession& p = *panel;
     ASSERT_EQ(p.setUpDemoMember("Terminal_2"), "");
     ASSERT_EQ(p.app().globals.MenuAV(), "1");
-    ASSERT_TRUE(p.waitVisible(View + "clipKCategorie1/mcActions/406", std::chrono::seconds(30)));
-    ASSERT_TRUE(p.waitVisible(View + "clipKCategorie3/mcActions/201"));
+    ASSERT_TRUE(p.waitVisible(RemotesView + "clipKCategorie1/mcActions/406", std::chrono::seconds(30)));
+    ASSERT_TRUE(p.waitVisible(RemotesView + "clipKCategorie3/mcActions/201"));
     ASSERT_TRUE(p.waitForMasterSequences());
     EXPECT_EQ(remote(1)->KMateriel, "4");
     EXPECT_EQ(remote(2)->KMateriel, "1");
@@ -43,36 +43,36 @@ TEST_F(MultiRemoteEndToEnd, EquipmentAndSourceSwitchesReachTheDevices) {
     std::size_t start = home.log().size();
 
     // The living room holds two boxes: the list offers both, the other one starts on its page 0.
-    ASSERT_TRUE(p.tap(View + "clipKCategorie1/mcBtnMateriel"));
-    ASSERT_TRUE(p.waitVisible(View + "clipKCategorie1/mcMateriels/mcAutreMateriel1"));
+    ASSERT_TRUE(p.tap(RemotesView + "clipKCategorie1/mcBtnMateriel"));
+    ASSERT_TRUE(p.waitVisible(RemotesView + "clipKCategorie1/mcMateriels/mcAutreMateriel1"));
     p.snapshot("02-liste-des-box");
-    ASSERT_TRUE(p.tap(View + "clipKCategorie1/mcMateriels/mcAutreMateriel1"));
-    ASSERT_TRUE(p.waitVisible(View + "clipKCategorie1/mcActions/1705"));
+    ASSERT_TRUE(p.tap(RemotesView + "clipKCategorie1/mcMateriels/mcAutreMateriel1"));
+    ASSERT_TRUE(p.waitVisible(RemotesView + "clipKCategorie1/mcActions/1705"));
     EXPECT_EQ(remote(1)->KMateriel, "17");
     EXPECT_EQ(remote(1)->iCurPage, 0);
     p.snapshot("03-apple-tv");
-    ASSERT_TRUE(p.tap(View + "clipKCategorie1/mcActions/1705"));
+    ASSERT_TRUE(p.tap(RemotesView + "clipKCategorie1/mcActions/1705"));
     ASSERT_TRUE(waitForReception(start, "gc-salon", Sendir + codeOf("1705") + "\r\n"));
 
     // Another source compatible with the TV: a new view for the new activity.
     // The view before the switch, watched through a reference that notices its end: the new
     // view may well be made where the old one was.
     display::ElementRef before(p.find("mcRacine/clipTelecommandes"));
-    ASSERT_TRUE(p.swipe(View + "clipKCategorie1/mcFondTelco", 0, -200));
-    ASSERT_TRUE(p.waitVisible(View + "clipKCategorie1/mcSourceDest/mcSourceDest3"));
+    ASSERT_TRUE(p.swipe(RemotesView + "clipKCategorie1/mcFondTelco", 0, -200));
+    ASSERT_TRUE(p.waitVisible(RemotesView + "clipKCategorie1/mcSourceDest/mcSourceDest3"));
     p.snapshot("04-sources");
-    ASSERT_TRUE(p.tap(View + "clipKCategorie1/mcSourceDest/mcSourceDest3"));
+    ASSERT_TRUE(p.tap(RemotesView + "clipKCategorie1/mcSourceDest/mcSourceDest3"));
     ASSERT_TRUE(p.waitFor([&] {
         auto* now = dynamic_cast<mcTelecommandes*>(p.find("mcRacine/clipTelecommandes"));
         return now && !before && remote(1) && remote(1)->KCategorie == "3";
     }));
     EXPECT_EQ(p.app().globals.KThematique(), "5");
-    ASSERT_TRUE(p.waitVisible(View + "clipKCategorie2/mcActions/103"));
-    ASSERT_TRUE(p.waitVisible(View + "clipKCategorie1/mcFondTelco"));
+    ASSERT_TRUE(p.waitVisible(RemotesView + "clipKCategorie2/mcActions/103"));
+    ASSERT_TRUE(p.waitVisible(RemotesView + "clipKCategorie1/mcFondTelco"));
     ASSERT_TRUE(p.waitForMasterSequences());
     p.snapshot("05-lecteur-blu-ray");
     std::size_t afterSwitch = home.log().size();
-    ASSERT_TRUE(p.tap(View + "clipKCategorie2/mcActions/103"));
+    ASSERT_TRUE(p.tap(RemotesView + "clipKCategorie2/mcActions/103"));
     ASSERT_TRUE(waitForReception(afterSwitch, "gc-salon", Sendir + codeOf("103") + "\r\n"));
     EXPECT_EQ(QImage(PeerProcess::built("test-output/e2e-multi-remote/03-apple-tv.png")).size(), QSize(1280, 750));
 }

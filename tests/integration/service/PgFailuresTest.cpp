@@ -208,6 +208,8 @@ TEST(ServicePgFailures, AClusterWhoseProcessIsGoneIsSweptAtTheNextStart) {
     ASSERT_GE(gone, 0);
     if (gone == 0) ::_exit(0);
     ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    // Another test process starting meanwhile would sweep the cluster before it is whole.
+    std::unique_ptr<QLockFile> noSweeps = PostgresCluster::holdSweeps();
     QString orphaned = QDir::temp().filePath(PostgresCluster::ownPrefix() + QString::number(gone) + "-swept");
     QString alive = QDir::temp().filePath(PostgresCluster::ownPrefix() + QString::number(::getpid()) + "-kept");
     ASSERT_TRUE(QDir().mkpath(orphaned) && QDir().mkpath(alive));
@@ -219,6 +221,7 @@ TEST(ServicePgFailures, AClusterWhoseProcessIsGoneIsSweptAtTheNextStart) {
     ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
     pid_t server = pid_t(pidFile.readLine().trimmed().toLong());
     ASSERT_GT(server, 0);
+    noSweeps.reset();
 
     PostgresCluster::sweepAbandonedRuns();
     EXPECT_FALSE(QFileInfo::exists(orphaned));

@@ -221,7 +221,15 @@ std::unique_ptr<PostgresCluster> PostgresCluster::attach(qint64 runner) {
 
 QString PostgresCluster::ownPrefix() { return QString("pupitre-pg-own-%1-").arg(geteuid()); }
 
+std::unique_ptr<QLockFile> PostgresCluster::holdSweeps() {
+    auto hold = std::make_unique<QLockFile>(QDir::temp().filePath(QString("pupitre-pg-sweep-%1.lock").arg(geteuid())));
+    hold->setStaleLockTime(0); // only a holder that is gone leaves it stale
+    hold->lock();
+    return hold;
+}
+
 void PostgresCluster::sweepAbandonedRuns() {
+    std::unique_ptr<QLockFile> hold = holdSweeps();
     // A run's folder ends with the ctest process's id, a cluster of a test process's own with
     // that process's id and a random part.
     const QString runPrefix = QString("pupitre-pg-run-%1-").arg(geteuid());

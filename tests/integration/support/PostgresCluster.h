@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <QLockFile>
+
 #include <memory>
 
 namespace pupitre::test {
@@ -44,6 +46,9 @@ public:
     // The clusters whose process is gone (a run's or a test process's own, killed before it
     // could stop its server): each server is stopped and its folder removed.
     static void sweepAbandonedRuns();
+    // While held, no process sweeps: a test that makes an abandoned-looking cluster on purpose
+    // holds it until the cluster is whole.
+    static std::unique_ptr<QLockFile> holdSweeps();
     // Starts the server in a folder given (which must hold nothing of another cluster).
     bool startIn(const QString& folder, QString& error);
     // A folder of this process's own clusters is named "<ownPrefix()><pid>-…".

@@ -9,7 +9,7 @@ using namespace pupitre::test;
 namespace {
 
 // Five equipment in the living room (one more than a column of the list holds), one elsewhere.
-const char* Equipment = R"(<M><Salle KSll="1">
+const char* IndividualEquipment = R"(<M><Salle KSll="1">
 <Mtrl KMtrl="5"><KMtrl>5</KMtrl><KCtgr>20</KCtgr><LCtgr>Box</LCtgr><LMrqu>Orange</LMrqu><LMtrl>TV 6</LMtrl><PltPr>28</PltPr><URL>127.0.0.1:9000</URL></Mtrl>
 <Mtrl KMtrl="6"><KMtrl>6</KMtrl><KCtgr>20</KCtgr><LCtgr>Box</LCtgr><LMrqu>Apple</LMrqu><LMtrl>TV 4K</LMtrl><PltPr>28</PltPr><URL>127.0.0.1:9000</URL></Mtrl>
 <Mtrl KMtrl="7"><KMtrl>7</KMtrl><KCtgr>30</KCtgr><LCtgr>TV</LCtgr><LMrqu>Samsung</LMrqu><LMtrl>Q80</LMtrl><PltPr>28</PltPr><URL>127.0.0.1:9000</URL></Mtrl>
@@ -23,7 +23,7 @@ class IndividualRemote : public EquipmentRemoteTest {
 protected:
     void SetUp() override {
         RemoteTest::SetUp();
-        setUpHome("3", Equipment);
+        setUpHome("3", IndividualEquipment);
     }
     mcInterfaceTI* screen() { return dynamic_cast<mcInterfaceTI*>(app.root->clipTelcoIndiv.get()); }
     mcTelcoIndiv* remote() { return screen() ? screen()->clipTelcoIndiv : nullptr; }

@@ -9,7 +9,7 @@ using namespace pupitre::test;
 
 namespace {
 
-const char* Equipment = R"(<M><Salle KSll="1">
+const char* LateEquipment = R"(<M><Salle KSll="1">
 <Mtrl KMtrl="6"><KMtrl>6</KMtrl><KCtgr>20</KCtgr><LCtgr>Box</LCtgr><PltPr>28</PltPr><URL>127.0.0.1:9000</URL></Mtrl>
 <Mtrl KMtrl="7"><KMtrl>7</KMtrl><KCtgr>30</KCtgr><LCtgr>TV</LCtgr><PltPr>28</PltPr><URL>127.0.0.1:9000</URL></Mtrl>
 </Salle></M>)";
@@ -23,7 +23,7 @@ class LateLoad : public EquipmentRemoteTest {
 public:
     void SetUp() override { RemoteTest::SetUp(); }
 
-    void home(const std::string& menuAV) { setUpHome(menuAV, Equipment); }
+    void home(const std::string& menuAV) { setUpHome(menuAV, LateEquipment); }
     void hold(const std::string& skin) { platform.picturesImpl.hold("img/skins/" + skin + ".png"); }
     void letGo(const std::string& skin) {
         platform.picturesImpl.letGo("img/skins/" + skin + ".png");

@@ -6,14 +6,14 @@
 
 using namespace pupitre;
 
-class MessageBox : public ::testing::Test {
+class MessageBoxShown : public ::testing::Test {
 protected:
     test::TestPlatform platform;
     std::vector<std::string> states;
     mcMessage box{platform.loopImpl, platform.fontsImpl, [this](RootState s) { states.push_back(std::string(rootStateName(s))); }};
 };
 
-TEST_F(MessageBox, ShowsForFiveSecondsThenGoesToItsTarget) {
+TEST_F(MessageBoxShown, ShowsForFiveSecondsThenGoesToItsTarget) {
     box.afficherMessage("Pas de réseau", false, RootState::Connexion);
     EXPECT_TRUE(box.estAffiche());
     EXPECT_TRUE(box.visible());
@@ -28,7 +28,7 @@ TEST_F(MessageBox, ShowsForFiveSecondsThenGoesToItsTarget) {
     EXPECT_EQ(box.TempsAffichage(), 5000);
 }
 
-TEST_F(MessageBox, StayFlagKeepsItUntilHiddenAndDropsTheTarget) {
+TEST_F(MessageBoxShown, StayFlagKeepsItUntilHiddenAndDropsTheTarget) {
     box.afficherMessage("Reste", true, RootState::Connexion);
     platform.loopImpl.advance(60000);
     EXPECT_TRUE(box.estAffiche());
@@ -39,7 +39,7 @@ TEST_F(MessageBox, StayFlagKeepsItUntilHiddenAndDropsTheTarget) {
     EXPECT_EQ(platform.loopImpl.activeTimers(), 0u);
 }
 
-TEST_F(MessageBox, ASecondMessageReplacesTheFirstsTargetAndDuration) {
+TEST_F(MessageBoxShown, ASecondMessageReplacesTheFirstsTargetAndDuration) {
     box.afficherMessage("un", false, RootState::Connexion);
     platform.loopImpl.advance(3000);
     box.afficherMessage("deux", false, std::nullopt, 1000);
@@ -49,14 +49,14 @@ TEST_F(MessageBox, ASecondMessageReplacesTheFirstsTargetAndDuration) {
     EXPECT_TRUE(states.empty());
 }
 
-TEST_F(MessageBox, AnEmptyTextStillShowsAndStillMoves) {
+TEST_F(MessageBoxShown, AnEmptyTextStillShowsAndStillMoves) {
     box.afficherMessage("", false, RootState::Demarrage);
     EXPECT_TRUE(box.estAffiche());
     platform.loopImpl.advance(5000);
     EXPECT_EQ(states, std::vector<std::string>{"Demarrage"});
 }
 
-TEST_F(MessageBox, CoversTheScreenAndCentresItsText) {
+TEST_F(MessageBoxShown, CoversTheScreenAndCentresItsText) {
     box.afficherMessage("Bonjour");
     auto* background = box.getChildByName("mcFond");
     auto* text = box.getChildByName("TxtAction");

@@ -13,8 +13,6 @@ namespace pupitre::service {
 
 namespace {
 
-std::string joined(const std::string& path, const std::string& name) { return path.empty() ? name : path + "." + name; }
-
 bool textOnly(pugi::xml_node node) {
     if (node.first_attribute()) return false;
     for (pugi::xml_node child : node.children())
@@ -130,38 +128,38 @@ void HomeRecords::check(const HomeKind& kind, const std::string& room, pugi::xml
     };
     for (pugi::xml_attribute attribute : node.attributes()) {
         std::string field = std::string("@") + attribute.name();
-        checkValue(field, attribute.value(), joined(path, field));
+        checkValue(field, attribute.value(), RecordJson::fieldPath(path, field));
     }
     std::map<std::string, int> seen;
     for (pugi::xml_node child : node.children()) {
-        if (child.type() == pugi::node_pcdata && !textOnly(node)) checkValue("#text", child.value(), joined(path, "#text"));
+        if (child.type() == pugi::node_pcdata && !textOnly(node)) checkValue("#text", child.value(), RecordJson::fieldPath(path, "#text"));
         if (child.type() != pugi::node_element) continue;
         std::string name = child.name();
         int index = seen[name]++;
         if (textOnly(child)) {
             bool single = !child.previous_sibling(child.name()) && !child.next_sibling(child.name());
-            checkValue(name, child.text().get(), joined(path, single ? name : name + "[" + std::to_string(index) + "]"));
+            checkValue(name, child.text().get(), RecordJson::fieldPath(path, single ? name : name + "[" + std::to_string(index) + "]"));
             continue;
         }
-        check(kind, room, child, joined(path, name + "[" + std::to_string(index) + "]"), false, ownKey);
+        check(kind, room, child, RecordJson::fieldPath(path, name + "[" + std::to_string(index) + "]"), false, ownKey);
     }
 }
 
 void HomeRecords::collect(pugi::xml_node node, const std::string& path, std::set<std::string>& values) {
     for (pugi::xml_attribute attribute : node.attributes())
-        values.insert(joined(path, std::string("@") + attribute.name()) + "=" + attribute.value());
+        values.insert(RecordJson::fieldPath(path, std::string("@") + attribute.name()) + "=" + attribute.value());
     std::map<std::string, int> seen;
     for (pugi::xml_node child : node.children()) {
-        if (child.type() == pugi::node_pcdata && !textOnly(node)) values.insert(joined(path, "#text") + "=" + child.value());
+        if (child.type() == pugi::node_pcdata && !textOnly(node)) values.insert(RecordJson::fieldPath(path, "#text") + "=" + child.value());
         if (child.type() != pugi::node_element) continue;
         std::string name = child.name();
         int index = seen[name]++;
         if (textOnly(child)) {
             bool single = !child.previous_sibling(child.name()) && !child.next_sibling(child.name());
-            values.insert(joined(path, single ? name : name + "[" + std::to_string(index) + "]") + "=" + child.text().get());
+            values.insert(RecordJson::fieldPath(path, single ? name : name + "[" + std::to_string(index) + "]") + "=" + child.text().get());
             continue;
         }
-        collect(child, joined(path, name + "[" + std::to_string(index) + "]"), values);
+        collect(child, RecordJson::fieldPath(path, name + "[" + std::to_string(index) + "]"), values);
     }
 }
 

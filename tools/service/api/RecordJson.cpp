@@ -13,9 +13,11 @@ bool holdsTextOnly(pugi::xml_node node) {
     return true;
 }
 
-std::string joined(const std::string& path, const std::string& name) { return path.empty() ? name : path + "." + name; }
-
 } // namespace
+
+std::string RecordJson::fieldPath(const std::string& path, const std::string& name) {
+    return path.empty() ? name : path + "." + name;
+}
 
 bool RecordJson::isName(const std::string& name) {
     if (name.empty() || name.size() > 64) return false;
@@ -62,7 +64,7 @@ std::optional<RecordJson::Fault> RecordJson::fillObject(pugi::xml_node element, 
     if (!record.is_object()) return Fault{path, ApiKeys::Invalid};
     if (depth > MaxDepth) return Fault{path, ApiKeys::Invalid};
     for (const auto& [name, value] : record.items()) {
-        std::string field = joined(path, name);
+        std::string field = fieldPath(path, name);
         if (++members > MaxMembers) return Fault{field, ApiKeys::TooLarge};
         if (name == "#text") {
             if (!value.is_string()) return Fault{field, ApiKeys::Text};

@@ -27,6 +27,8 @@ public:
 
     // An element or attribute name the documents may hold.
     static bool isName(const std::string& name);
+    // The dotted path of a field below a record's path, as faults name it.
+    static std::string fieldPath(const std::string& path, const std::string& name);
     // The nesting a record may have, and the members in all.
     static constexpr int MaxDepth = 6;
     static constexpr std::size_t MaxMembers = 4000;
