@@ -149,9 +149,9 @@ inline bool makeLargeHome(const QString& storage) {
     constexpr int Rooms = 20, EquipmentPerRoom = 30, ActivitiesPerRoom = 6, ActionsPerRemote = 100;
     bool ok = rewrite(storage + "/salle.xml", [&](pugi::xml_node root, pugi::xml_node model) {
         for (int r = 1; r <= Rooms; ++r) {
-            pugi::xml_node salle = root.append_copy(model);
-            setText(salle, "KElement", std::to_string(r));
-            setText(salle, "LElement", "Pièce " + std::to_string(r));
+            pugi::xml_node roomNode = root.append_copy(model);
+            setText(roomNode, "KElement", std::to_string(r));
+            setText(roomNode, "LElement", "Pièce " + std::to_string(r));
         }
     });
     ok = ok && rewrite(storage + "/monMateriel.xml", [&](pugi::xml_node root, pugi::xml_node model) {
@@ -159,11 +159,11 @@ inline bool makeLargeHome(const QString& storage) {
         equipment.append_copy(model.child("Mtrl"));
         while (model.child("Mtrl")) model.remove_child(model.child("Mtrl"));
         for (int r = 1; r <= Rooms; ++r) {
-            pugi::xml_node salle = root.append_copy(model);
-            salle.attribute("KSll").set_value(std::to_string(r).c_str());
+            pugi::xml_node roomNode = root.append_copy(model);
+            roomNode.attribute("KSll").set_value(std::to_string(r).c_str());
             for (int e = 1; e <= EquipmentPerRoom; ++e) {
                 std::string key = std::to_string(r * 100 + e);
-                pugi::xml_node mtrl = salle.append_copy(equipment.first_child());
+                pugi::xml_node mtrl = roomNode.append_copy(equipment.first_child());
                 mtrl.attribute("KMtrl").set_value(key.c_str());
                 setText(mtrl, "KMtrl", key);
                 setText(mtrl, "LMtrl", "Appareil " + key);

@@ -65,15 +65,15 @@ void DomoticsScreen::afficheSalles() {
     };
     if (app_.session.bRoomLocked()) {
         pugi::xml_node room;
-        for (pugi::xml_node salle : rooms.children("Salle"))
-            if (app_.session.KSalle() == salle.child_value("KElement")) room = salle;
+        for (pugi::xml_node roomNode : rooms.children("Salle"))
+            if (app_.session.KSalle() == roomNode.child_value("KElement")) room = roomNode;
         roomButton(app_.session.KSalle(), room.child_value("LElement"), app_.session.KSalle())->setVisible(false);
         return;
     }
     double x = 0, y = 0;
     int index = 0;
-    for (pugi::xml_node salle : rooms.children("Salle")) {
-        mcBoutonInterface* b = roomButton(salle.child_value("KElement"), salle.child_value("LElement"), std::to_string(index++));
+    for (pugi::xml_node roomNode : rooms.children("Salle")) {
+        mcBoutonInterface* b = roomButton(roomNode.child_value("KElement"), roomNode.child_value("LElement"), std::to_string(index++));
         b->setPosition(x, y);
         double w = b->getWidth(), h = b->getHeight();
         x += w + 2;

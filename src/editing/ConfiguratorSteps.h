@@ -6,21 +6,21 @@ namespace pupitre {
 // equipment of the chosen category, 2 the standard or advanced actions of the chosen equipment
 // not yet on the page, 3 the preview of the chosen action.
 struct ConfiguratorSteps {
-    bool radios = false, liste = false, apercu = false;
-    bool categorie = false, materiel = false, action = false, placer = false;
+    bool radios = false, list = false, preview = false;
+    bool category = false, equipment = false, action = false, place = false;
     // The category and equipment buttons stand one line up, above the action button.
-    bool boutonsRemontes = false;
+    bool buttonsRaised = false;
 
-    static ConfiguratorSteps pour(int etape, bool celluleVideSelectionnee) {
+    static ConfiguratorSteps forStep(int etape, bool emptyCellSelected) {
         ConfiguratorSteps s;
         s.radios = etape == 2;
-        s.liste = etape <= 2;
-        s.apercu = etape == 3;
-        s.categorie = etape >= 1;
-        s.materiel = etape >= 2;
+        s.list = etape <= 2;
+        s.preview = etape == 3;
+        s.category = etape >= 1;
+        s.equipment = etape >= 2;
         s.action = etape == 3;
-        s.placer = etape == 3 && celluleVideSelectionnee;
-        s.boutonsRemontes = etape == 3;
+        s.place = etape == 3 && emptyCellSelected;
+        s.buttonsRaised = etape == 3;
         return s;
     }
 };

@@ -27,28 +27,28 @@ Request EditRequests::placement(const std::string& KMateriel, const std::string&
                    {{"KMateriel", KMateriel}, {"PosMatrice", cellule}, {"Page", std::to_string(page)}, {"KAction", Kctn}});
 }
 
-Request EditRequests::deplacement(const std::string& KMateriel, const std::string& cellule, int page,
+Request EditRequests::relocation(const std::string& KMateriel, const std::string& cellule, int page,
                                   const std::string& Kctn) {
     return request("Interface.php", "fsetPosMatrice",
                    {{"KMateriel", KMateriel}, {"PosMatrice", cellule}, {"Page", std::to_string(page)}, {"KAction", Kctn}});
 }
 
-Request EditRequests::suppression(const std::string& KMateriel, int page, const std::string& Kctn) {
+Request EditRequests::removal(const std::string& KMateriel, int page, const std::string& Kctn) {
     return request("Interface.php", "fsupprimer", {{"KMateriel", KMateriel}, {"Page", std::to_string(page)}, {"KAction", Kctn}});
 }
 
 Request EditRequests::categories() { return request("Categorie.php", "getMembreCategorie", {}); }
 
-Request EditRequests::actionsNonPlacees(const std::string& KCategorie, const std::string& KMateriel, int page,
-                                        bool avancees) {
+Request EditRequests::unplacedActions(const std::string& KCategorie, const std::string& KMateriel, int page,
+                                        bool advanced) {
     return request("Action.php", "fgetActionNotPlaced",
                    {{"KCategorie", KCategorie},
                     {"KMateriel", KMateriel},
                     {"Page", std::to_string(page)},
-                    {"Avancee", avancees ? "1" : "0"}});
+                    {"Avancee", advanced ? "1" : "0"}});
 }
 
-std::optional<Request> EditRequests::memorisation(pugi::xml_node Commande, const std::string& KMateriel, long iElement,
+std::optional<Request> EditRequests::storeCode(pugi::xml_node Commande, const std::string& KMateriel, long iElement,
                                                   const std::string& code) {
     std::string driver = CommandRecord::field(Commande, "PltPr");
     const char *command = nullptr, *key = nullptr;

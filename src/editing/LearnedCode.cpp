@@ -81,7 +81,7 @@ std::string joined(const std::vector<long>& values, std::size_t from, std::size_
 
 } // namespace
 
-long LearnedCode::periodesDe20ms(long F) {
+long LearnedCode::periodsIn20ms(long F) {
     long P = 100000000 / F;
     return P > 0 ? 2000000 / P : 0;
 }
@@ -92,7 +92,7 @@ std::optional<std::string> LearnedCode::uncompressGC_IRCommand(const std::string
         auto at = text.find("GC-IRL");
         if (at != std::string::npos) text.replace(at, 6, "1");
     } else {
-        text = trimmed(nettoie(text));
+        text = trimmed(cleaned(text));
         auto at = text.find("1,1,");
         if (at != std::string::npos) text.erase(at, 4);
     }
@@ -100,8 +100,8 @@ std::optional<std::string> LearnedCode::uncompressGC_IRCommand(const std::string
     std::vector<std::string> head = split(text, ',');
     if (head.size() < 3) return std::nullopt;
     auto F = decimal(trimmed(head[1]));
-    if (!F || *F <= 0 || periodesDe20ms(*F) <= 0) return std::nullopt;
-    long G = periodesDe20ms(*F);
+    if (!F || *F <= 0 || periodsIn20ms(*F) <= 0) return std::nullopt;
+    long G = periodsIn20ms(*F);
     std::string pairs = text.substr(head[0].size() + head[1].size() + 2);
     auto durations = expandedDurations(pairs);
     if (!durations) return std::nullopt;
@@ -141,13 +141,13 @@ static std::size_t sendirMatchAt(const std::string& text, std::size_t at) {
     return digit(m) && text[m + 1] == ':' && digit(m + 2) && text[m + 3] == ',' ? prefix.size() + 4 : 0;
 }
 
-std::string LearnedCode::nettoie(const std::string& text) {
+std::string LearnedCode::cleaned(const std::string& text) {
     for (std::size_t at = 0; at < text.size(); ++at)
         if (std::size_t length = sendirMatchAt(text, at)) return text.substr(0, at) + text.substr(at + length);
     return text;
 }
 
-std::string LearnedCode::colle(const std::string& clipboard, const std::string& PltPr) {
+std::string LearnedCode::pasted(const std::string& clipboard, const std::string& PltPr) {
     if (PltPr != DriverCodes::PiloteParGCIR) return clipboard;
     std::string upper = clipboard;
     for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));

@@ -20,15 +20,15 @@ public:
 
     // The text with its leftmost "sendir,m:c," (one-digit module and connector, any case) or
     // single CR or LF removed, whichever comes first.
-    static std::string nettoie(const std::string& text);
+    static std::string cleaned(const std::string& text);
 
     // What a paste puts into the field of an action of that driver: a Global Caché infrared
     // code is upper-cased (its letters are the learner's shorthand); a URL or a serial command
     // keeps its case.
-    static std::string colle(const std::string& clipboard, const std::string& PltPr);
+    static std::string pasted(const std::string& clipboard, const std::string& PltPr);
 
     // The number of carrier periods in 20 ms for a carrier of F hertz (760 at 38 kHz).
-    static long periodesDe20ms(long F);
+    static long periodsIn20ms(long F);
 };
 
 } // namespace pupitre

@@ -1,6 +1,6 @@
 #include "editing/mcActionsModif.h"
 
-#include "editing/CelluleEdition.h"
+#include "editing/EditingCell.h"
 #include "editing/EditRequests.h"
 #include "engine/ActionKinds.h"
 #include "platform/display/Stage.h"
@@ -20,39 +20,39 @@ mcActionsModif::mcActionsModif(ScreenContext& app) : Element("mcActionsModif"), 
     // A finger dragging an action over the cells is no page swipe.
     on(EventType::Swipe, [](Event& gesture) { gesture.stopPropagation(); });
     // A key's picture tells how far it reaches only once it has come.
-    on(EventType::PictureLoaded, [this](Event&) { marqueCasesPrises(); });
+    on(EventType::PictureLoaded, [this](Event&) { markTakenCells(); });
 }
 
 mcActionsModif::~mcActionsModif() = default;
 
-CelluleEdition* mcActionsModif::cellule(const std::string& pos) const {
+EditingCell* mcActionsModif::cellule(const std::string& pos) const {
     auto it = cells_.find(pos);
     return it == cells_.end() ? nullptr : it->second;
 }
 
-CelluleEdition* mcActionsModif::selection() const {
-    auto* cell = dynamic_cast<CelluleEdition*>(selection_.get());
+EditingCell* mcActionsModif::selection() const {
+    auto* cell = dynamic_cast<EditingCell*>(selection_.get());
     return cell && contains(cell) ? cell : nullptr;
 }
 
 mcAction* mcActionsModif::selectedElement() const { return selection(); }
 
-mcConfigurateur* mcActionsModif::configurateur() const { return dynamic_cast<mcConfigurateur*>(mcConfigurator.get()); }
+mcConfigurateur* mcActionsModif::configurator() const { return dynamic_cast<mcConfigurateur*>(mcConfigurator.get()); }
 mcApprentissage* mcActionsModif::learningDialog() const { return dynamic_cast<mcApprentissage*>(mcConfigurator.get()); }
 
-int mcActionsModif::pageCourante() const { return Parent ? Parent->pages().iCurPage : 0; }
-std::string mcActionsModif::categorieTelco() const { return Parent ? Parent->categorieTelco() : ""; }
+int mcActionsModif::currentPage() const { return Parent ? Parent->pages().iCurPage : 0; }
+std::string mcActionsModif::remoteCategory() const { return Parent ? Parent->remoteCategory() : ""; }
 
-bool mcActionsModif::celluleVideSelectionnee() const {
-    CelluleEdition* cell = selection();
-    return cell && cell->estVide();
+bool mcActionsModif::emptyCellSelected() const {
+    EditingCell* cell = selection();
+    return cell && cell->isEmpty();
 }
 
 // Drawing.
 
-CelluleEdition* mcActionsModif::creeCellule(pugi::xml_node point) {
+EditingCell* mcActionsModif::createCell(pugi::xml_node point) {
     std::string pos = point.attribute("Pos").value();
-    auto* cell = add<CelluleEdition>(pos);
+    auto* cell = add<EditingCell>(pos);
     cell->setPosition(RemotePages::number(point.child_value("PosX")), RemotePages::number(point.child_value("PosY")));
     cell->on(EventType::Press, [this, cell](Event& e) {
         e.stopPropagation();
@@ -78,8 +78,8 @@ void mcActionsModif::afficheActions(EditableRemote& remote) {
     if (grid) {
         for (pugi::xml_node point : grid->document_element().children("Point")) {
             std::string pos = point.attribute("Pos").value();
-            CelluleEdition* cell = cellule(pos);
-            if (!cell) cell = creeCellule(point);
+            EditingCell* cell = cellule(pos);
+            if (!cell) cell = createCell(point);
             pugi::xml_node action;
             for (pugi::xml_node a : root.children("Action"))
                 if (a.attribute("Page").as_int(-1) == pages.iCurPage && pos == a.child_value("PsMtrc")) {
@@ -89,34 +89,34 @@ void mcActionsModif::afficheActions(EditableRemote& remote) {
             if (!action) {
                 // Empty cells lie beneath the others, so that a picture wider than its cell
                 // still takes the finger.
-                if (!cell->estVide() || cell->clipSkin) cell->vide();
+                if (!cell->isEmpty() || cell->clipSkin) cell->makeEmpty();
                 if (pos != selected) cell->setEtat(Etat::PersoOn);
                 setChildIndex(cell, 0);
                 continue;
             }
             bool other = cell->ActionElement != action &&
-                         (cell->estVide() || cell->recordField("Kctn") != std::string(action.child_value("Kctn")) ||
+                         (cell->isEmpty() || cell->recordField("Kctn") != std::string(action.child_value("Kctn")) ||
                           cell->recordField("KBtn") != std::string(action.child_value("KBtn")) ||
                           cell->recordField("Vnc") != std::string(action.child_value("Vnc")));
             if (other) cell->supprSkin();
-            cell->montre(document, action);
+            cell->showAction(document, action);
             if (!cell->clipSkin) affichageAction::chargeSkin(app_, *cell, true);
             cell->setEtat(pos == selected ? Etat::PersoSel : Etat::PersoOn);
         }
     }
     if (!selected.empty()) {
-        CelluleEdition* cell = cellule(selected);
+        EditingCell* cell = cellule(selected);
         selection_ = ElementRef(cell);
-        if (cell) cell->setEtat(cell->estVide() ? Etat::PersoSel2 : Etat::PersoSel);
+        if (cell) cell->setEtat(cell->isEmpty() ? Etat::PersoSel2 : Etat::PersoSel);
     }
     if (Element* dialog = mcConfigurator.get()) bringToFront(dialog);
     gestionActivation();
 }
 
 void mcActionsModif::gestionActivation() {
-    marqueCasesPrises();
+    markTakenCells();
     if (Parent) Parent->gestionActivation();
-    if (auto* c = configurateur()) c->gestionActivation();
+    if (auto* c = configurator()) c->gestionActivation();
     if (auto* l = learningDialog()) l->gestionActivation();
     if (Element* dialog = mcConfigurator.get()) bringToFront(dialog);
 }
@@ -125,70 +125,70 @@ void mcActionsModif::gestionActivation() {
 
 bool mcActionsModif::centre() const { return !app_.terminal.PosManuelAction(); }
 
-bool mcActionsModif::libre(const CelluleEdition& target) const {
-    const CelluleEdition* moved = selection();
-    if (moved && moved->estVide()) moved = nullptr;
-    Rect size{0, 0, CelluleEdition::LargeurAction, CelluleEdition::LargeurAction};
-    if (moved) size = moved->emprise(centre()).value_or(size);
-    const Rect at = target.empriseDe(size.width, size.height, centre());
+bool mcActionsModif::isFree(const EditingCell& target) const {
+    const EditingCell* moved = selection();
+    if (moved && moved->isEmpty()) moved = nullptr;
+    Rect size{0, 0, EditingCell::ActionWidth, EditingCell::ActionWidth};
+    if (moved) size = moved->footprint(centre()).value_or(size);
+    const Rect at = target.footprintOf(size.width, size.height, centre());
     for (const auto& [pos, cell] : cells_) {
-        if (cell == moved || cell->estVide()) continue;
-        if (cell->emprise(centre())->intersects(at)) return false;
+        if (cell == moved || cell->isEmpty()) continue;
+        if (cell->footprint(centre())->intersects(at)) return false;
     }
     return true;
 }
 
-void mcActionsModif::marqueCasesPrises() {
+void mcActionsModif::markTakenCells() {
     for (const auto& [pos, cell] : cells_)
-        if (cell->estVide()) cell->setPrise(!libre(*cell));
+        if (cell->isEmpty()) cell->setTaken(!isFree(*cell));
 }
 
 // The selection.
 
-void mcActionsModif::selectionne(CelluleEdition* cell, Etat state) {
+void mcActionsModif::selectCell(EditingCell* cell, Etat state) {
     selection_ = ElementRef(cell);
     if (cell) cell->setEtat(state);
 }
 
-void mcActionsModif::relacheSelection() {
-    if (CelluleEdition* selected = selection()) selected->setEtat(selected->estVide() ? Etat::PersoOn : Etat::PersoOff);
+void mcActionsModif::releaseSelection() {
+    if (EditingCell* selected = selection()) selected->setEtat(selected->isEmpty() ? Etat::PersoOn : Etat::PersoOff);
     selection_ = ElementRef();
 }
 
-pugi::xml_node mcActionsModif::equipement(const std::string& KMateriel) const {
+pugi::xml_node mcActionsModif::equipment(const std::string& KMateriel) const {
     if (!app_.session.monMateriel()) return {};
     return app_.session.monMateriel()->document_element()
         .find_child_by_attribute("Salle", "KSll", app_.session.KSalle().c_str())
         .find_child_by_attribute("Mtrl", "KMtrl", KMateriel.c_str());
 }
 
-std::string mcActionsModif::ligneInformation(const std::string& LCtgr, pugi::xml_node action) {
+std::string mcActionsModif::informationLine(const std::string& LCtgr, pugi::xml_node action) {
     std::string kind = std::string(action.child_value("Vnc")) == ActionKinds::Standard ? "Standard" : "Avancée";
     return LCtgr + " / " + action.child_value("Lctn") + " (" + kind + ")";
 }
 
-void mcActionsModif::texteInformation(const std::string& text) {
+void mcActionsModif::showInformation(const std::string& text) {
     if (mcBoutonInterface* fond = Parent ? Parent->fondTelco() : nullptr) fond->setTexte(4, text);
 }
 
 // Pointer handlers.
 
-void mcActionsModif::mcActionPress(CelluleEdition& cell) {
-    texteInformation("");
+void mcActionsModif::mcActionPress(EditingCell& cell) {
+    showInformation("");
     CurrentOver = ElementRef();
-    if (cell.estVide()) return;
+    if (cell.isEmpty()) return;
     if (!selection()) {
-        selectionne(&cell, Etat::PersoSel);
+        selectCell(&cell, Etat::PersoSel);
         DragActive = true;
         dragOrigin_ = ElementRef(&cell);
-        texteInformation(ligneInformation(equipement(cell.KMateriel).child_value("LCtgr"), cell.ActionElement));
+        showInformation(informationLine(equipment(cell.KMateriel).child_value("LCtgr"), cell.ActionElement));
     } else {
-        relacheSelection();
+        releaseSelection();
     }
     gestionActivation();
 }
 
-bool mcActionsModif::dragEnCours() {
+bool mcActionsModif::dragUnderWay() {
     Stage* s = stage();
     Element* pressed = s ? s->pressedElement() : nullptr;
     Element* origin = dragOrigin_.get();
@@ -201,33 +201,33 @@ bool mcActionsModif::dragEnCours() {
     return false;
 }
 
-void mcActionsModif::mcActionRollOver(CelluleEdition& cell) {
-    if (!dragEnCours() || !cell.estVide() || cell.prise()) return;
+void mcActionsModif::mcActionRollOver(EditingCell& cell) {
+    if (!dragUnderWay() || !cell.isEmpty() || cell.isTaken()) return;
     CurrentOver = ElementRef(&cell);
     cell.setEtat(Etat::PersoOver);
 }
 
-void mcActionsModif::mcActionRollOut(CelluleEdition& cell) {
-    if (!DragActive || !cell.estVide()) return;
+void mcActionsModif::mcActionRollOut(EditingCell& cell) {
+    if (!DragActive || !cell.isEmpty()) return;
     // The cell stays the drag's target until the finger passes over another one.
     if (cell.etat == Etat::PersoOver) cell.setEtat(&cell == selection() ? Etat::PersoSel2 : Etat::PersoOn);
 }
 
-void mcActionsModif::mcActionRelease(CelluleEdition& released) {
-    bool drag = dragEnCours();
+void mcActionsModif::mcActionRelease(EditingCell& released) {
+    bool drag = dragUnderWay();
     DragActive = false;
     dragOrigin_ = ElementRef();
-    CelluleEdition* target = &released;
-    if (auto* over = drag ? dynamic_cast<CelluleEdition*>(CurrentOver.get()) : nullptr) target = over;
+    EditingCell* target = &released;
+    if (auto* over = drag ? dynamic_cast<EditingCell*>(CurrentOver.get()) : nullptr) target = over;
     CurrentOver = ElementRef();
-    if (!target->estVide() || target->prise()) return;
-    CelluleEdition* selected = selection();
-    if (selected && !selected->estVide()) {
+    if (!target->isEmpty() || target->isTaken()) return;
+    EditingCell* selected = selection();
+    if (selected && !selected->isEmpty()) {
         deplacerAction(*target);
         return;
     }
     if (selected && selected != target) selected->setEtat(Etat::PersoOn);
-    selectionne(target, Etat::PersoSel2);
+    selectCell(target, Etat::PersoSel2);
     afficheConfigurateur();
     gestionActivation();
 }
@@ -261,13 +261,13 @@ void mcActionsModif::watchDialog(Element& dialog) {
 void mcActionsModif::dialogClosed(Element& dialog) {
     mcConfigurator = ElementRef();
     // A learning still under way ends now, not when its timer runs out.
-    if (auto* learning = dynamic_cast<mcApprentissage*>(&dialog)) learning->termineApprentissage();
+    if (auto* learning = dynamic_cast<mcApprentissage*>(&dialog)) learning->finishLearning();
     if (Parent) Parent->gestionActivation();
 }
 
 // Edits.
 
-pugi::xml_node mcActionsModif::actionDuDocument(const std::string& pos) const {
+pugi::xml_node mcActionsModif::documentAction(const std::string& pos) const {
     RemotePageOwner& pages = Parent->pages();
     if (!pages.lvMesActions) return {};
     for (pugi::xml_node a : pages.lvMesActions->document_element().children("Action"))
@@ -275,59 +275,59 @@ pugi::xml_node mcActionsModif::actionDuDocument(const std::string& pos) const {
     return {};
 }
 
-bool mcActionsModif::editionAcceptee(const ServiceAnswer& answer) {
+bool mcActionsModif::editAccepted(const ServiceAnswer& answer) {
     if (usableAnswer(app_, answer, AnswerRules::sayAndStay())) return true;
     if (Parent) Parent->rafraichirAction();
     return false;
 }
 
-void mcActionsModif::envoie(const ServiceRequests::Request& request, std::function<void()> done) {
+void mcActionsModif::sendEdit(const ServiceRequests::Request& request, std::function<void()> done) {
     app_.requests.send(request, alive_.wrap([this, done = std::move(done)](const ServiceAnswer& answer) {
-        if (editionAcceptee(answer) && done) done();
+        if (editAccepted(answer) && done) done();
     }));
 }
 
-void mcActionsModif::deplacerAction(CelluleEdition& target) {
-    CelluleEdition* selected = selection();
+void mcActionsModif::deplacerAction(EditingCell& target) {
+    EditingCell* selected = selection();
     if (!selected || !Parent) return;
-    auto request = EditRequests::deplacement(selected->KMateriel, target.name(), pageCourante(),
+    auto request = EditRequests::relocation(selected->KMateriel, target.name(), currentPage(),
                                              std::to_string(selected->iElement));
-    if (pugi::xml_node action = actionDuDocument(selected->name()))
+    if (pugi::xml_node action = documentAction(selected->name()))
         action.child("PsMtrc").text().set(target.name().c_str());
-    selected->vide();
-    selectionne(&target, Etat::PersoSel);
+    selected->makeEmpty();
+    selectCell(&target, Etat::PersoSel);
     // The page shows the move at once; the service's answer redraws it again.
     afficheActions(*Parent);
-    envoie(request, [this] {
+    sendEdit(request, [this] {
         if (Parent) afficheActions(*Parent);
     });
 }
 
 void mcActionsModif::supprAction() {
-    CelluleEdition* selected = selection();
-    if (!selected || selected->estVide() || !Parent) return;
-    auto request = EditRequests::suppression(selected->KMateriel, pageCourante(), std::to_string(selected->iElement));
-    if (pugi::xml_node action = actionDuDocument(selected->name())) action.parent().remove_child(action);
-    selected->vide();
+    EditingCell* selected = selection();
+    if (!selected || selected->isEmpty() || !Parent) return;
+    auto request = EditRequests::removal(selected->KMateriel, currentPage(), std::to_string(selected->iElement));
+    if (pugi::xml_node action = documentAction(selected->name())) action.parent().remove_child(action);
+    selected->makeEmpty();
     setChildIndex(selected, 0);
     selection_ = ElementRef();
-    texteInformation("");
+    showInformation("");
     gestionActivation();
-    envoie(request, [this] {
+    sendEdit(request, [this] {
         // The deleted action is offered again in an open action list.
-        if (auto* c = configurateur(); c && c->etape == 2) c->selectTypeAction();
+        if (auto* c = configurator(); c && c->etape == 2) c->selectTypeAction();
         gestionActivation();
     });
 }
 
 void mcActionsModif::placerAction(pugi::xml_node action, const std::string& KMateriel) {
-    CelluleEdition* selected = selection();
-    if (!selected || !selected->estVide() || !Parent) return;
-    int page = pageCourante();
-    envoie(EditRequests::placement(KMateriel, selected->name(), page, action.child_value("Kctn")), [this, page] {
+    EditingCell* selected = selection();
+    if (!selected || !selected->isEmpty() || !Parent) return;
+    int page = currentPage();
+    sendEdit(EditRequests::placement(KMateriel, selected->name(), page, action.child_value("Kctn")), [this, page] {
         RemotePageOwner& pages = Parent->pages();
         if (page > pages.iMaxPage) pages.iMaxPage = page;
-        if (auto* c = configurateur()) c->selectTypeAction();
+        if (auto* c = configurator()) c->selectTypeAction();
         Parent->rafraichirAction();
     });
 }
@@ -343,11 +343,11 @@ void mcActionsModif::memoriseApprentissage(const XmlDocument& page, int Page, lo
 }
 
 void mcActionsModif::apprentissage() {
-    CelluleEdition* selected = selection();
-    if (!selected || selected->estVide() || !Parent || mcConfigurator) return;
-    selected->buildCommand(equipement(selected->KMateriel));
+    EditingCell* selected = selection();
+    if (!selected || selected->isEmpty() || !Parent || mcConfigurator) return;
+    selected->buildCommand(equipment(selected->KMateriel));
     auto* dialog = add<mcApprentissage>(app_, *this, selected->Commande(), selected->KMateriel, selected->iElement,
-                                        [page = Parent->pages().lvMesActions, Page = pageCourante(),
+                                        [page = Parent->pages().lvMesActions, Page = currentPage(),
                                          Kctn = selected->iElement](const std::string& code) {
                                             memoriseApprentissage(page, Page, Kctn, code);
                                         });

@@ -15,7 +15,7 @@
 namespace pupitre {
 
 struct ScreenContext;
-class CelluleEdition;
+class EditingCell;
 struct ServiceAnswer;
 
 // The placement editor: in edit mode it stands in place of a remote's actions layer, draws
@@ -26,8 +26,8 @@ struct ServiceAnswer;
 // reloaded (placement, and any change the service refuses or that fails).
 class mcActionsModif : public display::Element,
                        public PlacementEditorView,
-                       public ParentConfigurateur,
-                       public ParentApprentissage {
+                       public ConfiguratorOwner,
+                       public LearningEditorOwner {
 public:
     explicit mcActionsModif(ScreenContext& app);
     ~mcActionsModif() override;
@@ -37,38 +37,38 @@ public:
     mcAction* selectedElement() const override;
     void supprAction() override;
     void apprentissage() override;
-    bool dialogueOuvert() const override { return bool(mcConfigurator); }
+    bool dialogOpen() const override { return bool(mcConfigurator); }
     void setPointDialogue(double x, double y) override {
         ConfiguratorX = x;
         ConfiguratorY = y;
     }
 
-    // ParentConfigurateur and ParentApprentissage.
+    // ConfiguratorOwner and LearningEditorOwner.
     void placerAction(pugi::xml_node action, const std::string& KMateriel) override;
-    int pageCourante() const override;
-    std::string categorieTelco() const override;
-    bool celluleVideSelectionnee() const override;
+    int currentPage() const override;
+    std::string remoteCategory() const override;
+    bool emptyCellSelected() const override;
     void gestionActivation() override;
 
     void afficheConfigurateur();
     // Closes the open dialog, the configurator or the learning editor; the dialogs' own Close
     // ends them the same way.
     void fermerConfigurateur();
-    void deplacerAction(CelluleEdition& target);
+    void deplacerAction(EditingCell& target);
     // A stored code goes into the page document's action, so the next press sends it.
     static void memoriseApprentissage(const XmlDocument& page, int Page, long Kctn, const std::string& code);
     // Does nothing: swipes and releases on the remote's background change no placement.
     void stopAction() {}
 
     // Pointer handlers of the cells.
-    void mcActionPress(CelluleEdition& cell);
-    void mcActionRelease(CelluleEdition& cell);
-    void mcActionRollOver(CelluleEdition& cell);
-    void mcActionRollOut(CelluleEdition& cell);
+    void mcActionPress(EditingCell& cell);
+    void mcActionRelease(EditingCell& cell);
+    void mcActionRollOver(EditingCell& cell);
+    void mcActionRollOut(EditingCell& cell);
 
-    CelluleEdition* cellule(const std::string& pos) const;
-    CelluleEdition* selection() const;
-    mcConfigurateur* configurateur() const;
+    EditingCell* cellule(const std::string& pos) const;
+    EditingCell* selection() const;
+    mcConfigurateur* configurator() const;
     mcApprentissage* learningDialog() const;
 
     double ConfiguratorX = 300, ConfiguratorY = 150;
@@ -78,32 +78,32 @@ public:
     EditableRemote* Parent = nullptr;
 
     // The caption zone 4 line of a selected action: category / label (Standard|Avancée).
-    static std::string ligneInformation(const std::string& LCtgr, pugi::xml_node action);
+    static std::string informationLine(const std::string& LCtgr, pugi::xml_node action);
 
 private:
     void watchDialog(display::Element& dialog);
     void dialogClosed(display::Element& dialog);
-    CelluleEdition* creeCellule(pugi::xml_node point);
-    void selectionne(CelluleEdition* cell, mcAction::Etat state);
-    void relacheSelection();
-    pugi::xml_node actionDuDocument(const std::string& pos) const;
+    EditingCell* createCell(pugi::xml_node point);
+    void selectCell(EditingCell* cell, mcAction::Etat state);
+    void releaseSelection();
+    pugi::xml_node documentAction(const std::string& pos) const;
     // Whether a key may go to the empty cell without lying over another: the selected action
     // when one is chosen (its own place does not count), a standard key otherwise.
-    bool libre(const CelluleEdition& target) const;
-    void marqueCasesPrises();
+    bool isFree(const EditingCell& target) const;
+    void markTakenCells();
     bool centre() const;
-    pugi::xml_node equipement(const std::string& KMateriel) const;
-    void texteInformation(const std::string& text);
+    pugi::xml_node equipment(const std::string& KMateriel) const;
+    void showInformation(const std::string& text);
     // The drag of the selected action is under way: the press that began on it has not ended
     // (or its release is being handled). Otherwise the drag and its target are cleared.
-    bool dragEnCours();
+    bool dragUnderWay();
     // What the service said to an edit: a refusal or a failure shows its message and reloads the
     // page document, so the screen never shows what the service does not hold.
-    bool editionAcceptee(const ServiceAnswer& answer);
-    void envoie(const ServiceRequests::Request& request, std::function<void()> done);
+    bool editAccepted(const ServiceAnswer& answer);
+    void sendEdit(const ServiceRequests::Request& request, std::function<void()> done);
 
     ScreenContext& app_;
-    std::map<std::string, CelluleEdition*> cells_;
+    std::map<std::string, EditingCell*> cells_;
     // The action cell whose touch-down started the drag.
     display::ElementRef dragOrigin_;
     // The cell selected, this editor's own (a press never reaches the editor's cells).

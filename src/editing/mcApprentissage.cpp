@@ -32,17 +32,17 @@ constexpr std::uint32_t DefaultFieldBackground = 0x10141A;
 
 } // namespace
 
-mcApprentissage::mcApprentissage(ScreenContext& app, ParentApprentissage& parent, pugi::xml_node Commande,
-                                 std::string KMateriel, long iElement, Memorisation memoriseApprentissage)
+mcApprentissage::mcApprentissage(ScreenContext& app, LearningEditorOwner& parent, pugi::xml_node Commande,
+                                 std::string KMateriel, long iElement, CodeStore memoriseApprentissage)
     : Element("mcApprentissage"), app_(app), Parent(parent), KMateriel_(std::move(KMateriel)), iElement_(iElement),
-      memorise_(std::move(memoriseApprentissage)) {
-    commande_.append_copy(Commande);
+      storeCode_(std::move(memoriseApprentissage)) {
+    commandDocument_.append_copy(Commande);
 }
 
 mcApprentissage::~mcApprentissage() {
     // A learning still under way ends with the editor: the learner is turned off and no learned
     // code reaches a closed editor.
-    if (learning_) finApprentissage();
+    if (learning_) endLearning();
 }
 
 std::string mcApprentissage::PltPr() const { return CommandRecord::field(Commande(), "PltPr"); }
@@ -65,7 +65,7 @@ void mcApprentissage::finChargement(mcBoutonInterface& element) {
 // Without its picture the dialog still offers its controls.
 void mcApprentissage::echecChargement(mcBoutonInterface& element) { finChargement(element); }
 
-TextFormat mcApprentissage::styleLibelle(const char* entry) const {
+TextFormat mcApprentissage::labelFormat(const char* entry) const {
     TextFormat format;
     format.font = Globals::PoliceStd;
     format.size = Globals::TaillePoliceStd;
@@ -102,11 +102,11 @@ std::string elide(const std::string& text, double room, const std::function<doub
 
 TextField* mcApprentissage::chargeZoneTexte(Element& parent, const std::string& label, const std::string& value,
                                             double x, double y, double width) {
-    TextFormat labelStyle = styleLibelle("mcLbl1"), valueStyle = styleLibelle("mcLbl2");
+    TextFormat labelStyle = labelFormat("mcLbl1"), valueStyle = labelFormat("mcLbl2");
     const Fonts& fonts = app_.platform.fonts();
     double labelWidth = fonts.measure(label, labelStyle.font, labelStyle.size, 0, 0).width + 8;
     // The editor's own lines share one column; the browser's narrow captions keep their room.
-    if (&parent == this) labelWidth = std::max(labelWidth, colonneValeurs_);
+    if (&parent == this) labelWidth = std::max(labelWidth, valueColumn_);
     double lineHeight = labelStyle.size * 1.3 + 4;
     auto* field = addTextField(parent, {.name = "TxtLibelle",
                                         .text = label,
@@ -138,7 +138,7 @@ void mcApprentissage::layout() {
     pugi::xml_node record = Commande();
     double left = mcClipSkinFond->getPadG(), top = mcClipSkinFond->getPadH();
     double inner = mcClipSkinFond->getWidth() - mcClipSkinFond->getPadG() - mcClipSkinFond->getPadD();
-    TextFormat nameStyle = styleLibelle("mcLbl2");
+    TextFormat nameStyle = labelFormat("mcLbl2");
     double line = nameStyle.size * 1.3 + 4;
     nameStyle.bold = true;
     addTextField(*this, {.name = "TxtLctn",
@@ -157,11 +157,11 @@ void mcApprentissage::layout() {
         {"Commande :", ""},
     };
     // One column for the values, wide enough for every label.
-    TextFormat labelStyle = styleLibelle("mcLbl1");
-    colonneValeurs_ = 0;
+    TextFormat labelStyle = labelFormat("mcLbl1");
+    valueColumn_ = 0;
     auto widen = [&](const std::string& label) {
-        colonneValeurs_ =
-            std::max(colonneValeurs_, app_.platform.fonts().measure(label, labelStyle.font, labelStyle.size, 0, 0).width + 8);
+        valueColumn_ =
+            std::max(valueColumn_, app_.platform.fonts().measure(label, labelStyle.font, labelStyle.size, 0, 0).width + 8);
     };
     for (const auto& entry : lines) widen(entry.first);
     for (const auto& [label, value] : lines) {
@@ -169,7 +169,7 @@ void mcApprentissage::layout() {
         y += line;
     }
 
-    TextFormat fieldStyle = styleLibelle("mcLbl2");
+    TextFormat fieldStyle = labelFormat("mcLbl2");
     TxtCommande = add<MultilineText>("TxtCommande");
     TxtCommande->setFormat(fieldStyle);
     TxtCommande->setSize(inner - 12, FieldHeight);
@@ -183,9 +183,9 @@ void mcApprentissage::layout() {
     if (!lbl2.attribute("background").empty()) background = mcBoutonInterface::parseColour(lbl2.attribute("background").value());
     TxtCommande->setBackground(Color{background, 1});
     TxtCommande->setPosition(left + 6, y + 4);
-    TxtCommande->setTextContent(LearnedCode::nettoie(CommandRecord::field(record, "Cd_IR")));
-    codeMemorise_ = TxtCommande->textContent();
-    TxtCommande->on(EventType::Change, alive_.wrap([this](Event&) { champModifie(); }));
+    TxtCommande->setTextContent(LearnedCode::cleaned(CommandRecord::field(record, "Cd_IR")));
+    storedCode_ = TxtCommande->textContent();
+    TxtCommande->on(EventType::Change, alive_.wrap([this](Event&) { fieldChanged(); }));
 
     pbApprentissage = add<ProgressBar>("pbApprentissage");
     pbApprentissage->setSize(inner - 12, 10);
@@ -198,17 +198,17 @@ void mcApprentissage::layout() {
                              {.name = "BtnApprendre",
                               .skin = "mcBtnConfigurer",
                               .captions = {app_.texts.getMsg("fTxtApprentissage")},
-                              .tap = [this] { apprendre(); }});
+                              .tap = [this] { learn(); }});
     BtnGCIRDB = addButton(app_, *this,
                           {.name = "BtnGCIRDB",
                            .skin = "mcBtnConfigurer",
                            .captions = {app_.texts.getMsg("fTxtGCIRDB")},
-                           .tap = [this] { ouvrirGCIRDB(); }});
+                           .tap = [this] { openIRDatabase(); }});
     BtnColler = addButton(app_, *this,
                           {.name = "BtnColler",
                            .skin = "mcBtnConfigurer",
                            .captions = {app_.texts.getMsg("fTxtColler")},
-                           .tap = [this] { coller(); }});
+                           .tap = [this] { paste(); }});
     BtnFermer = addButton(app_, *this,
                           {.name = "BtnFermer",
                            .skin = "mcBtnConfigurer",
@@ -218,12 +218,12 @@ void mcApprentissage::layout() {
                           {.name = "BtnTester",
                            .skin = "mcBtnConfigurer",
                            .captions = {app_.texts.getMsg("fTxtTester")},
-                           .tap = [this] { tester(); }});
+                           .tap = [this] { testCode(); }});
     BtnMemoriser = addButton(app_, *this,
                              {.name = "BtnMemoriser",
                               .skin = "mcBtnConfigurer",
                               .captions = {app_.texts.getMsg("fTxtMemoriser")},
-                              .tap = [this] { memoriser(); }});
+                              .tap = [this] { store(); }});
     double h = BtnFermer->getHeight(), bottom = mcClipSkinFond->getHeight() - 18 - h;
     double x = 16;
     for (SkinnedButton* b : {BtnApprendre, BtnGCIRDB, BtnColler}) {
@@ -240,18 +240,18 @@ void mcApprentissage::layout() {
 
 // The command field.
 
-std::string mcApprentissage::texteCommande() const { return TxtCommande ? TxtCommande->textContent() : ""; }
+std::string mcApprentissage::commandText() const { return TxtCommande ? TxtCommande->textContent() : ""; }
 
 void mcApprentissage::ecrireZoneSaisie(const std::string& text) {
     if (!TxtCommande) return;
-    TxtCommande->setTextContent(LearnedCode::nettoie(text));
-    TxtCommande->setFormat(styleLibelle("mcLbl2"));
+    TxtCommande->setTextContent(LearnedCode::cleaned(text));
+    TxtCommande->setFormat(labelFormat("mcLbl2"));
     gestionActivation();
 }
 
-void mcApprentissage::champModifie() {
+void mcApprentissage::fieldChanged() {
     std::string typed = TxtCommande->textContent();
-    std::string cleaned = LearnedCode::nettoie(typed);
+    std::string cleaned = LearnedCode::cleaned(typed);
     if (cleaned != typed) TxtCommande->setTextContent(cleaned);
     gestionActivation();
 }
@@ -259,7 +259,7 @@ void mcApprentissage::champModifie() {
 void mcApprentissage::gestionActivation() {
     if (!laidOut_) return;
     bool gcir = PltPr() == DriverCodes::PiloteParGCIR;
-    bool filled = !texteCommande().empty();
+    bool filled = !commandText().empty();
     // The browser exists only where the panel has one.
     bool browser = app_.hasScreen(ScreenKey::IrDatabaseBrowser);
     BtnFermer->setVisible(true);
@@ -274,7 +274,7 @@ void mcApprentissage::gestionActivation() {
 
 // Learning.
 
-void mcApprentissage::apprendre() {
+void mcApprentissage::learn() {
     if (learning_) return;
     learning_ = true;
     // Apprendre stays dimmed while it learns.
@@ -288,14 +288,14 @@ void mcApprentissage::apprendre() {
 
 void mcApprentissage::tick() {
     if (pbApprentissage->value() > 0) {
-        pbApprentissage->setValue(pbApprentissage->value() - 100.0 / DureeApprentissageTicks);
+        pbApprentissage->setValue(pbApprentissage->value() - 100.0 / LearningTicks);
         return;
     }
-    finApprentissage();
+    endLearning();
     gestionActivation();
 }
 
-void mcApprentissage::finApprentissage() {
+void mcApprentissage::endLearning() {
     learningTimer_.stop();
     learning_ = false;
     Emetteur& engine = app_.emetteur;
@@ -309,7 +309,7 @@ void mcApprentissage::finApprentissage() {
 void mcApprentissage::codeRecu(const telnetEvent& event) {
     if (!learning_) return;
     bool gc100 = app_.emetteur.estGcSsType_GC100();
-    finApprentissage();
+    endLearning();
     if (auto code = LearnedCode::uncompressGC_IRCommand(event.telnetCommand, gc100)) ecrireZoneSaisie(*code);
     gestionActivation();
 }
@@ -328,21 +328,21 @@ void mcApprentissage::testerApprentissage(const std::string& code) {
     app_.emetteur.AV_Commande(Sequence(record));
 }
 
-void mcApprentissage::tester() { testerApprentissage(texteCommande()); }
+void mcApprentissage::testCode() { testerApprentissage(commandText()); }
 
-void mcApprentissage::memoriser() {
-    std::string code = texteCommande();
-    auto request = EditRequests::memorisation(Commande(), KMateriel_, iElement_, code);
+void mcApprentissage::store() {
+    std::string code = commandText();
+    auto request = EditRequests::storeCode(Commande(), KMateriel_, iElement_, code);
     if (!request || storing_) return;
     storing_ = true;
-    codeEnvoye_ = code;
+    sentCode_ = code;
     BtnMemoriser->setAlpha(0.5);
     ScreenContext& app = app_;
-    Memorisation memorise = memorise_;
+    CodeStore storeCode = storeCode_;
     // The answer is handled even when the editor has closed meanwhile: the page still takes the
     // stored code. Only the button belongs to the editor.
     std::weak_ptr<char> editor = alive_.token();
-    app.requests.send(*request, [&app, memorise, code, editor, this](const ServiceAnswer& answer) {
+    app.requests.send(*request, [&app, storeCode, code, editor, this](const ServiceAnswer& answer) {
         bool open = !editor.expired();
         if (open) {
             storing_ = false;
@@ -350,22 +350,22 @@ void mcApprentissage::memoriser() {
         }
         // A store that fails or is refused says so and may be tried again.
         if (!usableAnswer(app, answer, AnswerRules::sayAndStay())) return;
-        if (memorise) memorise(code);
-        if (!editor.expired()) codeMemorise_ = code;
-        std::string done = app.texts.getMsg(MsgMemorisation);
-        app.messages->afficherMessage(done.empty() ? TexteMemorisation : done, false, std::nullopt, 1000);
+        if (storeCode) storeCode(code);
+        if (!editor.expired()) storedCode_ = code;
+        std::string done = app.texts.getMsg(StoredMessageKey);
+        app.messages->afficherMessage(done.empty() ? StoredText : done, false, std::nullopt, 1000);
     });
 }
 
-void mcApprentissage::coller() {
+void mcApprentissage::paste() {
     std::string clipboard = app_.platform.host().clipboardText();
-    if (!clipboard.empty()) ecrireZoneSaisie(LearnedCode::colle(clipboard, PltPr()));
+    if (!clipboard.empty()) ecrireZoneSaisie(LearnedCode::pasted(clipboard, PltPr()));
     gestionActivation();
 }
 
 // The IR database.
 
-void mcApprentissage::ouvrirGCIRDB() {
+void mcApprentissage::openIRDatabase() {
     if (browser_ || learning_) return;
     std::unique_ptr<Element> screen = app_.makeScreen(ScreenKey::IrDatabaseBrowser);
     TypedView<IRCodeBrowserView> view(screen.get());
@@ -387,9 +387,9 @@ void mcApprentissage::fermetureGCIRDB(const PopupEvent&) {
 
 // A code learned, copied, pasted or typed and not stored would be lost: asked once.
 void mcApprentissage::fermer() {
-    std::string code = texteCommande();
+    std::string code = commandText();
     // A code on its way to the service is not lost: its answer still updates the page.
-    if (code.empty() || code == codeMemorise_ || (storing_ && code == codeEnvoye_)) {
+    if (code.empty() || code == storedCode_ || (storing_ && code == sentCode_)) {
         fermerSansDemander();
         return;
     }
@@ -400,7 +400,7 @@ void mcApprentissage::fermer() {
 }
 
 void mcApprentissage::fermerSansDemander() {
-    termineApprentissage();
+    finishLearning();
     app_.navigation.close(*this);
 }
 

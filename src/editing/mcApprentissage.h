@@ -23,9 +23,9 @@ class RectElement;
 } // namespace display
 
 // What the learning editor asks of the placement editor that opened it.
-class ParentApprentissage {
+class LearningEditorOwner {
 public:
-    virtual ~ParentApprentissage() = default;
+    virtual ~LearningEditorOwner() = default;
     virtual void gestionActivation() = 0;
 };
 
@@ -36,11 +36,11 @@ class mcApprentissage : public display::Element, public FinChargementListener, p
 public:
     // Puts a stored code into the page document; it may outlive the editor (a store answer that
     // arrives after the close still reaches the page).
-    using Memorisation = std::function<void(const std::string& code)>;
+    using CodeStore = std::function<void(const std::string& code)>;
 
     // Commande: the action's command record; KMateriel, iElement: its equipment and action keys.
-    mcApprentissage(ScreenContext& app, ParentApprentissage& parent, pugi::xml_node Commande, std::string KMateriel,
-                    long iElement, Memorisation memoriseApprentissage);
+    mcApprentissage(ScreenContext& app, LearningEditorOwner& parent, pugi::xml_node Commande, std::string KMateriel,
+                    long iElement, CodeStore memoriseApprentissage);
     ~mcApprentissage() override;
 
     // The dark backdrop over the whole screen, then the dialog; the controls follow once the
@@ -50,7 +50,7 @@ public:
     void echecChargement(mcBoutonInterface& element) override;
 
     // IRCodeEditor.
-    pugi::xml_node Commande() const override { return commande_.document_element(); }
+    pugi::xml_node Commande() const override { return commandDocument_.document_element(); }
     void ecrireZoneSaisie(const std::string& text) override;
     void testerApprentissage(const std::string& code) override;
     display::TextField* chargeZoneTexte(display::Element& parent, const std::string& label, const std::string& value,
@@ -60,26 +60,26 @@ public:
     void gestionActivation();
 
     // The buttons.
-    void apprendre();
-    void tester();
-    void memoriser();
-    void coller();
-    void ouvrirGCIRDB();
+    void learn();
+    void testCode();
+    void store();
+    void paste();
+    void openIRDatabase();
     void fermer();
     void fermerSansDemander();
 
     // A code learned by the unit.
     void codeRecu(const telnetEvent& event);
-    bool apprentissageEnCours() const { return learning_; }
+    bool learningUnderWay() const { return learning_; }
     // Ends a learning still under way: the learner off, the timer stopped.
-    void termineApprentissage() {
-        if (learning_) finApprentissage();
+    void finishLearning() {
+        if (learning_) endLearning();
     }
-    std::string texteCommande() const;
+    std::string commandText() const;
 
-    static constexpr int DureeApprentissageTicks = 10; // the bar falls by 10 a second
-    static constexpr const char* MsgMemorisation = "MsgMemorisationEffectuee";
-    static constexpr const char* TexteMemorisation = "Mémorisation effectuée";
+    static constexpr int LearningTicks = 10; // the bar falls by 10 a second
+    static constexpr const char* StoredMessageKey = "MsgMemorisationEffectuee";
+    static constexpr const char* StoredText = "Mémorisation effectuée";
 
     display::MultilineText* TxtCommande = nullptr;
     display::ProgressBar* pbApprentissage = nullptr;
@@ -90,27 +90,27 @@ public:
 private:
     void layout();
     void tick();
-    void finApprentissage();
-    void champModifie();
+    void endLearning();
+    void fieldChanged();
     void fermetureGCIRDB(const PopupEvent& event);
-    display::TextFormat styleLibelle(const char* entry) const;
+    display::TextFormat labelFormat(const char* entry) const;
     std::string PltPr() const;
 
     ScreenContext& app_;
-    ParentApprentissage& Parent;
-    pugi::xml_document commande_;
+    LearningEditorOwner& Parent;
+    pugi::xml_document commandDocument_;
     std::string KMateriel_;
     long iElement_;
-    Memorisation memorise_;
+    CodeStore storeCode_;
     display::RectElement* mcFond_ = nullptr;
     display::ElementRef browser_;
     Timer learningTimer_;
     bool learning_ = false;
     bool storing_ = false;
     // The code the service holds for the action: closing with another one in the field asks first.
-    std::string codeMemorise_, codeEnvoye_;
+    std::string storedCode_, sentCode_;
     // Where the values of the label lines start, the editor's and its browser's alike.
-    double colonneValeurs_ = 0;
+    double valueColumn_ = 0;
     bool laidOut_ = false;
     Alive alive_;
 };

@@ -34,7 +34,7 @@ TextFormat arial(std::uint32_t colour) {
 
 } // namespace
 
-mcConfigurateur::mcConfigurateur(ScreenContext& app, ParentConfigurateur& parent)
+mcConfigurateur::mcConfigurateur(ScreenContext& app, ConfiguratorOwner& parent)
     : Element("mcConfigurateur"), app_(app), Parent(parent) {}
 
 void mcConfigurateur::afficher() {
@@ -50,14 +50,14 @@ void mcConfigurateur::afficher() {
 }
 
 void mcConfigurateur::finChargement(mcBoutonInterface& element) {
-    if (&element == mcClipSkinFond && !construit_) construit();
+    if (&element == mcClipSkinFond && !built_) build();
     else if (&element == BtnCategorie && etape == 0 && !ListeCourante) chargeCategorie(true);
 }
 
 void mcConfigurateur::echecChargement(mcBoutonInterface& element) { finChargement(element); }
 
-void mcConfigurateur::construit() {
-    construit_ = true;
+void mcConfigurateur::build() {
+    built_ = true;
     double left = mcClipSkinFond->getPadG(), top = mcClipSkinFond->getPadH();
     double width = mcClipSkinFond->getWidth(), height = mcClipSkinFond->getHeight();
 
@@ -124,14 +124,14 @@ void mcConfigurateur::construit() {
     double scale = h > BackLineY - 2 ? (BackLineY - 2) / h : 1;
     for (SkinnedButton* b : {BtnAction, BtnMateriel, BtnCategorie}) b->setScale(scale, scale);
     baseScale_ = scale;
-    ligneRetourY_ = BackLineY;
-    placeBoutonsRetour(false);
+    backRowY_ = BackLineY;
+    placeBackButtons(false);
     gestionActivation();
 }
 
 // The back buttons stand in one row under the dialog's title, in the order of the choices,
 // the row narrowed when the buttons would run past the dialog's edge: none rises over the title.
-void mcConfigurateur::placeBoutonsRetour(bool) {
+void mcConfigurateur::placeBackButtons(bool) {
     const double left = mcClipSkinFond->getPadG() + 3;
     const double room = mcClipSkinFond->getWidth() - mcClipSkinFond->getPadD() - 3 - left;
     std::vector<SkinnedButton*> row;
@@ -143,31 +143,31 @@ void mcConfigurateur::placeBoutonsRetour(bool) {
     double x = left;
     for (SkinnedButton* b : row) {
         b->setScale(scale, scale);
-        b->setPosition(x, ligneRetourY_);
+        b->setPosition(x, backRowY_);
         x += b->getWidth() * scale + 2;
     }
 }
 
 // Steps.
 
-void mcConfigurateur::videListe() {
+void mcConfigurateur::clearList() {
     // Whatever a former step still waits for is not listed any more.
-    liste_.next();
+    listRequest_.next();
     if (ListeGen) ListeGen->removeAll();
 }
 
-void mcConfigurateur::chargeCategorie(bool ouverture) {
+void mcConfigurateur::chargeCategorie(bool opening) {
     etape = 0;
-    videListe();
+    clearList();
     razApercu();
     gestionActivation();
     ListeCourante = nullptr;
-    app_.requests.send(EditRequests::categories(), liste_.latest(alive_.wrap([this, ouverture](const ServiceAnswer& answer) {
-        listeRecue(answer, "Categorie", "LElement");
+    app_.requests.send(EditRequests::categories(), listRequest_.latest(alive_.wrap([this, opening](const ServiceAnswer& answer) {
+        listArrived(answer, "Categorie", "LElement");
         // At the opening the remote's own category is chosen at once, as the user would; the
         // category button leads back to every category.
-        std::string own = Parent.categorieTelco();
-        if (!ouverture || !ListeGen || own.empty() || !ListeCourante) return;
+        std::string own = Parent.remoteCategory();
+        if (!opening || !ListeGen || own.empty() || !ListeCourante) return;
         std::size_t index = 0;
         for (pugi::xml_node c : ListeCourante->document_element().children("Categorie")) {
             if (own == c.child_value("KElement")) {
@@ -180,14 +180,14 @@ void mcConfigurateur::chargeCategorie(bool ouverture) {
     })));
 }
 
-void mcConfigurateur::listeRecue(const ServiceAnswer& answer, const char* element, const char* label) {
+void mcConfigurateur::listArrived(const ServiceAnswer& answer, const char* element, const char* label) {
     // A failed list stays empty; a refused one is said, then the panel signs in again.
     if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore})) return;
     ListeCourante = answer.document;
-    remplitListe(element, label);
+    fillList(element, label);
 }
 
-void mcConfigurateur::remplitListe(const char* element, const char* label) {
+void mcConfigurateur::fillList(const char* element, const char* label) {
     if (!ListeGen || !ListeCourante) return;
     std::vector<ListItem> items;
     std::size_t index = 0;
@@ -198,34 +198,34 @@ void mcConfigurateur::remplitListe(const char* element, const char* label) {
 
 void mcConfigurateur::chargeMateriel() {
     etape = 1;
-    videListe();
+    clearList();
     razApercu();
     gestionActivation();
     auto list = std::make_shared<pugi::xml_document>();
     pugi::xml_node mtrls = list->append_child("Mtrls");
     if (app_.session.monMateriel()) {
-        pugi::xml_node salle = app_.session.monMateriel()->document_element().find_child_by_attribute("Salle", "KSll", app_.session.KSalle().c_str());
-        for (pugi::xml_node mtrl : salle.children("Mtrl"))
+        pugi::xml_node roomNode = app_.session.monMateriel()->document_element().find_child_by_attribute("Salle", "KSll", app_.session.KSalle().c_str());
+        for (pugi::xml_node mtrl : roomNode.children("Mtrl"))
             if (KCategorie == mtrl.child_value("KCtgr")) mtrls.append_copy(mtrl);
     }
     ListeCourante = list;
-    remplitListe("Mtrl", "LMtrl");
+    fillList("Mtrl", "LMtrl");
 }
 
 void mcConfigurateur::selectTypeAction() {
     razApercu();
-    videListe();
+    clearList();
     chargeActions(RadioBtnAvancee && RadioBtnAvancee->selected());
 }
 
-void mcConfigurateur::chargeActions(bool avancees) {
+void mcConfigurateur::chargeActions(bool advanced) {
     etape = 2;
-    listeAvancee_ = avancees;
+    advancedList_ = advanced;
     gestionActivation();
     ListeCourante = nullptr;
-    app_.requests.send(EditRequests::actionsNonPlacees(KCategorie, KMateriel, Parent.pageCourante(), avancees),
-                       liste_.latest(alive_.wrap([this](const ServiceAnswer& answer) {
-                           listeRecue(answer, "Action", "Lctn");
+    app_.requests.send(EditRequests::unplacedActions(KCategorie, KMateriel, Parent.currentPage(), advanced),
+                       listRequest_.latest(alive_.wrap([this](const ServiceAnswer& answer) {
+                           listArrived(answer, "Action", "Lctn");
                        })));
 }
 
@@ -275,7 +275,7 @@ void mcConfigurateur::afficheApercuAction() {
     clipApercuAction->setPosition(0, TxtLAction->fieldHeight() + 8);
     // The kind of action is the one the user chose for the list: its answer names actions by
     // key, label and button picture only.
-    std::string path = listeAvancee_ ? app_.terminal.getBtnActionRep() + monAction.child_value("Kctn") + ".png"
+    std::string path = advancedList_ ? app_.terminal.getBtnActionRep() + monAction.child_value("Kctn") + ".png"
                      : app_.terminal.getSkinRep() + monAction.child_value("KBtn") + ".png";
     auto* picture = clipApercuAction->add<PictureElement>("image");
     picture->setSource(path);
@@ -287,19 +287,19 @@ void mcConfigurateur::afficheApercuAction() {
 }
 
 void mcConfigurateur::gestionActivation() {
-    if (!construit_) return;
-    ConfiguratorSteps s = ConfiguratorSteps::pour(etape, Parent.celluleVideSelectionnee());
+    if (!built_) return;
+    ConfiguratorSteps s = ConfiguratorSteps::forStep(etape, Parent.emptyCellSelected());
     RadioBtnStandard->setVisible(s.radios);
     RadioBtnAvancee->setVisible(s.radios);
-    ListeGen->setVisible(s.liste);
-    ApercuAction->setVisible(s.apercu);
-    BtnCategorie->setVisible(s.categorie);
-    BtnMateriel->setVisible(s.materiel);
+    ListeGen->setVisible(s.list);
+    ApercuAction->setVisible(s.preview);
+    BtnCategorie->setVisible(s.category);
+    BtnMateriel->setVisible(s.equipment);
     BtnAction->setVisible(s.action);
-    BtnPlacer->setVisible(s.placer);
-    if (!s.categorie) BtnCategorie->setTexte(1, "");
-    if (!s.materiel) BtnMateriel->setTexte(1, "");
-    placeBoutonsRetour(s.boutonsRemontes);
+    BtnPlacer->setVisible(s.place);
+    if (!s.category) BtnCategorie->setTexte(1, "");
+    if (!s.equipment) BtnMateriel->setTexte(1, "");
+    placeBackButtons(s.buttonsRaised);
 }
 
 void mcConfigurateur::placerAction() {

@@ -22,16 +22,16 @@ class TextField;
 } // namespace display
 
 // What the configurator asks of the placement editor that opened it.
-class ParentConfigurateur {
+class ConfiguratorOwner {
 public:
-    virtual ~ParentConfigurateur() = default;
+    virtual ~ConfiguratorOwner() = default;
     // Place: the chosen `Action` into the selected empty cell, for the equipment.
     virtual void placerAction(pugi::xml_node action, const std::string& KMateriel) = 0;
     // The page the remote shows (from 0) and the remote's category.
-    virtual int pageCourante() const = 0;
-    virtual std::string categorieTelco() const = 0;
+    virtual int currentPage() const = 0;
+    virtual std::string remoteCategory() const = 0;
     // The selection is an empty cell (Place shows only then).
-    virtual bool celluleVideSelectionnee() const = 0;
+    virtual bool emptyCellSelected() const = 0;
 };
 
 // The action configurator: a movable dialog in which the user picks an equipment category,
@@ -39,7 +39,7 @@ public:
 // sees its label and picture, and places it into the selected empty cell.
 class mcConfigurateur : public display::Element, public FinChargementListener {
 public:
-    mcConfigurateur(ScreenContext& app, ParentConfigurateur& parent);
+    mcConfigurateur(ScreenContext& app, ConfiguratorOwner& parent);
 
     // Draws the background; the controls follow once its picture has loaded, then step 0.
     void afficher();
@@ -47,7 +47,7 @@ public:
     void echecChargement(mcBoutonInterface& element) override;
 
     // Step 0; at the opening of the dialog the remote's own category is then chosen at once.
-    void chargeCategorie(bool ouverture = false);
+    void chargeCategorie(bool opening = false);
     void chargeMateriel();
     // Step 2 with the radio choice: standard or advanced actions.
     void selectTypeAction();
@@ -76,24 +76,24 @@ public:
                   *BtnAction = nullptr;
 
 private:
-    void construit();
-    void chargeActions(bool avancees);
-    void listeRecue(const ServiceAnswer& answer, const char* element, const char* label);
-    void remplitListe(const char* element, const char* label);
-    void videListe();
-    void placeBoutonsRetour(bool remontes);
+    void build();
+    void chargeActions(bool advanced);
+    void listArrived(const ServiceAnswer& answer, const char* element, const char* label);
+    void fillList(const char* element, const char* label);
+    void clearList();
+    void placeBackButtons(bool raised);
 
     ScreenContext& app_;
-    ParentConfigurateur& Parent;
+    ConfiguratorOwner& Parent;
     std::shared_ptr<display::RadioGroup> radios_;
     // Only the answer for the step shown is listed: one that arrives after the user moved to
     // another step is dropped.
-    LatestRequest liste_;
-    double ligneRetourY_ = 0;
+    LatestRequest listRequest_;
+    double backRowY_ = 0;
     double baseScale_ = 1;
     // The action list asked for is of advanced actions (the radio choice when it was asked).
-    bool listeAvancee_ = false;
-    bool construit_ = false;
+    bool advancedList_ = false;
+    bool built_ = false;
     Alive alive_;
 };
 

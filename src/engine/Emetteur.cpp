@@ -254,8 +254,8 @@ pugi::xml_node Emetteur::findLnEtt(const std::string& KMtrl, const std::string& 
     if (!equipment) return {};
     std::string room = context_.roomKey ? context_.roomKey() : std::string();
     pugi::xml_node root = equipment->document_element();
-    pugi::xml_node salle = root.find_child_by_attribute("Salle", "KSll", room.c_str());
-    pugi::xml_node mtrl = salle.find_child_by_attribute("Mtrl", "KMtrl", KMtrl.c_str());
+    pugi::xml_node roomNode = root.find_child_by_attribute("Salle", "KSll", room.c_str());
+    pugi::xml_node mtrl = roomNode.find_child_by_attribute("Mtrl", "KMtrl", KMtrl.c_str());
     return mtrl.find_child_by_attribute("LnEtt", "Id", id.c_str());
 }
 
@@ -292,9 +292,9 @@ std::size_t Emetteur::clearStateMemory(bool allRooms) {
     if (!equipment) return 0;
     std::string room = context_.roomKey ? context_.roomKey() : std::string();
     std::size_t cleared = 0;
-    for (pugi::xml_node salle : equipment->document_element().children("Salle")) {
-        if (!allRooms && room != salle.attribute("KSll").value()) continue;
-        for (pugi::xml_node mtrl : salle.children("Mtrl"))
+    for (pugi::xml_node roomNode : equipment->document_element().children("Salle")) {
+        if (!allRooms && room != roomNode.attribute("KSll").value()) continue;
+        for (pugi::xml_node mtrl : roomNode.children("Mtrl"))
             for (pugi::xml_node lnEtt : mtrl.children("LnEtt")) {
                 if (*lnEtt.text().get()) ++cleared;
                 lnEtt.text().set("");

@@ -81,7 +81,7 @@ void mcGCIRDB::layout() {
                           {.name = "BtnTester",
                            .skin = "mcBtnConfigurer",
                            .captions = {app_.texts.getMsg("fTxtTester")},
-                           .tap = [this] { tester(); },
+                           .tap = [this] { testCode(); },
                            .x = right - 2 * buttonWidth - ButtonGap,
                            .y = buttonY});
 
@@ -126,7 +126,7 @@ void mcGCIRDB::gestionActivation() {
     BtnCopier->setVisible(code);
 }
 
-void mcGCIRDB::tester() {
+void mcGCIRDB::testCode() {
     if (!EtapesGCIRDB || !parent_) return;
     parent_->testerApprentissage(GCCode::sansPrefixe(EtapesGCIRDB->getSelectedIRCode()));
 }

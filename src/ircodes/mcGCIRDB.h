@@ -43,7 +43,7 @@ public:
 
 private:
     void layout();
-    void tester();
+    void testCode();
     void copier();
     void fermer(const char* result);
 

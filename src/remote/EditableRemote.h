@@ -24,7 +24,7 @@ public:
     // The remote's own element: screen points are converted into its coordinates.
     virtual display::Element& vueTelco() = 0;
     // The category of the remote (`KCategorie`), which the configurator opens on.
-    virtual std::string categorieTelco() const = 0;
+    virtual std::string remoteCategory() const = 0;
     virtual mcBoutonInterface* fondTelco() const = 0;
     // Updates the edit bar for the selection.
     virtual void gestionActivation() = 0;
@@ -46,7 +46,7 @@ public:
     virtual void supprAction() = 0;
     virtual void apprentissage() = 0;
     // The configurator or the learning dialog is open.
-    virtual bool dialogueOuvert() const = 0;
+    virtual bool dialogOpen() const = 0;
     // The point of the screen at which the dialogs open (300, 150 for both remotes).
     virtual void setPointDialogue(double x, double y) = 0;
 };

@@ -35,8 +35,8 @@ XmlDocument EquipmentRemote::equipmentOfCategory(const XmlDocument& monMateriel,
     auto list = std::make_shared<pugi::xml_document>();
     pugi::xml_node mtrls = list->append_child("Mtrls");
     if (!monMateriel) return list;
-    pugi::xml_node salle = monMateriel->document_element().find_child_by_attribute("Salle", "KSll", KSalle.c_str());
-    for (pugi::xml_node mtrl : salle.children("Mtrl"))
+    pugi::xml_node roomNode = monMateriel->document_element().find_child_by_attribute("Salle", "KSll", KSalle.c_str());
+    for (pugi::xml_node mtrl : roomNode.children("Mtrl"))
         if (KCategorie == mtrl.child_value("KCtgr")) mtrls.append_copy(mtrl);
     return list;
 }
@@ -141,7 +141,7 @@ EditBarVisibility EquipmentRemote::editBarVisibility() const {
     s.online = !app_.session.localMode();
     s.documentLoaded = bool(lvMesActions);
     s.editMode = bConfiguration;
-    s.editorPanelOpen = placementEditor() && placementEditor()->dialogueOuvert();
+    s.editorPanelOpen = placementEditor() && placementEditor()->dialogOpen();
     s.onLastPage = iCurPage == iMaxPage;
     pugi::xml_node document = lvMesActions ? lvMesActions->document_element() : pugi::xml_node();
     s.pageHasAction = bool(RemotePages::actionsOfPage(document, iCurPage)->document_element().child("Action"));

@@ -58,7 +58,7 @@ public:
     // What the placement editor reads and asks of the remote.
     RemotePageOwner& pages() override { return *this; }
     display::Element& vueTelco() override { return *this; }
-    std::string categorieTelco() const override { return KCategorie; }
+    std::string remoteCategory() const override { return KCategorie; }
     mcBoutonInterface* fondTelco() const override { return mcFondTelco; }
 
     std::string KMateriel, KCategorie;

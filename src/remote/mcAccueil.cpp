@@ -157,15 +157,15 @@ void mcAccueil::afficheSalles() {
     if (app_.session.bRoomLocked()) {
         // The terminal is locked onto one room: it is selected, unseen, on every rebuild.
         pugi::xml_node room;
-        for (pugi::xml_node salle : rooms.children("Salle"))
-            if (app_.session.KSalle() == salle.child_value("KElement")) room = salle;
+        for (pugi::xml_node roomNode : rooms.children("Salle"))
+            if (app_.session.KSalle() == roomNode.child_value("KElement")) room = roomNode;
         roomButton(app_.session.KSalle(), room.child_value("LElement"), true)->setVisible(false);
         return;
     }
     double x = 0, y = 0;
-    for (pugi::xml_node salle : rooms.children("Salle")) {
-        std::string key = salle.child_value("KElement");
-        mcBoutonInterface* b = roomButton(key, salle.child_value("LElement"), key == app_.session.KSalle());
+    for (pugi::xml_node roomNode : rooms.children("Salle")) {
+        std::string key = roomNode.child_value("KElement");
+        mcBoutonInterface* b = roomButton(key, roomNode.child_value("LElement"), key == app_.session.KSalle());
         b->setPosition(x, y);
         double w = b->getWidth(), h = b->getHeight();
         x += w + 2;

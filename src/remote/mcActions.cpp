@@ -105,9 +105,9 @@ void mcActions::placeElement(mcAction& element) const {
 
 pugi::xml_node mcActions::equipmentOf(const std::string& KMateriel) const {
     if (!equipment_) return {};
-    pugi::xml_node salle =
+    pugi::xml_node roomNode =
         equipment_->document_element().find_child_by_attribute("Salle", "KSll", app_.session.KSalle().c_str());
-    return salle.find_child_by_attribute("Mtrl", "KMtrl", KMateriel.c_str());
+    return roomNode.find_child_by_attribute("Mtrl", "KMtrl", KMateriel.c_str());
 }
 
 void mcActions::mcActionPress(mcAction& element) {

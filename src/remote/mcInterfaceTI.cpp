@@ -38,10 +38,10 @@ void mcInterfaceTI::afficheMateriel() {
     double top = mcFondTI->getPadH() + 8;
     list->setPosition(mcFondTI->getPadG() + 4, top);
     ColumnLayout layout(4, 2, mcFondTI->getHeight() - mcFondTI->getPadB() - top);
-    pugi::xml_node salle = app_.session.monMateriel() ? app_.session.monMateriel()->document_element().find_child_by_attribute(
+    pugi::xml_node roomNode = app_.session.monMateriel() ? app_.session.monMateriel()->document_element().find_child_by_attribute(
                                                "Salle", "KSll", app_.session.KSalle().c_str())
                                          : pugi::xml_node();
-    for (pugi::xml_node mtrl : salle.children("Mtrl")) {
+    for (pugi::xml_node mtrl : roomNode.children("Mtrl")) {
         auto* b = addSkinned(app_, *list,
                              {.name = mtrl.attribute("KMtrl").value(),
                               .skin = "mcBtnLstMateriel",

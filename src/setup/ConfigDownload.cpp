@@ -19,10 +19,10 @@ void ConfigDownload::start(const std::string& command) {
                                      .command = command,
                                      .keys = {{"PF", specificDevice::strPlateForme}, {"GetImg", "0"}},
                                      .base = ServiceRequests::Base::SiteDistant};
-    app_.requests.send(request, alive_.wrap([this](const ServiceAnswer& answer) { listeRecue(answer); }));
+    app_.requests.send(request, alive_.wrap([this](const ServiceAnswer& answer) { listArrived(answer); }));
 }
 
-void ConfigDownload::listeRecue(const ServiceAnswer& answer) {
+void ConfigDownload::listArrived(const ServiceAnswer& answer) {
     if (!usableAnswer(app_, answer)) return;
     maCfg = answer.document;
     pugi::xml_node list = maCfg->document_element();

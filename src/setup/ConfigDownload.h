@@ -39,7 +39,7 @@ public:
     std::string fichierCourant, cibleCourante, typeCourant;
 
 private:
-    void listeRecue(const ServiceAnswer& answer);
+    void listArrived(const ServiceAnswer& answer);
     void suivant();
     void fichierRecu(const std::string& localPath, const HttpResult& result);
     void avance();

@@ -35,7 +35,7 @@ struct AnswerRules {
 
 // Triages a service answer in place of the repeated failure / `Msg` / document checks:
 //
-//   void mcSomething::listeRecue(const ServiceAnswer& answer) {
+//   void mcSomething::listArrived(const ServiceAnswer& answer) {
 //       if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = std::nullopt})) return;
 //       draw(answer.root());
 //   }

@@ -48,8 +48,8 @@ std::string FailureNotice::equipmentLabel(const std::string& KMtrl) const {
         pugi::xml_node mtrl =
             root.find_child_by_attribute("Salle", "KSll", g.KSalle().c_str()).find_child_by_attribute("Mtrl", "KMtrl", KMtrl.c_str());
         // An equipment of another room (a sequence may reach it) is named all the same.
-        for (pugi::xml_node salle = root.child("Salle"); !mtrl && salle; salle = salle.next_sibling("Salle"))
-            mtrl = salle.find_child_by_attribute("Mtrl", "KMtrl", KMtrl.c_str());
+        for (pugi::xml_node roomNode = root.child("Salle"); !mtrl && roomNode; roomNode = roomNode.next_sibling("Salle"))
+            mtrl = roomNode.find_child_by_attribute("Mtrl", "KMtrl", KMtrl.c_str());
         for (const char* field : {"LMtrl", "LCtgr"})
             if (std::string label = mtrl.child_value(field); !label.empty()) return label;
     }

@@ -1,7 +1,7 @@
 // The placement editor and the learning editor against the real service and the simulated home:
 // what the screen shows is what the service holds afterwards.
 #include "DemoHomeSession.h"
-#include "editing/CelluleEdition.h"
+#include "editing/EditingCell.h"
 #include "editing/LearnedCode.h"
 #include "editing/mcActionsModif.h"
 #include "engine/Emetteur.h"
@@ -28,7 +28,7 @@ public:
     explicit TelevisionRemote(Application& app) : Element("telco"), app_(app) {}
     RemotePageOwner& pages() override { return *this; }
     display::Element& vueTelco() override { return *this; }
-    std::string categorieTelco() const override { return "1"; }
+    std::string remoteCategory() const override { return "1"; }
     mcBoutonInterface* fondTelco() const override { return nullptr; }
     void gestionActivation() override {}
     void rafraichirAction() override {
@@ -96,7 +96,7 @@ TEST_F(PlacementEditorEndToEnd, EditsAndALearnedCodeReachTheService) {
 
     // A drag over two empty cells, on over one beside the direction pad's up key (taken by it),
     // lifted back on the action: the key goes to the last free cell, never over the pad.
-    ASSERT_TRUE(p.waitFor([&] { return editor->cellule("mcD3")->prise(); }));
+    ASSERT_TRUE(p.waitFor([&] { return editor->cellule("mcD3")->isTaken(); }));
     finger().press(at("mcA1"));
     finger().move(at("mcB2"));
     finger().move(at("mcC1"));
@@ -119,7 +119,7 @@ TEST_F(PlacementEditorEndToEnd, EditsAndALearnedCodeReachTheService) {
 
     // Place through the configurator: it opens on the television's category.
     tapCell("mcB1");
-    mcConfigurateur* c = editor->configurateur();
+    mcConfigurateur* c = editor->configurator();
     ASSERT_TRUE(c);
     ASSERT_TRUE(p.waitFor([&] { return c->etape == 1 && c->ListeGen && c->ListeGen->length() > 0; }));
     finger().tap(*c->ListeGen->itemLabel(0)); // QE55 Q80
@@ -144,21 +144,21 @@ TEST_F(PlacementEditorEndToEnd, EditsAndALearnedCodeReachTheService) {
     tapCell("mcB1"); // releases 102
     tapCell("mcC1");
     ASSERT_EQ(editor->selection(), editor->cellule("mcC1"));
-    ASSERT_TRUE(p.waitFor([&] { return !editor->dialogueOuvert(); }));
+    ASSERT_TRUE(p.waitFor([&] { return !editor->dialogOpen(); }));
     editor->apprentissage();
     mcApprentissage* l = editor->learningDialog();
     ASSERT_TRUE(l);
     // The buttons take the finger once their pictures have come.
     ASSERT_TRUE(p.waitFor([&] { return l->BtnApprendre && l->BtnApprendre->visible() && l->BtnApprendre->width() > 0; }));
-    std::string before = l->texteCommande();
+    std::string before = l->commandText();
     finger().tap(*l->BtnApprendre);
-    ASSERT_TRUE(p.waitFor([&] { return !l->apprentissageEnCours() && l->texteCommande() != before; }))
-        << "learning " << l->apprentissageEnCours() << ", get_IRL received " << sent("get_IRL\r\n") << ", field "
-        << l->texteCommande();
+    ASSERT_TRUE(p.waitFor([&] { return !l->learningUnderWay() && l->commandText() != before; }))
+        << "learning " << l->learningUnderWay() << ", get_IRL received " << sent("get_IRL\r\n") << ", field "
+        << l->commandText();
     std::optional<std::string> expected =
         LearnedCode::uncompressGC_IRCommand(demoHome(121)["devices"]["gc-salon"]["learns"]["code"], false);
     ASSERT_TRUE(expected);
-    EXPECT_EQ(l->texteCommande(), *expected);
+    EXPECT_EQ(l->commandText(), *expected);
     p.snapshot("03-learned");
     finger().tap(*l->BtnTester);
     ASSERT_TRUE(p.waitFor([&] { return sent("sendir,1:1," + *expected + "\r\n"); }));

@@ -40,8 +40,8 @@ std::vector<LocalDocument> localDocuments(Member& member, PageBuilder& pages, co
     };
     std::unordered_map<std::string_view, pugi::xml_node> equipmentByRoom;
     for (pugi::xml_node room : owned.root().children("Salle")) equipmentByRoom.emplace(room.attribute("KSll").value(), room);
-    for (pugi::xml_node salle : rooms.root().children("Salle")) {
-        std::string room = XmlText::child(salle, "KElement");
+    for (pugi::xml_node roomNode : rooms.root().children("Salle")) {
+        std::string room = XmlText::child(roomNode, "KElement");
         auto add = [&](std::string name, std::function<Loaded()> build) {
             documents.push_back({std::move(name), std::move(build)});
         };

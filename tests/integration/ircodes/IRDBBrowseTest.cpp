@@ -180,7 +180,7 @@ TEST_F(IRDBBrowse, ARefusedSignInIsToldAndTheNextOpeningTriesAgain) {
 
 // The learning editor of the panel opens the browser from its GCIRDB button; Copier puts the
 // code, cleaned of its "sendir" prefix, into the editor's command field.
-class StubPlacementEditor : public ParentApprentissage {
+class StubPlacementEditor : public LearningEditorOwner {
 public:
     void gestionActivation() override {}
 };
@@ -211,7 +211,7 @@ TEST_F(IRDBBrowse, CopierFillsTheLearningEditorsField) {
     std::string code = panelSteps.getSelectedIRCode();
     ASSERT_TRUE(finger.tap("mcApprentissage/mcGCIRDB/BtnCopier"));
     ASSERT_TRUE(waitUntil([&] { return opened() == nullptr; })) << "the editor removes the browser";
-    EXPECT_EQ(editor->texteCommande(), GCCode::sansPrefixe(code));
+    EXPECT_EQ(editor->commandText(), GCCode::sansPrefixe(code));
     EXPECT_TRUE(editor->BtnTester->visible());
     EXPECT_TRUE(editor->BtnMemoriser->visible());
 }

@@ -60,8 +60,8 @@ TEST(ConfiguratorStepsTable, WhatEachStepShows) {
         {3, false, {false, false, true, true, true, true, false, true}},
     };
     for (const Case& c : cases) {
-        ConfiguratorSteps s = ConfiguratorSteps::pour(c.step, c.emptyCell);
-        Row shown{s.radios, s.liste, s.apercu, s.categorie, s.materiel, s.action, s.placer, s.boutonsRemontes};
+        ConfiguratorSteps s = ConfiguratorSteps::forStep(c.step, c.emptyCell);
+        Row shown{s.radios, s.list, s.preview, s.category, s.equipment, s.action, s.place, s.buttonsRaised};
         EXPECT_EQ(shown, c.shown) << "step " << c.step << (c.emptyCell ? " with" : " without") << " an empty cell";
     }
 }

@@ -34,11 +34,11 @@ TEST_F(EditRequestForms, PlacementEditsCarryTheirKeysInOrder) {
     platform.loopImpl.setNow(1000);
     EXPECT_EQ(url(EditRequests::placement("5", "mcB3", 1, "101")),
               "http://svc/app/Interface.php?Cmde=fcreer&KMembre=12&KMateriel=5&PosMatrice=mcB3&Page=1&KAction=101&var=1000");
-    EXPECT_EQ(url(EditRequests::deplacement("5", "mcG8", 0, "101")),
+    EXPECT_EQ(url(EditRequests::relocation("5", "mcG8", 0, "101")),
               "http://svc/app/Interface.php?Cmde=fsetPosMatrice&KMembre=12&KMateriel=5&PosMatrice=mcG8&Page=0&KAction=101&var=1000");
-    EXPECT_EQ(url(EditRequests::suppression("5", 2, "101")),
+    EXPECT_EQ(url(EditRequests::removal("5", 2, "101")),
               "http://svc/app/Interface.php?Cmde=fsupprimer&KMembre=12&KMateriel=5&Page=2&KAction=101&var=1000");
-    EXPECT_EQ(url(EditRequests::actionsNonPlacees("1", "5", 3, true)),
+    EXPECT_EQ(url(EditRequests::unplacedActions("1", "5", 3, true)),
               "http://svc/app/Action.php?Cmde=fgetActionNotPlaced&KMembre=12&KCategorie=1&KMateriel=5&Page=3&Avancee=1&var=1000");
 }
 
@@ -66,13 +66,13 @@ TEST_F(EditRequestForms, StoreRequestByDriverAndKind) {
         {"<PltPr>28</PltPr><Vnc>0</Vnc>", std::nullopt},
     };
     for (const Case& c : cases) {
-        auto request = EditRequests::memorisation(record(c.fields), "5", 101, "1,38000");
+        auto request = EditRequests::storeCode(record(c.fields), "5", 101, "1,38000");
         EXPECT_EQ(request ? std::optional<std::string>(url(*request)) : std::nullopt, c.url) << c.fields;
     }
 }
 
 TEST_F(EditRequestForms, StoredCodeIsEncodedOnce) {
-    auto request = EditRequests::memorisation(record("<PltPr>3</PltPr><Vnc>0</Vnc>"), "5", 9, "http://box/a?b=1&c=%41 é");
+    auto request = EditRequests::storeCode(record("<PltPr>3</PltPr><Vnc>0</Vnc>"), "5", 9, "http://box/a?b=1&c=%41 é");
     ASSERT_TRUE(request);
     std::string sent = url(*request);
     EXPECT_NE(sent.find("&HTTPCommande=http%3A%2F%2Fbox%2Fa%3Fb%3D1%26c%3D%2541%20%C3%A9&"), std::string::npos) << sent;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editing/CelluleEdition.h"
+#include "editing/EditingCell.h"
 #include "editing/mcActionsModif.h"
 #include "editing/mcApprentissage.h"
 #include "editing/mcConfigurateur.h"
@@ -39,7 +39,7 @@ public:
     }
     RemotePageOwner& pages() override { return *this; }
     display::Element& vueTelco() override { return *this; }
-    std::string categorieTelco() const override { return KCategorie; }
+    std::string remoteCategory() const override { return KCategorie; }
     mcBoutonInterface* fondTelco() const override { return fond; }
     void gestionActivation() override { ++activations; }
     void rafraichirAction() override {
@@ -115,9 +115,9 @@ protected:
 
     static constexpr const char* Editor = "clipKCategorie1/mcActionsModif/";
     std::string cellPath(const std::string& pos) const { return Editor + pos; }
-    CelluleEdition* cell(const std::string& pos) const { return editor->cellule(pos); }
-    std::string stateOf(const std::string& pos) const { return CelluleEdition::nomEtat(cell(pos)->etat); }
-    CelluleEdition* selected() const { return dynamic_cast<CelluleEdition*>(editor->selectedElement()); }
+    EditingCell* cell(const std::string& pos) const { return editor->cellule(pos); }
+    std::string stateOf(const std::string& pos) const { return EditingCell::stateName(cell(pos)->etat); }
+    EditingCell* selected() const { return dynamic_cast<EditingCell*>(editor->selectedElement()); }
     // Where an action's picture takes the finger, and an empty cell's own area.
     display::Point at(const std::string& pos) const { return Gestures::centre(*cell(pos)->getChildByName("zone")); }
     void tapCell(const std::string& pos) {
@@ -129,7 +129,7 @@ protected:
             if (key == a.child_value("Kctn")) return a;
         return {};
     }
-    mcConfigurateur* configurator() const { return editor->configurateur(); }
+    mcConfigurateur* configurator() const { return editor->configurator(); }
     mcApprentissage* learning() const { return editor->learningDialog(); }
 
     FakeRemote* remote = nullptr;

@@ -55,9 +55,9 @@ TEST(LearnedCode, UncompressesWhatTheLearnersSend) {
 }
 
 TEST(LearnedCode, TwentyMillisecondsInCarrierPeriods) {
-    EXPECT_EQ(LearnedCode::periodesDe20ms(38000), 760);
-    EXPECT_EQ(LearnedCode::periodesDe20ms(36000), 720);
-    EXPECT_EQ(LearnedCode::periodesDe20ms(40000), 800);
+    EXPECT_EQ(LearnedCode::periodsIn20ms(38000), 760);
+    EXPECT_EQ(LearnedCode::periodsIn20ms(36000), 720);
+    EXPECT_EQ(LearnedCode::periodsIn20ms(40000), 800);
 }
 
 TEST(LearnedCode, CleaningRemovesTheFirstPrefixOrLineEnd) {
@@ -69,12 +69,12 @@ TEST(LearnedCode, CleaningRemovesTheFirstPrefixOrLineEnd) {
         {"sendir,12:1,x", "sendir,12:1,x"},       // two-digit module: no prefix
         {"http://box/power", "http://box/power"},
     };
-    for (const auto& [text, cleaned] : cases) EXPECT_EQ(LearnedCode::nettoie(text), cleaned) << text;
+    for (const auto& [text, cleaned] : cases) EXPECT_EQ(LearnedCode::cleaned(text), cleaned) << text;
 }
 
 TEST(LearnedCode, PastingUpperCasesOnlyInfraredCodes) {
-    EXPECT_EQ(LearnedCode::colle("1,38000,1,1,20,40abc", "7"), "1,38000,1,1,20,40ABC");
-    EXPECT_EQ(LearnedCode::colle("http://Box.local/Power?On=1", "3"), "http://Box.local/Power?On=1");
-    EXPECT_EQ(LearnedCode::colle("PwrOn", "4"), "PwrOn");
-    EXPECT_EQ(LearnedCode::colle("mute", "20"), "mute");
+    EXPECT_EQ(LearnedCode::pasted("1,38000,1,1,20,40abc", "7"), "1,38000,1,1,20,40ABC");
+    EXPECT_EQ(LearnedCode::pasted("http://Box.local/Power?On=1", "3"), "http://Box.local/Power?On=1");
+    EXPECT_EQ(LearnedCode::pasted("PwrOn", "4"), "PwrOn");
+    EXPECT_EQ(LearnedCode::pasted("mute", "20"), "mute");
 }

@@ -26,7 +26,7 @@ protected:
         finger.tap(*button);
         platform.loopImpl.runPending();
     }
-    std::string field() { return learning()->texteCommande(); }
+    std::string field() { return learning()->commandText(); }
 };
 
 std::string gcAction(const std::string& code = "sendir,1:1,1,38000,1,1,20,40") {
@@ -43,7 +43,7 @@ std::string httpAction() {
 
 TEST_F(LearningEditor, ShowsTheActionAndItsCleanedCode) {
     mcApprentissage& l = open(gcAction());
-    EXPECT_EQ(l.texteCommande(), "1,38000,1,1,20,40");
+    EXPECT_EQ(l.commandText(), "1,38000,1,1,20,40");
     EXPECT_STREQ(app.stage.find(std::string(Editor) + "mcApprentissage/TxtLctn")->kind(), "text");
     auto* driver = dynamic_cast<display::TextField*>(app.stage.find(std::string(Editor) + "mcApprentissage/TxtValeur[3]"));
     ASSERT_TRUE(driver);
@@ -157,7 +157,7 @@ TEST_F(LearningEditor, LearnsACodeFromTheUnit) {
     gcir().receive("sendir,1:1,1,38000,1,1,172,172,21,64B,21,1524\r");
     platform.loopImpl.runPending();
     EXPECT_EQ(field(), "1,38000,1,1,172,172,21,64,21,64,21,760");
-    EXPECT_FALSE(l.apprentissageEnCours());
+    EXPECT_FALSE(l.learningUnderWay());
     EXPECT_EQ(gcir().log()->writes.back(), "stop_IRL\r\n");
     EXPECT_FALSE(l.pbApprentissage->visible());
     EXPECT_TRUE(l.BtnTester->visible());
@@ -178,9 +178,9 @@ TEST_F(LearningEditor, ALearningThatHearsNothingStopsAfterElevenSeconds) {
     EXPECT_EQ(gcir().log()->writes.size(), 1u);
     platform.loopImpl.advance(10000);
     EXPECT_EQ(l.pbApprentissage->value(), 0);
-    EXPECT_TRUE(l.apprentissageEnCours());
+    EXPECT_TRUE(l.learningUnderWay());
     platform.loopImpl.advance(1000);
-    EXPECT_FALSE(l.apprentissageEnCours());
+    EXPECT_FALSE(l.learningUnderWay());
     EXPECT_EQ(gcir().log()->writes.back(), "stop_IRL\r\n");
     EXPECT_EQ(field(), "1,38000,1,1,20,40");
 }

@@ -33,14 +33,14 @@ TEST_F(Placement, DrawsEveryCellOfTheGridWithTheEmptyOnesBeneath) {
     std::size_t firstAction = editor->childIndex(cell("mcA1")).value();
     for (const char* empty : {"mcB1", "mcX1", "mcK13", "mcG8"}) {
         ASSERT_TRUE(cell(empty)) << empty;
-        EXPECT_TRUE(cell(empty)->estVide());
+        EXPECT_TRUE(cell(empty)->isEmpty());
         EXPECT_LT(editor->childIndex(cell(empty)).value(), firstAction) << empty;
         EXPECT_EQ(stateOf(empty), "PersoOn");
     }
     EXPECT_EQ(cell("mcA1")->iElement, 101);
     EXPECT_EQ(cell("mcA1")->x(), 39);
     EXPECT_EQ(cell("mcA1")->y(), 136);
-    EXPECT_TRUE(cell("mcB1")->estVide()) << "page 1 is not shown";
+    EXPECT_TRUE(cell("mcB1")->isEmpty()) << "page 1 is not shown";
     // The empty button picture of an action is outlined in red, 2 points wide.
     auto* frame = dynamic_cast<display::RectElement*>(cell("mcE5")->clipSkin->getChildByName("cadre"));
     ASSERT_TRUE(frame);
@@ -84,7 +84,7 @@ TEST_F(Placement, DragOverTwoEmptyCellsAndLiftOnTheActionMovesToTheSecond) {
     EXPECT_NE(lastRequest().find(std::string(Interface) + "fsetPosMatrice"), std::string::npos);
     EXPECT_NE(lastRequest().find("&KMateriel=5&PosMatrice=mcB2&Page=0&KAction=101&var="), std::string::npos);
     // The page shows the move at once and the moved action stays selected.
-    EXPECT_TRUE(cell("mcA1")->estVide());
+    EXPECT_TRUE(cell("mcA1")->isEmpty());
     EXPECT_EQ(cell("mcB2")->iElement, 101);
     EXPECT_EQ(selected(), cell("mcB2"));
     EXPECT_EQ(stateOf("mcB2"), "PersoSel");
@@ -149,7 +149,7 @@ TEST_F(Placement, DeleteThenTheEmptyCellOpensTheConfigurator) {
     EXPECT_NE(lastRequest().find("Interface.php?Cmde=fsupprimer"), std::string::npos);
     EXPECT_NE(lastRequest().find("&KMateriel=5&Page=0&KAction=103&var="), std::string::npos);
     EXPECT_FALSE(docAction("103"));
-    EXPECT_TRUE(cell("mcA2")->estVide());
+    EXPECT_TRUE(cell("mcA2")->isEmpty());
     EXPECT_EQ(cell("mcA2")->clipSkin, nullptr);
     EXPECT_EQ(selected(), nullptr);
     reply("fsupprimer", "<Reponse><Resultat>OK</Resultat></Reponse>");
@@ -158,12 +158,12 @@ TEST_F(Placement, DeleteThenTheEmptyCellOpensTheConfigurator) {
     EXPECT_EQ(selected(), cell("mcA2"));
     EXPECT_EQ(stateOf("mcA2"), "PersoSel2");
     ASSERT_TRUE(configurator());
-    EXPECT_TRUE(editor->dialogueOuvert());
+    EXPECT_TRUE(editor->dialogOpen());
     // A release on another empty cell moves the selection; the dialog stays.
     tapCell("mcB3");
     EXPECT_EQ(stateOf("mcA2"), "PersoOn");
     EXPECT_EQ(stateOf("mcB3"), "PersoSel2");
-    EXPECT_EQ(configurator(), editor->configurateur());
+    EXPECT_EQ(configurator(), editor->configurator());
 }
 
 TEST_F(Placement, ADeletionReloadsAnOpenConfiguratorOnlyAtItsActionList) {
@@ -219,7 +219,7 @@ TEST_F(Placement, ReloadKeepsTheSelectionByNameAndShowsNewPictures) {
     auto* picture = dynamic_cast<display::PictureElement*>(cell("mcC1")->clipSkin->getChildByName("image"));
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->source(), "img/skins/other.png");
-    EXPECT_TRUE(cell("mcA2")->estVide()) << "103 is gone from the reloaded page";
+    EXPECT_TRUE(cell("mcA2")->isEmpty()) << "103 is gone from the reloaded page";
 }
 
 TEST_F(Placement, RefusedOrFailedEditReloadsThePageAndSaysSo) {
@@ -232,7 +232,7 @@ TEST_F(Placement, RefusedOrFailedEditReloadsThePageAndSaysSo) {
     EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), std::nullopt);
     reply("Interface.php?Cmde=fgetSome", "<Interface>" + editAction("101", "mcA1") + "</Interface>");
     EXPECT_EQ(cell("mcA1")->iElement, 101) << "the service's layout is shown again";
-    EXPECT_TRUE(cell("mcB4")->estVide());
+    EXPECT_TRUE(cell("mcB4")->isEmpty());
 
     // The selection stayed on the cell the action was moved to, now empty: one tap on the action
     // releases it, the next selects the action.
@@ -279,7 +279,7 @@ TEST_F(Placement, LearnOpensTheDialogOnlyWithoutAnotherOne) {
     EXPECT_FALSE(learning());
     editor->fermerConfigurateur();
     platform.loopImpl.runPending();
-    EXPECT_FALSE(editor->dialogueOuvert());
+    EXPECT_FALSE(editor->dialogOpen());
     editor->apprentissage();
     ASSERT_TRUE(learning());
     // The record: the equipment's fields, then the action's.
@@ -306,7 +306,7 @@ protected:
     std::vector<std::string> taken(std::initializer_list<const char*> cells) const {
         std::vector<std::string> out;
         for (const char* c : cells)
-            if (cell(c)->prise()) out.push_back(c);
+            if (cell(c)->isTaken()) out.push_back(c);
         return out;
     }
     static constexpr std::initializer_list<const char*> Around = {"mcA2", "mcB1", "mcB3", "mcC2", "mcC4", "mcD3",
@@ -343,7 +343,7 @@ TEST_F(CoveredCells, ADragPassesOverTakenCellsAndAPlacementIsRefusedThere) {
     finger.release(at("mcH9"));
     platform.loopImpl.runPending();
     EXPECT_EQ(cell("mcG9")->iElement, 101) << "the last free cell passed over is the target";
-    EXPECT_TRUE(cell("mcH9")->estVide());
+    EXPECT_TRUE(cell("mcH9")->isEmpty());
 
     tapCell("mcG9"); // releases the moved key
     ASSERT_EQ(selected(), nullptr);

@@ -1,4 +1,4 @@
-#include "editing/CelluleEdition.h"
+#include "editing/EditingCell.h"
 
 #include "engine/ActionKinds.h"
 #include "engine/Behaviours.h"
@@ -12,7 +12,7 @@ using namespace display;
 
 namespace {
 
-constexpr double ActionFrame = CelluleEdition::LargeurAction;
+constexpr double ActionFrame = EditingCell::ActionWidth;
 const Color Anchor{0x7FB8F0, 0.6};
 
 struct Look {
@@ -38,19 +38,19 @@ Look lookOf(mcAction::Etat state, bool empty, bool taken) {
 
 } // namespace
 
-CelluleEdition::CelluleEdition(std::string pos) : mcAction(std::move(pos), nullptr, pugi::xml_node()) {
-    zone_ = add<RectElement>("zone", Rect{-LargeurVide / 2, -HauteurVide / 2, LargeurVide, HauteurVide},
+EditingCell::EditingCell(std::string pos) : mcAction(std::move(pos), nullptr, pugi::xml_node()) {
+    area_ = add<RectElement>("zone", Rect{-EmptyWidth / 2, -EmptyHeight / 2, EmptyWidth, EmptyHeight},
                              std::nullopt);
-    marque_ = add<RectElement>("etat", Rect{-LargeurVide / 2, -HauteurVide / 2, LargeurVide, HauteurVide},
+    mark_ = add<RectElement>("etat", Rect{-EmptyWidth / 2, -EmptyHeight / 2, EmptyWidth, EmptyHeight},
                                std::nullopt);
-    marque_->setPointerTransparent(true);
-    ancre_ = add<RectElement>("ancre", Rect{-LargeurVide / 2, -HauteurVide / 2, LargeurVide, HauteurVide},
+    mark_->setPointerTransparent(true);
+    anchor_ = add<RectElement>("ancre", Rect{-EmptyWidth / 2, -EmptyHeight / 2, EmptyWidth, EmptyHeight},
                               std::nullopt, Anchor, 1);
-    ancre_->setPointerTransparent(true);
+    anchor_->setPointerTransparent(true);
     setEtat(Etat::PersoOn);
 }
 
-const char* CelluleEdition::nomEtat(Etat state) {
+const char* EditingCell::stateName(Etat state) {
     switch (state) {
     case Etat::PersoOff: return "PersoOff";
     case Etat::PersoOn: return "PersoOn";
@@ -61,7 +61,7 @@ const char* CelluleEdition::nomEtat(Etat state) {
     return "";
 }
 
-void CelluleEdition::montre(XmlDocument page, pugi::xml_node action) {
+void EditingCell::showAction(XmlDocument page, pugi::xml_node action) {
     page_ = std::move(page);
     ActionElement = action;
     iElement = RemotePages::integer(recordField("Kctn")).value_or(0);
@@ -72,7 +72,7 @@ void CelluleEdition::montre(XmlDocument page, pugi::xml_node action) {
     setEtat(etat);
 }
 
-void CelluleEdition::vide() {
+void EditingCell::makeEmpty() {
     supprSkin();
     ActionElement = pugi::xml_node();
     page_ = nullptr;
@@ -82,37 +82,37 @@ void CelluleEdition::vide() {
     setEtat(Etat::PersoOn);
 }
 
-void CelluleEdition::setEtat(Etat state) {
+void EditingCell::setEtat(Etat state) {
     etat = state;
-    setText("etat", nomEtat(state));
-    bool empty = estVide();
-    Look look = lookOf(state, empty, prise_);
-    double w = empty ? LargeurVide : ActionFrame, h = empty ? HauteurVide : ActionFrame;
-    marque_->setRect(Rect{-w / 2, -h / 2, w, h});
-    marque_->setFill(look.fill);
-    marque_->setStroke(look.stroke, look.width);
-    ancre_->setVisible(!empty);
-    setText("prise", prise_ && empty ? "1" : "0");
+    setText("etat", stateName(state));
+    bool empty = isEmpty();
+    Look look = lookOf(state, empty, taken_);
+    double w = empty ? EmptyWidth : ActionFrame, h = empty ? EmptyHeight : ActionFrame;
+    mark_->setRect(Rect{-w / 2, -h / 2, w, h});
+    mark_->setFill(look.fill);
+    mark_->setStroke(look.stroke, look.width);
+    anchor_->setVisible(!empty);
+    setText("prise", taken_ && empty ? "1" : "0");
     // The frames are drawn over the action's picture.
-    bringToFront(ancre_);
-    bringToFront(marque_);
+    bringToFront(anchor_);
+    bringToFront(mark_);
 }
 
-void CelluleEdition::setPrise(bool taken) {
-    if (taken == prise_) return;
-    prise_ = taken;
+void EditingCell::setTaken(bool taken) {
+    if (taken == taken_) return;
+    taken_ = taken;
     setEtat(etat);
 }
 
-Rect CelluleEdition::empriseDe(double width, double height, bool centred) const {
+Rect EditingCell::footprintOf(double width, double height, bool centred) const {
     if (!centred) return {x(), y(), width, height};
     return {x() - width / 2, y() - height / 2, width, height};
 }
 
-std::optional<Rect> CelluleEdition::emprise(bool centred) const {
-    if (estVide()) return std::nullopt;
+std::optional<Rect> EditingCell::footprint(bool centred) const {
+    if (isEmpty()) return std::nullopt;
     auto* picture = clipSkin ? dynamic_cast<const PictureElement*>(clipSkin->getChildByName("image")) : nullptr;
-    if (!picture || !picture->picture()) return empriseDe(ActionFrame, ActionFrame, centred);
+    if (!picture || !picture->picture()) return footprintOf(ActionFrame, ActionFrame, centred);
     return Rect{x() + clipSkin->x(), y() + clipSkin->y(), double(picture->picture()->width()),
                 double(picture->picture()->height())};
 }
