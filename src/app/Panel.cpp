@@ -18,7 +18,7 @@ namespace pupitre {
 
 Panel::Panel(Platform& platform, ApplicationSettings settings) : Application(platform, std::move(settings)) {
     registerPanelScreens(*this);
-    // A screen without a maker would open as an empty placeholder: said at once, not silently.
+    // A build that lacks a screen is told at once; each open of it is refused and said on screen.
     for (ScreenKey key : unregisteredScreens())
         std::fprintf(stderr, "pupitre: no screen registered for %.*s\n", int(screenName(key).size()), screenName(key).data());
     pinHasher = std::make_unique<SodiumPinHasher>();

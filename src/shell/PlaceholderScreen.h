@@ -4,8 +4,9 @@
 
 namespace pupitre {
 
-// Stands in the place of a screen that the panel does not have yet: an empty element under the
-// screen's name, so the root's flow and the automation paths are the same as with the screen.
+// Stands in the place of a screen a test leaves out on purpose (ScreenMakers::standIn): an empty
+// element under the screen's name, so the root's flow and the element paths are the same as with
+// the screen. The panel itself never shows one.
 class PlaceholderScreen : public FrontScreen {
 public:
     explicit PlaceholderScreen(std::string name);

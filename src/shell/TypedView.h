@@ -16,7 +16,7 @@ public:
 };
 
 // What a screen is asked through, resolved once when the screen is placed. Only a placeholder
-// (a screen the panel does not have yet, kind "placeholder") may lack the view; the view then
+// (a screen a test leaves out, kind "placeholder") may lack the view; the view then
 // reads as null and its calls are skipped. Once the screen is gone the view reads as null too.
 //
 //   TypedView<StatusBarView> statusBar;                  // a member of the owner
