@@ -44,7 +44,7 @@ bool syncFolder(const std::string& folder, std::string& error) {
 
 } // namespace
 
-DataFolder::DataFolder(QString root) : root_(QDir(root).absolutePath()) {}
+DataFolder::DataFolder(QString root) : root_(QDir(root).absolutePath()), systemRoot_(QFile::encodeName(root_).toStdString()) {}
 
 QString DataFolder::absolute(const std::string& path) const {
     return QDir(root_).filePath(QString::fromStdString(path));
@@ -112,8 +112,12 @@ std::optional<Storage::Version> DataFolder::readVersion(const std::string& path,
         QFileInfo info(absolute(path));
         if (isLeftover(info.fileName(), info.dir())) return std::nullopt;
     }
-    QByteArray name = QFile::encodeName(absolute(path));
-    int descriptor = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    std::string name = systemRoot_ + '/' + path;
+    // A file whose tag is still the one known is not opened at all.
+    struct stat seen {};
+    if (!known.empty() && ::lstat(name.c_str(), &seen) == 0 && S_ISREG(seen.st_mode))
+        if (std::string tag = tagOf(seen); tag == known) return Version{std::move(tag), std::nullopt};
+    int descriptor = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return std::nullopt;
     struct stat info {};
     std::optional<Version> version;

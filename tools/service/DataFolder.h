@@ -52,6 +52,8 @@ private:
     bool replace(const std::string& target, const std::string& bytes, std::string& error);
 
     QString root_;
+    // The root as the system names it, for the paths read at every request.
+    std::string systemRoot_;
     DownloadSessions downloads_;
     // Changes of one process to one folder follow each other.
     std::mutex changes_;
