@@ -64,20 +64,35 @@ void writeHead(std::string& head, const Answer& answer, bool keepAlive) {
 
 } // namespace
 
-HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpContext& context)
-    : context_(context), stream_(std::move(socket)), buffer_(2 * context.limits.maxRequestBytes + ReadChunk) {
+HttpSession::HttpSession(asio::ip::tcp::socket socket, asio::io_context& loop, HttpContext& context)
+    : loop_(loop), context_(context), stream_(std::move(socket)), buffer_(2 * context.limits.maxRequestBytes + ReadChunk) {
     beast::error_code ignored;
     stream_.socket().set_option(asio::ip::tcp::no_delay(true), ignored);
     asio::ip::tcp::endpoint remote = stream_.socket().remote_endpoint(ignored);
     if (!ignored) peer_ = remote.address().to_string();
-    context_.open.insert(this);
+    waitForClient(true);
 }
 
-HttpSession::~HttpSession() { context_.open.erase(this); }
+HttpSession::~HttpSession() { leave(); }
+
+void HttpSession::enter() {
+    std::lock_guard lock(context_.openMutex);
+    context_.open.emplace(this, weak_from_this());
+}
+
+void HttpSession::leave() {
+    std::lock_guard lock(context_.openMutex);
+    context_.open.erase(this);
+}
+
+void HttpSession::onLoop(std::function<void()> work) {
+    if (loop_.get_executor().running_in_this_thread()) return work();
+    asio::post(loop_, std::move(work));
+}
 
 void HttpSession::waitForClient(bool waiting) {
-    waitingForClient_ = waiting;
-    if (waiting) waitingSince_ = std::chrono::steady_clock::now();
+    if (waiting) waitingSince_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+    waitingForClient_.store(waiting, std::memory_order_relaxed);
 }
 
 std::string HttpSession::sizeRefusal() const {
@@ -94,7 +109,7 @@ void HttpSession::start() {
 void HttpSession::close() {
     if (closed_) return;
     closed_ = true;
-    context_.open.erase(this);
+    leave();
     stream_.close();
 }
 
@@ -174,7 +189,14 @@ void HttpSession::onRequest() {
     headOnly_ = method == "HEAD";
     ++served_;
     stream_.expires_never(); // the handler may wait for an identity check
-    context_.handler(target, peer_, [self = shared_from_this()](Answer answer) { self->reply(std::move(answer)); });
+    context_.handler(target, peer_, replier());
+}
+
+HttpFront::Reply HttpSession::replier() {
+    return [self = shared_from_this()](Answer answer) {
+        if (self->loop_.get_executor().running_in_this_thread()) return self->reply(std::move(answer));
+        asio::post(self->loop_, [self, answer = std::move(answer)]() mutable { self->reply(std::move(answer)); });
+    };
 }
 
 bool HttpSession::forApi() const {
@@ -213,7 +235,10 @@ void HttpSession::onApiRequest(std::string method, std::string target) {
     headOnly_ = api.method == "HEAD";
     ++served_;
     stream_.expires_never(); // a sign-in waits for its identity check
-    context_.api(std::move(api), [self = shared_from_this()](Answer answer) { self->reply(std::move(answer)); });
+    // The JSON API keeps its state on the main loop.
+    auto handle = [this, api = std::move(api), reply = replier()]() mutable { context_.api(std::move(api), std::move(reply)); };
+    if (context_.main->get_executor().running_in_this_thread()) return handle();
+    asio::post(*context_.main, std::move(handle));
 }
 
 void HttpSession::reply(Answer answer) {

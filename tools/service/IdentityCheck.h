@@ -18,14 +18,14 @@ namespace pupitre::service {
 // The identity check every endpoint request goes through (KMembre, Pseudo, MDP), in two steps.
 // `screen` reads the identity record once, on a worker, and tells at once an identity that
 // passed lately against that very record (the cache), or a store out of reach. What is left,
-// `verify` runs on the serving thread: Argon2id on the check pool, never on the thread that
+// `verify` runs on the main serving loop: Argon2id on the check pool, never on the thread that
 // serves requests, and the same way for an unknown member, a broken record (both against a
 // decoy hash) and a wrong password, so a refusal takes as long whatever its reason. Guessing
 // is held back (see SignInThrottle): past a few failures for a member or from an address, a
 // request is refused at once without a check. The check pool serves client addresses in
 // turn, so a flood from one address cannot keep others out. Requests that bring the same
 // identity while its check runs wait for that one check (a room of panels starting together
-// costs one). `done` runs on the serving thread, at once or when the check ends. `check` is
+// costs one). `done` runs on that loop, at once or when the check ends. `check` is
 // both steps on the calling thread.
 class IdentityCheck {
 public:
@@ -52,7 +52,7 @@ public:
 
     // Any thread.
     Screening screen(const std::string& member, const std::string& pseudo, const std::string& password);
-    // The serving thread, with a screening that found no verdict; `address` is the client's.
+    // The main serving loop, with a screening that found no verdict; `address` is the client's.
     void verify(const Screening& screening, const std::string& pseudo, const std::string& password,
                 const std::string& address, Done done);
     void check(const std::string& member, const std::string& pseudo, const std::string& password,
@@ -70,7 +70,7 @@ private:
     MemberStore& members_;
     CheckPool& pool_;
     SignInThrottle throttle_;
-    // Screens on the workers and checks ending on the serving thread share the cache.
+    // Screens on the workers and checks ending on the main loop share the cache.
     std::mutex cacheMutex_;
     CheckCache cache_;
     // The checks under way, by identity, with every request waiting for each.

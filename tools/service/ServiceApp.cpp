@@ -26,11 +26,11 @@ ServiceApp::ServiceApp(const Options& options)
       front_([this](const std::string& target, const std::string& peer,
                     HttpFront::Reply reply) { router_.answer(target, peer, std::move(reply)); },
              [this](const Answer& answer, const std::string& reason) { router_.refused(answer, reason); },
-             options.limits),
+             options.limits, options.servingThreads ? options.servingThreads : HttpFront::defaultThreads()),
       checks_(options.checkWorkers, options.checkQueue, [this](std::function<void()> done) { front_.post(std::move(done)); }),
       members_(data_),
       identity_(members_, checks_, options.signIn),
-      router_(data_, identity_, log_, runner()),
+      router_(data_, identity_, log_, runner(), [this](std::function<void()> work) { front_.post(std::move(work)); }),
       pages_(options.webDir.toStdString()) {
     router_.servePages(pages_);
     log_.writeLater([this](std::function<void()> work) { front_.post(std::move(work)); });
@@ -41,14 +41,13 @@ ServiceApp::ServiceApp(const Options& options)
 }
 
 ServiceRouter::Runner ServiceApp::runner() {
-    // The serving thread only accepts, parses and writes: every read and change of the store
+    // The serving threads only accept, parse and write: every read and change of the store
     // runs here. On the database each worker holds a connection while it works, so a request
     // waiting on the server holds up no other; on the folder the work is the processor's.
     std::size_t workers = options_.database.empty() ? (options_.storeWorkers ? options_.storeWorkers : storeWorkers())
                                                     : std::max<std::size_t>(1, options_.databaseConnections);
     // As many commands may wait as there are connections to ask them.
-    commands_ = std::make_unique<StoreWorkers>(workers, options_.limits.maxConnections,
-                                               [this](std::function<void()> done) { front_.post(std::move(done)); });
+    commands_ = std::make_unique<StoreWorkers>(workers, options_.limits.maxConnections);
     return [this](std::function<Answer()> work, ServiceRouter::Reply done) {
         auto answer = std::make_shared<Answer>();
         bool queued = commands_->submit(
@@ -62,7 +61,8 @@ ServiceRouter::Runner ServiceApp::runner() {
                     *answer = Answer::serverError("", "unexpected failure");
                 }
             },
-            [answer, done] { done(std::move(*answer)); });
+            // Back to the loop that asked, which holds the request's connection.
+            [answer, done, back = front_.postHere()] { back([answer, done] { done(std::move(*answer)); }); });
         if (!queued) done(Answer::busy());
     };
 }

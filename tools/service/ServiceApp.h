@@ -20,8 +20,9 @@
 namespace pupitre::service {
 
 // The running service: the store (a data folder or a database), its documents, the member store, the log,
-// the router, the pool of identity checks, the pool of store workers and the HTTP front that
-// serves every connection on one thread.
+// the router, the pool of identity checks, the pool of store workers and the HTTP front with
+// its serving threads. Identity checks, the JSON API and the log's writes run on the front's
+// main loop; the panel's requests on every loop.
 class ServiceApp {
 public:
     struct Options {
@@ -40,6 +41,8 @@ public:
         // The threads that do the folder store's work (0: the default); the database store has
         // one a connection.
         std::size_t storeWorkers = 0;
+        // The threads that serve connections (0: HttpFront's default).
+        std::size_t servingThreads = 0;
         // Identity checks waiting for a worker; past that a request is answered 503 at once.
         std::size_t checkQueue = 16 * CheckPool::defaultWorkers();
         // How sign-in guessing is held back.

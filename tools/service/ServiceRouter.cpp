@@ -7,9 +7,11 @@
 
 namespace pupitre::service {
 
-ServiceRouter::ServiceRouter(Documents& data, IdentityCheck& identity, RequestLog& log, Runner runner)
-    : data_(data), identity_(identity), log_(log), runner_(std::move(runner)), configuration_(data.storage().downloads()) {
+ServiceRouter::ServiceRouter(Documents& data, IdentityCheck& identity, RequestLog& log, Runner runner, Post toChecks)
+    : data_(data), identity_(identity), log_(log), runner_(std::move(runner)), toChecks_(std::move(toChecks)),
+      configuration_(data.storage().downloads()) {
     if (!runner_) runner_ = [](std::function<Answer()> work, Reply done) { done(work()); };
+    if (!toChecks_) toChecks_ = [](std::function<void()> work) { work(); };
     home_.addRoutes(routes_);
     remote_.addRoutes(routes_);
     actions_.addRoutes(routes_);
@@ -103,12 +105,14 @@ void ServiceRouter::endpoint(const std::string& endpoint, const std::string& raw
         [this, call, screening, finish](Answer answer) {
             if (!screening->verdict) { // not screened (no worker free, a failure), or a password to check
                 if (answer.status == 503 || !answer.messageKey.empty()) return finish(std::move(answer));
-                return identity_.verify(*screening, call->value("Pseudo"), call->value("MDP"), call->peer,
-                                        [this, call, finish](const IdentityCheck::Result& check) {
-                                            if (check.verdict != IdentityCheck::Verdict::Accepted)
-                                                return finish(refusal(check));
-                                            runner_([this, call] { return runAccepted(*call); }, finish);
-                                        });
+                return toChecks_([this, call, screening, finish] {
+                    identity_.verify(*screening, call->value("Pseudo"), call->value("MDP"), call->peer,
+                                     [this, call, finish](const IdentityCheck::Result& check) {
+                                         if (check.verdict != IdentityCheck::Verdict::Accepted)
+                                             return finish(refusal(check));
+                                         runner_([this, call] { return runAccepted(*call); }, finish);
+                                     });
+                });
             }
             if (screening->verdict->verdict != IdentityCheck::Verdict::Accepted) return finish(refusal(*screening->verdict));
             finish(std::move(answer));

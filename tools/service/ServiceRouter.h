@@ -19,17 +19,22 @@ namespace pupitre::service {
 
 // Turns one request target ("/app/Salle.php?Cmde=fgetAll&…") into its answer: the catalogue,
 // a prepared configuration file, or an endpoint command after the identity check. Every
-// request leaves one line in the log. The store is never used on the serving thread: files,
+// request leaves one line in the log. The store is never used on a serving thread: files,
 // identity records and commands are read on the runner's workers, the password checks on the
-// check pool, so most answers come later.
+// check pool, so most answers come later. Requests may come from several serving threads at
+// once; what is left of an identity check after its screening goes to the one thread the
+// identity checks keep their state on.
 class ServiceRouter {
 public:
     using Reply = std::function<void(Answer)>;
-    // Runs a piece of store work and hands its answer to `done` on the serving thread, later,
-    // from a worker (or an HTTP 503 when every worker is taken and the queue full).
+    // Runs a piece of store work and hands its answer to `done` on the serving thread that
+    // asked, later, from a worker (or an HTTP 503 when every worker is taken and the queue full).
     using Runner = std::function<void(std::function<Answer()> work, Reply done)>;
+    // Runs a piece of work on the identity checks' thread, later.
+    using Post = std::function<void(std::function<void()>)>;
 
-    ServiceRouter(Documents& data, IdentityCheck& identity, RequestLog& log, Runner runner = {});
+    // Without `toChecks`, the identity checks go on where the screening ended.
+    ServiceRouter(Documents& data, IdentityCheck& identity, RequestLog& log, Runner runner = {}, Post toChecks = {});
 
     // Gives the answer to `reply`, at once or after the identity check.
     void answer(const std::string& target, Reply reply) { answer(target, "", std::move(reply)); }
@@ -61,6 +66,7 @@ private:
     IdentityCheck& identity_;
     RequestLog& log_;
     Runner runner_;
+    Post toChecks_;
     HomeHandler home_;
     RemoteHandler remote_;
     ActionHandler actions_;

@@ -12,8 +12,7 @@ constexpr std::chrono::microseconds LookFor{50};
 
 } // namespace
 
-StoreWorkers::StoreWorkers(std::size_t workers, std::size_t queueLimit, Deliver deliver)
-    : queueLimit_(queueLimit), deliver_(std::move(deliver)) {
+StoreWorkers::StoreWorkers(std::size_t workers, std::size_t queueLimit) : queueLimit_(queueLimit) {
     for (std::size_t i = 0; i < std::max<std::size_t>(workers, 1); ++i) workers_.emplace_back([this] { workLoop(); });
 }
 
@@ -25,7 +24,8 @@ bool StoreWorkers::submit(std::function<void()> work, std::function<void()> done
         std::lock_guard lock(mutex_);
         if (stopping_ || queue_.size() >= queueLimit_) return false;
         queue_.push_back({std::move(work), std::move(done)});
-        wake = looking_ < queue_.size();
+        queued_.store(queue_.size());
+        wake = looking_.load() < queue_.size();
     }
     if (wake) wake_.notify_one();
     return true;
@@ -37,6 +37,7 @@ void StoreWorkers::stop() {
         if (stopping_ && workers_.empty()) return;
         stopping_ = true;
         queue_.clear();
+        queued_.store(0);
     }
     wake_.notify_all();
     for (std::thread& worker : workers_)
@@ -45,23 +46,23 @@ void StoreWorkers::stop() {
 }
 
 // The next piece: looked for a short while, then waited for asleep; false once stopping.
+// A piece queued while the looking worker stops looking is not missed: it stops (the count
+// drops) before it takes the lock and sees the queue, and the queuing thread reads the count
+// under that lock.
 bool StoreWorkers::take(Job& job) {
-    std::unique_lock lock(mutex_);
     // One idle worker at a time looks; the others sleep at once and leave the processors free.
-    if (looking_ == 0 && queue_.empty()) {
-        ++looking_;
+    std::size_t none = 0;
+    if (queued_.load() == 0 && looking_.compare_exchange_strong(none, 1)) {
         auto until = std::chrono::steady_clock::now() + LookFor;
-        while (!stopping_ && queue_.empty() && std::chrono::steady_clock::now() < until) {
-            lock.unlock();
-            std::this_thread::yield();
-            lock.lock();
-        }
-        --looking_;
+        while (queued_.load() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        looking_.store(0);
     }
+    std::unique_lock lock(mutex_);
     wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     if (stopping_) return false;
     job = std::move(queue_.front());
     queue_.pop_front();
+    queued_.store(queue_.size());
     return true;
 }
 
@@ -69,7 +70,7 @@ void StoreWorkers::workLoop() {
     Job job;
     while (take(job)) {
         job.work();
-        deliver_(std::move(job.done));
+        job.done();
         job = {};
     }
 }

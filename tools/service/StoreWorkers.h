@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -14,19 +15,17 @@ namespace pupitre::service {
 // refuses at once (the request is answered 503) instead of letting waits grow. Most pieces of
 // work are short (a file's tag, an answer formed already): one worker that runs out of work
 // looks again for a short while before it sleeps, and a new piece wakes a sleeper only when no
-// worker is looking, so a busy service hands work over without a system call each time.
+// worker is looking, so a busy service hands work over without a system call each time. The
+// looking worker watches a count, not the lock, so it never holds up the threads that queue.
 class StoreWorkers {
 public:
-    // Hands a finished piece back to the thread that serves requests.
-    using Deliver = std::function<void(std::function<void()>)>;
-
-    StoreWorkers(std::size_t workers, std::size_t queueLimit, Deliver deliver);
+    StoreWorkers(std::size_t workers, std::size_t queueLimit);
     ~StoreWorkers();
     StoreWorkers(const StoreWorkers&) = delete;
     StoreWorkers& operator=(const StoreWorkers&) = delete;
 
-    // Queues `work`; `done` then runs through the delivery. False, and nothing is queued, when
-    // the queue is full or the workers stopped.
+    // Queues `work`; `done` then runs on the same worker (it hands the result on to where it is
+    // awaited). False, and nothing is queued, when the queue is full or the workers stopped.
     bool submit(std::function<void()> work, std::function<void()> done);
     // Lets running work end, drops what is queued and joins the workers.
     void stop();
@@ -40,11 +39,12 @@ private:
     bool take(Job& job);
 
     std::size_t queueLimit_;
-    Deliver deliver_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> queue_;
-    std::size_t looking_ = 0; // the worker between two pieces that is not asleep (0 or 1)
+    // The queue's length, for the looking worker to watch without the lock.
+    std::atomic<std::size_t> queued_{0};
+    std::atomic<std::size_t> looking_{0}; // the worker between two pieces that is not asleep (0 or 1)
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };

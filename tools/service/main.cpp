@@ -1,5 +1,6 @@
 // pupitre-service (--data DIR | --db postgresql://…) [--host 127.0.0.1] [--port N] [--log FILE] [--web DIR]
 //                 [--max-connections N] [--check-workers N] [--check-queue N] [--store-workers N]
+//                 [--serving-threads N]
 //                 [--sign-in-delay MS]
 //                 [--db-connections N] [--db-statement-timeout MS]
 // pupitre-service --set-password DIR|URL KMEMBRE   (the password is read from standard input)
@@ -31,6 +32,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: pupitre-service (--data DIR | --db postgresql://...) [--host ADDRESS] [--port N] [--log FILE] [--web DIR]\n"
                  "                       [--max-connections N] [--check-workers N] [--check-queue N] [--store-workers N]\n"
+                 "                       [--serving-threads N]\n"
                  "                       [--sign-in-delay MS]\n"
                  "                       [--db-connections N] [--db-statement-timeout MS]\n"
                  "       pupitre-service --set-password DIR|URL KMEMBRE   (password on standard input)\n"
@@ -158,6 +160,8 @@ int main(int argc, char** argv) {
             if (!readCount(value, 64, options.checkWorkers)) return usage();
         } else if (name == "--store-workers") {
             if (!readCount(value, 64, options.storeWorkers)) return usage();
+        } else if (name == "--serving-threads") {
+            if (!readCount(value, 64, options.servingThreads)) return usage();
         } else if (name == "--sign-in-delay") {
             // The first wait past the free failures; it doubles up to the longest, or to itself.
             if (!readCount(value, 3'600'000, count)) return usage();

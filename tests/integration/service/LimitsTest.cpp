@@ -111,9 +111,11 @@ TEST_P(ServiceLimits, ASlowSenderIsClosedAtTheRequestDeadline) {
 }
 
 TEST_P(ServiceLimits, HeldConnectionsAreBoundedInCountAndTime) {
+    // The process's own descriptors (log, listener, a few for each serving thread's loop).
+    const int own = service.openDescriptors();
     auto held = holdConnections(2 * MaxConnections);
     expectServed();
-    EXPECT_LE(service.openDescriptors(), MaxConnections + 16) << "open connections beyond the cap";
+    EXPECT_LE(service.openDescriptors(), own + MaxConnections + 8) << "open connections beyond the cap";
     // Each still-held request ends at its deadline.
     EXPECT_TRUE(waitUntil(
         [&] {
@@ -181,6 +183,7 @@ protected:
 };
 
 TEST_P(ServiceFewPlaces, ClientsThatNeverTakeTheirAnswersDoNotLockOthersOut) {
+    const int own = service.openDescriptors();
     QByteArray pipeline;
     for (int i = 0; i < 2000; ++i) pipeline += request("/app/msg.xml");
     std::vector<std::unique_ptr<RawConnection>> deaf;
@@ -190,10 +193,10 @@ TEST_P(ServiceFewPlaces, ClientsThatNeverTakeTheirAnswersDoNotLockOthersOut) {
     }
     waitForBackedUpPlaces(8); // every place now waits for a client to take its answer
     expectServed();
-    // The places, a margin for the process's own, and the database connections (4 by default)
+    // The process's own, the places, a margin, and the database connections (4 by default)
     // that the store's workers may all hold at once.
     int storeConnections = service.backend() == Backend::Postgres ? 4 : 0;
-    EXPECT_LE(service.openDescriptors(), 8 + 16 + storeConnections);
+    EXPECT_LE(service.openDescriptors(), own + 8 + 8 + storeConnections);
 }
 
 // One worker and one place in the queue: a burst of fresh identities fills it at once.
