@@ -39,11 +39,11 @@ void RequestLog::flush() {
     gathered_.clear();
 }
 
-void RequestLog::writeLine(const QByteArray& line, bool now) {
+void RequestLog::writeLine(std::string_view line, bool now) {
     bool ask = false;
     {
         std::lock_guard lock(mutex_);
-        gathered_ += line;
+        gathered_.append(line.data(), qsizetype(line.size()));
         gathered_ += '\n';
         if (now || !later_ || gathered_.size() >= MaxGathered) {
             writeOut(gathered_);
@@ -59,10 +59,11 @@ void RequestLog::writeLine(const QByteArray& line, bool now) {
 namespace {
 
 // A JSON string as QJsonDocument writes it: printable ASCII directly, anything else through Qt.
-void appendString(std::string& out, const std::string& text) {
+void appendString(std::string& out, std::string_view text) {
     bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
     if (!plain) {
-        QByteArray quoted = QJsonDocument(QJsonArray{QString::fromStdString(text)}).toJson(QJsonDocument::Compact);
+        QByteArray quoted = QJsonDocument(QJsonArray{QString::fromUtf8(text.data(), qsizetype(text.size()))})
+                                .toJson(QJsonDocument::Compact);
         out.append(quoted.constData() + 1, std::size_t(quoted.size() - 2));
         return;
     }
@@ -74,7 +75,7 @@ void appendString(std::string& out, const std::string& text) {
     out += '"';
 }
 
-void appendField(std::string& out, const char* name, const std::string& text) {
+void appendField(std::string& out, const char* name, std::string_view text) {
     if (out.size() > 1) out += ',';
     out += '"';
     out += name;
@@ -99,7 +100,9 @@ std::string timeNow() {
 // Written by hand, fields in the order QJsonObject keeps them (by name), as it would write them:
 // a request line costs no document of its own.
 void RequestLog::write(const Entry& entry) {
-    std::string line = "{";
+    std::string line;
+    line.reserve(320);
+    line += '{';
     appendField(line, "command", entry.command);
     appendField(line, "endpoint", entry.endpoint);
     if (entry.answer) {
@@ -112,13 +115,14 @@ void RequestLog::write(const Entry& entry) {
     }
     line += ",\"keys\":{";
     bool first = true;
-    for (const auto& [name, value] : entry.keys) {
-        if (!first) line += ',';
-        first = false;
-        appendString(line, name);
-        line += ':';
-        appendString(line, name == "MDP" ? std::string(Masked) : value);
-    }
+    if (entry.keys)
+        for (const auto& [name, value] : *entry.keys) {
+            if (!first) line += ',';
+            first = false;
+            appendString(line, name);
+            line += ':';
+            appendString(line, name == "MDP" ? std::string_view(Masked) : std::string_view(value));
+        }
     line += '}';
     if (entry.answer && !entry.answer->messageKey.empty()) appendField(line, "msg", entry.answer->messageKey);
     if (entry.answer && !entry.answer->note.empty()) appendField(line, "note", entry.answer->note);
@@ -126,14 +130,15 @@ void RequestLog::write(const Entry& entry) {
     if (entry.answer) line += ",\"status\":" + std::to_string(entry.answer->status);
     appendField(line, "time", timeNow());
     line += '}';
-    writeLine(QByteArray::fromStdString(line), false);
+    writeLine(line, false);
 }
 
 void RequestLog::note(const std::string& text) {
     QJsonObject line;
     line.insert("time", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
     line.insert("service", QString::fromStdString(text));
-    writeLine(QJsonDocument(line).toJson(QJsonDocument::Compact), true);
+    QByteArray json = QJsonDocument(line).toJson(QJsonDocument::Compact);
+    writeLine(std::string_view(json.constData(), std::size_t(json.size())), true);
 }
 
 } // namespace pupitre::service

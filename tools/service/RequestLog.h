@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pupitre::service {
@@ -33,12 +34,13 @@ public:
     void writeLater(Later later) { later_ = std::move(later); }
     void flush();
 
+    // Read while the line is formed, never kept.
     struct Entry {
-        std::string endpoint;
-        std::string command;
-        QueryText::Keys keys;
+        std::string_view endpoint;
+        std::string_view command;
+        const QueryText::Keys* keys = nullptr;
         const Answer* answer = nullptr;
-        std::string remark; // a request refused before any answer was formed
+        std::string_view remark; // a request refused before any answer was formed
     };
     void write(const Entry& entry);
     // A line about the service itself (start, stop).
@@ -49,7 +51,7 @@ public:
     static constexpr qsizetype MaxGathered = 64 * 1024;
 
 private:
-    void writeLine(const QByteArray& line, bool now);
+    void writeLine(std::string_view line, bool now);
     void writeOut(const QByteArray& bytes);
 
     QFile file_;

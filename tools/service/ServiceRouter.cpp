@@ -24,7 +24,7 @@ ServiceRouter::ServiceRouter(Documents& data, IdentityCheck& identity, RequestLo
 void ServiceRouter::send(const Reply& reply, Answer answer) { reply(std::move(answer)); }
 
 void ServiceRouter::refused(const Answer& answer, const std::string& reason) {
-    log_.write({"", "", {}, &answer, reason});
+    log_.write({"", "", nullptr, &answer, reason});
 }
 
 void ServiceRouter::answer(const std::string& target, const std::string& peer, Reply reply) {
@@ -41,7 +41,7 @@ void ServiceRouter::answer(const std::string& target, const std::string& peer, R
     if (pages_ && !api && path->compare(0, std::char_traits<char>::length(Base), Base) != 0) {
         // The page server decodes the raw path itself: an escaped "/" must stay one segment.
         Answer page = pages_->serve(rawPath);
-        log_.write({*path, "", {}, &page, ""});
+        log_.write({*path, "", nullptr, &page, ""});
         return send(reply, std::move(page));
     }
     if (path->compare(0, std::char_traits<char>::length(Base), Base) != 0) {
@@ -56,7 +56,7 @@ void ServiceRouter::answer(const std::string& target, const std::string& peer, R
     auto logged = std::make_shared<std::string>(relative);
     runner_([this, relative, logged] { return file(relative, *logged); },
             [this, logged, reply = std::move(reply)](Answer answer) {
-                log_.write({*logged, "", {}, &answer, ""});
+                log_.write({*logged, "", nullptr, &answer, ""});
                 send(reply, std::move(answer));
             });
 }
@@ -82,13 +82,13 @@ void ServiceRouter::endpoint(const std::string& endpoint, const std::string& raw
     std::optional<QueryText::Keys> keys = QueryText::parse(rawQuery);
     if (!keys) {
         Answer bad = Answer::plain(400, "malformed query\n");
-        log_.write({endpoint, "", {}, &bad, "malformed percent-encoding or repeated key"});
+        log_.write({endpoint, "", nullptr, &bad, "malformed percent-encoding or repeated key"});
         return send(reply, std::move(bad));
     }
     auto call = std::make_shared<Call>(Call{endpoint, "", std::move(*keys), peer});
     call->command = call->value("Cmde");
     auto finish = [this, call, reply = std::move(reply)](Answer answer) {
-        log_.write({call->endpoint, call->command, call->keys, &answer, ""});
+        log_.write({call->endpoint, call->command, &call->keys, &answer, ""});
         send(reply, std::move(answer));
     };
     if (!routes_.knowsEndpoint(endpoint)) return finish(Answer::message(Messages::Request));

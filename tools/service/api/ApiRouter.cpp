@@ -99,7 +99,7 @@ void ApiRouter::handle(ApiRequest request, Reply reply) {
         QueryText::Keys keys;
         if (!parsed->member.empty()) keys["member"] = parsed->member;
         // The path and the member only: never a body, a cookie or a token.
-        parts_.log.write({parsed->path.empty() ? std::string("/api/") : parsed->path, shared->method.substr(0, 16), keys,
+        parts_.log.write({parsed->path.empty() ? std::string("/api/") : parsed->path, shared->method.substr(0, 16), &keys,
                           &answer, ""});
         reply(std::move(answer));
     };
