@@ -1,14 +1,13 @@
 #include "HttpFront.h"
 
 #include "HttpSession.h"
+#include "Processors.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
-
-#include <sched.h>
 
 #include <algorithm>
 #include <csignal>
@@ -170,13 +169,6 @@ HttpFront::Post HttpFront::postHere() const {
     return [loop](std::function<void()> work) { asio::post(*loop, std::move(work)); };
 }
 
-std::size_t HttpFront::defaultThreads() {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    std::size_t processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
-                                 ? std::size_t(CPU_COUNT(&allowed))
-                                 : std::size_t(std::thread::hardware_concurrency());
-    return std::clamp<std::size_t>(processors / 2, 1, 4);
-}
+std::size_t HttpFront::defaultThreads() { return std::clamp<std::size_t>(Processors::usable() / 2, 1, 4); }
 
 } // namespace pupitre::service

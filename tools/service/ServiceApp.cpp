@@ -2,6 +2,7 @@
 
 #include "DataFolder.h"
 #include "PgStorage.h"
+#include "Processors.h"
 
 #include <QDir>
 
@@ -13,8 +14,9 @@ namespace pupitre::service {
 namespace {
 
 // Folder work is mostly short (a file's tag, an answer formed already), where every extra
-// thread costs hand-overs; a few let a long list build run beside the reads.
-std::size_t storeWorkers() { return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 4, 2, 4); }
+// thread costs hand-overs (a sleeper woken for each piece); two let a long list build run
+// beside the reads.
+std::size_t storeWorkers() { return std::clamp<std::size_t>(Processors::usable() / 4, 2, 4); }
 
 } // namespace
 
