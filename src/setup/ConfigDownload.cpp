@@ -30,28 +30,28 @@ void ConfigDownload::listArrived(const ServiceAnswer& answer) {
         while (pugi::xml_node skin = list.find_child_by_attribute("fichier", "tp", "imgskin")) list.remove_child(skin);
     iNbFichier = int(std::distance(list.children("fichier").begin(), list.children("fichier").end()));
     if (!staging_->begin()) {
-        echec("cannot prepare the staging folder");
+        fail("cannot prepare the staging folder");
         return;
     }
     if (listener_.progress) listener_.progress(0, iNbFichier, 0);
-    courant_ = pugi::xml_node();
-    suivant();
+    entry_ = pugi::xml_node();
+    nextFile();
 }
 
-void ConfigDownload::suivant() {
-    courant_ = courant_ ? courant_.next_sibling("fichier") : maCfg->document_element().child("fichier");
-    if (!courant_) {
+void ConfigDownload::nextFile() {
+    entry_ = entry_ ? entry_.next_sibling("fichier") : maCfg->document_element().child("fichier");
+    if (!entry_) {
         if (!staging_->commit()) {
-            echec("cannot put the downloaded copy in place");
+            fail("cannot put the downloaded copy in place");
             return;
         }
         if (listener_.finished) listener_.finished();
         return;
     }
-    fichierCourant = courant_.text().get();
-    cibleCourante = courant_.attribute("trg").value();
-    typeCourant = courant_.attribute("tp").value();
-    std::string source = courant_.attribute("src").value();
+    fichierCourant = entry_.text().get();
+    cibleCourante = entry_.attribute("trg").value();
+    typeCourant = entry_.attribute("tp").value();
+    std::string source = entry_.attribute("src").value();
     bool picture = typeCourant.rfind("img", 0) == 0;
     bool stored = picture || typeCourant == "xml";
     auto local = DownloadTarget::localPath(fichierCourant, cibleCourante);
@@ -59,7 +59,7 @@ void ConfigDownload::suivant() {
     // the staging folder) is counted and skipped.
     if (!DownloadTarget::safeSource(source) || !DownloadTarget::safeName(fichierCourant) ||
         (stored && (!local || StagedCopy::reserved(*local)))) {
-        app_.platform.loop().post(alive_.wrap([this] { avance(); }));
+        app_.platform.loop().post(alive_.wrap([this] { advance(); }));
         return;
     }
     std::string path = stored ? *local : "";
@@ -69,28 +69,28 @@ void ConfigDownload::suivant() {
     });
     app_.requests.getFile(
         source + fichierCourant, picture,
-        alive_.wrap([this, path](const HttpResult& result) { fichierRecu(path, result); }), shown);
+        alive_.wrap([this, path](const HttpResult& result) { fileReceived(path, result); }), shown);
 }
 
-void ConfigDownload::fichierRecu(const std::string& localPath, const HttpResult& result) {
+void ConfigDownload::fileReceived(const std::string& localPath, const HttpResult& result) {
     if (std::string problem = DownloadCheck::problem(typeCourant, result); !problem.empty()) {
-        echec(fichierCourant + ": " + problem);
+        fail(fichierCourant + ": " + problem);
         return;
     }
     if (!localPath.empty() && !staging_->keep(localPath, result.body)) {
-        echec("cannot write " + localPath);
+        fail("cannot write " + localPath);
         return;
     }
-    avance();
+    advance();
 }
 
-void ConfigDownload::avance() {
+void ConfigDownload::advance() {
     ++iNbFichierTraite;
     if (listener_.progress) listener_.progress(iNbFichierTraite, iNbFichier, 0);
-    suivant();
+    nextFile();
 }
 
-void ConfigDownload::echec(const std::string& why) {
+void ConfigDownload::fail(const std::string& why) {
     app_.files.ecritureLogs("download failed: " + why);
     staging_->discard();
     app_.navigation.ioErrorHandlerInternet();

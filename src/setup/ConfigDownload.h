@@ -40,15 +40,15 @@ public:
 
 private:
     void listArrived(const ServiceAnswer& answer);
-    void suivant();
-    void fichierRecu(const std::string& localPath, const HttpResult& result);
-    void avance();
-    void echec(const std::string& why);
+    void nextFile();
+    void fileReceived(const std::string& localPath, const HttpResult& result);
+    void advance();
+    void fail(const std::string& why);
 
     ScreenContext& app_;
     Listener listener_;
     std::unique_ptr<StagedCopy> staging_;
-    pugi::xml_node courant_;
+    pugi::xml_node entry_;
     Alive alive_;
 };
 

@@ -12,10 +12,10 @@ mcChoixSalle::mcChoixSalle(ScreenContext& app) : SetupScreen("clipChoixSalle", a
     BtnMultiRoom->setPosition((specificDevice::iWidthDevice - OutlinedButton::Width) / 2, 140);
     BtnMultiRoom->setVisible(false);
     app.requests.send({.endpoint = "Salle.php", .command = "fgetAll", .localFile = "salle.xml"},
-                      alive_.wrap([this](const ServiceAnswer& answer) { sallesRecues(answer); }));
+                      alive_.wrap([this](const ServiceAnswer& answer) { roomsReceived(answer); }));
 }
 
-void mcChoixSalle::sallesRecues(const ServiceAnswer& answer) {
+void mcChoixSalle::roomsReceived(const ServiceAnswer& answer) {
     // The room list is the first request of a start from the local store: a `Msg` answer there
     // (a stored identity the service refuses, for instance a password the protected store could
     // not keep) shows the refusal and leads to the sign-in screen, the member key and user name

@@ -19,7 +19,7 @@ public:
     OutlinedButton* BtnMultiRoom;
 
 private:
-    void sallesRecues(const ServiceAnswer& answer);
+    void roomsReceived(const ServiceAnswer& answer);
     Alive alive_;
 };
 

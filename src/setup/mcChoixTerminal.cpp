@@ -13,10 +13,10 @@ mcChoixTerminal::mcChoixTerminal(ScreenContext& app) : SetupScreen("clipChoixTer
                        .command = "fgetAll",
                        .keys = {{"Type", "1"}},
                        .base = ServiceRequests::Base::SiteDistant},
-                       alive_.wrap([this](const ServiceAnswer& answer) { terminauxRecus(answer); }));
+                       alive_.wrap([this](const ServiceAnswer& answer) { terminalsReceived(answer); }));
 }
 
-void mcChoixTerminal::terminauxRecus(const ServiceAnswer& answer) {
+void mcChoixTerminal::terminalsReceived(const ServiceAnswer& answer) {
     if (!usableAnswer(app_, answer, {.msg = AnswerRules::Msg::NotChecked})) return;
     ListeTerminaux = answer.document;
     std::vector<pugi::xml_node> terminals;

@@ -17,7 +17,7 @@ public:
     XmlDocument ListeTerminaux;
 
 private:
-    void terminauxRecus(const ServiceAnswer& answer);
+    void terminalsReceived(const ServiceAnswer& answer);
     Alive alive_;
 };
 

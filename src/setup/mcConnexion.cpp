@@ -77,7 +77,7 @@ void mcConnexion::initEcranConnexion() {
     TxtPseudo->setTextContent(app_.session.Pseudo());
     TxtMDP->setTextContent(app_.session.MDP());
     mcConnexion_->setOnRelease([this] { connexion(); });
-    afficherAnnuler();
+    showCancel();
     // The keyboard is ready for the first field; Enter in the last one signs in.
     TxtMDP->setOnEnter([this] { connexion(); });
     if (Stage* s = stage()) s->setFocus(TxtKMembre);
@@ -91,7 +91,7 @@ void mcConnexion::initEcranConnexion() {
 
 // With a configuration held, the user who came to sign in again may go back instead: the
 // button beside the sign-in, or Escape.
-void mcConnexion::afficherAnnuler() {
+void mcConnexion::showCancel() {
     Navigation& navigation = app_.navigation;
     const bool held = navigation.configurationTenue();
     BtnAnnuler->setVisible(held);
@@ -119,10 +119,10 @@ void mcConnexion::connexion() {
                                      .base = ServiceRequests::Base::SiteDistant,
                                      .identity = ServiceRequests::Identity::MemberOnly};
     std::string typed = app_.session.MDP();
-    app_.requests.send(request, alive_.wrap([this, typed](const ServiceAnswer& answer) { profilRecu(answer, typed); }));
+    app_.requests.send(request, alive_.wrap([this, typed](const ServiceAnswer& answer) { profileReceived(answer, typed); }));
 }
 
-void mcConnexion::profilRecu(const ServiceAnswer& answer, const std::string& typedPassword) {
+void mcConnexion::profileReceived(const ServiceAnswer& answer, const std::string& typedPassword) {
     if (!usableAnswer(app_, answer)) {
         // The button no longer says the sign-in is under way; a refused password is not kept
         // for the next attempt (the member key and the user name are).
@@ -142,7 +142,7 @@ void mcConnexion::profilRecu(const ServiceAnswer& answer, const std::string& typ
     auto settle = [this, profile, typedPassword, settled](bool kept) {
         if (*settled) return;
         *settled = true;
-        motDePasseGarde(profile, typedPassword, kept);
+        passwordStored(profile, typedPassword, kept);
     };
     storeTimeout_ = app_.platform.loop().singleShot(StoreTimeoutMs, alive_.wrap([settle] { settle(false); }));
     app_.platform.secureStore().put(app_.session.passwordEntry(member), typedPassword,
@@ -152,7 +152,7 @@ void mcConnexion::profilRecu(const ServiceAnswer& answer, const std::string& typ
                                     }));
 }
 
-void mcConnexion::motDePasseGarde(const XmlDocument& profile, const std::string& typedPassword, bool kept) {
+void mcConnexion::passwordStored(const XmlDocument& profile, const std::string& typedPassword, bool kept) {
     ScreenContext& app = app_;
     app.session.ecritureProfil(profile->document_element());
     auto stored = std::make_shared<pugi::xml_document>();

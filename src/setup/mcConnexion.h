@@ -34,9 +34,9 @@ public:
 private:
     display::TextField* label(const std::string& name, double y);
     display::TextField* input(const std::string& name, double y, display::Align align);
-    void afficherAnnuler();
-    void profilRecu(const ServiceAnswer& answer, const std::string& typedPassword);
-    void motDePasseGarde(const XmlDocument& profile, const std::string& typedPassword, bool kept);
+    void showCancel();
+    void profileReceived(const ServiceAnswer& answer, const std::string& typedPassword);
+    void passwordStored(const XmlDocument& profile, const std::string& typedPassword, bool kept);
 
     display::TextField* LblKMembre;
     display::TextField* LblPseudo;

@@ -10,7 +10,7 @@ public:
     explicit mcLangue(ScreenContext& app);
 
 private:
-    void choisir(const std::string& langue);
+    void choose(const std::string& langue);
 };
 
 } // namespace pupitre
