@@ -58,7 +58,7 @@ void mcSequencesAV::getExistanceSequences() {
     send({"Sequence.php", "fExisteMasterSeqAV", {{"KThematique", theme}}, "ExisteMasterSeqAV_" + app_.session.KSalle() + ".xml"},
          summary_.latest([this, theme, switchId](const ServiceAnswer& answer) {
              // A summary of an activity the user has already left is not drawn.
-             if (switchId == switchId_ && theme == app_.session.KThematique()) lectureSequences(answer);
+             if (switchId == switchId_ && theme == app_.session.KThematique()) sequencesArrived(answer);
          }));
 }
 
@@ -75,7 +75,7 @@ bool mcSequencesAV::stillCurrent(const MasterSequenceRun& run, unsigned switchId
     return run.type == T::FinTotal || run.type == T::FinPartiel || run.activity == app_.session.KThematique();
 }
 
-void mcSequencesAV::lectureSequences(const ServiceAnswer& answer) {
+void mcSequencesAV::sequencesArrived(const ServiceAnswer& answer) {
     if (!answer.ok) return;
     mesOldSequencesAV = mesSequencesAV;
     if (answer.hasMsg()) {

@@ -58,7 +58,7 @@ private:
     // Why a master sequence is run: a user press ends itself when nothing is sent.
     enum class Origin { Automatic, UserPress, AfterEndSequence };
 
-    void lectureSequences(const ServiceAnswer& answer);
+    void sequencesArrived(const ServiceAnswer& answer);
     // A new remote display or the way home starts a new switch.
     void newSwitch();
     // The answer to a run asked in that switch still concerns what the user sees.

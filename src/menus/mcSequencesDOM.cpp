@@ -47,10 +47,10 @@ void mcSequencesDOM::released(const std::string& name) {
 void mcSequencesDOM::chargeSequenceDom() {
     // Only the answer for the room chosen last is shown.
     app_.requests.send({"Membre.php", "fgetAllMasterSeqDom", {}, "masterSeqDom_" + app_.session.KSalle() + ".xml"},
-                       request_.latest([this](const ServiceAnswer& answer) { lectureSequences(answer); }));
+                       request_.latest([this](const ServiceAnswer& answer) { sequencesArrived(answer); }));
 }
 
-void mcSequencesDOM::lectureSequences(const ServiceAnswer& answer) {
+void mcSequencesDOM::sequencesArrived(const ServiceAnswer& answer) {
     if (!answer.ok) return;
     mesSequencesDom = answer.document;
     if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = std::nullopt})) return;

@@ -38,7 +38,7 @@ public:
 
 private:
     void released(const std::string& name);
-    void lectureSequences(const ServiceAnswer& answer);
+    void sequencesArrived(const ServiceAnswer& answer);
     std::vector<pugi::xml_node> sequencesOfType(int number) const;
     void openScreen(display::Element* screen, mcBoutonInterface& released);
 
