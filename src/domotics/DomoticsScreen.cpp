@@ -32,7 +32,7 @@ void DomoticsScreen::afficher(bool) {
     if (SalleCourante != app_.session.KSalle()) {
         afficheSalles();
         // On the home state the current room's button loads the room when it selects itself.
-        if (!home) charge();
+        if (!home) loadCurrentRoom();
     } else {
         setVisible(true);
     }
@@ -92,7 +92,7 @@ void DomoticsScreen::salleSelect(mcBoutonInterface& button) {
     app_.session.setLSalle(button.text("LSalle"));
     reloadMenuSequences();
     if (AvRoomChangeView* bar = app_.navigation.avRoomChange()) bar->surChangementDeSalle();
-    charge();
+    loadCurrentRoom();
     button.setAlpha(1);
 }
 

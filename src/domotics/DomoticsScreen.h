@@ -13,7 +13,7 @@ namespace pupitre {
 struct ScreenContext;
 
 // What the two home-automation screens share: the background, the opening rule, the room row
-// and the room choice. Each screen loads its own documents for the current room (`charge`).
+// and the room choice. Each screen loads its own documents for the current room (`loadCurrentRoom`).
 class DomoticsScreen : public FrontScreen, public FinChargementListener {
 public:
     DomoticsScreen(ScreenContext& app, std::string name, std::string backgroundSkin);
@@ -37,7 +37,7 @@ public:
 
 protected:
     // Requests the documents of the current room (SalleCourante becomes KSalle).
-    virtual void charge() = 0;
+    virtual void loadCurrentRoom() = 0;
     // A scene button's picture has loaded.
     virtual void buttonLoaded(mcBoutonInterface&) {}
 

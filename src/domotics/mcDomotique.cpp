@@ -24,7 +24,7 @@ void mcDomotique::afficheGroupeModule() {
     for (const SlotGrid::Slot& slot : SlotGrid::filled(lvGroupeModule->document_element())) {
         auto* panel = panels->add<mcGroupeModules>(app_, *this, lvGroupeModule, slot.group, slot.key);
         panel->setPosition(slot.x, slot.y);
-        panel->afficheEtat("Affichage");
+        panel->showState("Affichage");
     }
 }
 

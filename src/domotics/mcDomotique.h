@@ -17,7 +17,7 @@ public:
     display::ElementRef mcGroupesModules;
 
 protected:
-    void charge() override { chargeGroupeModule(); }
+    void loadCurrentRoom() override { chargeGroupeModule(); }
     // The module groups arrived (then the command groups are asked for), the command groups
     // arrived, the panels drawn.
     void keepFirst(const XmlDocument& document) override { lvGroupeModule = document; }

@@ -89,7 +89,7 @@ void mcFUTRONIX::afficheScenes() {
         b->on(EventType::Press, [this, b](Event&) { mcBtnScenePress(*b); });
     }
     // Drawn anew (another room, or the same one reloaded): no scene is marked as chosen.
-    sceneChoisie = ElementRef();
+    chosenScene = ElementRef();
     iPosY = layout.dimmerY;
 }
 
@@ -141,7 +141,7 @@ void mcFUTRONIX::buttonLoaded(mcBoutonInterface& button) {
                          s.child_value(("PsV" + n).c_str()), "");
     }
     fitCaptions(button);
-    if (&button == sceneChoisie.get()) button.texteAllOn();
+    if (&button == chosenScene.get()) button.texteAllOn();
 }
 
 // The captions stay inside their card: none closer than a margin to its edges, each below the
@@ -178,9 +178,9 @@ void mcFUTRONIX::mcBtnScenePress(mcBoutonInterface& button) {
     std::optional<Press> press = app_.presses.begin(button);
     if (!press) return;
     // The scene chosen last stays marked until another is chosen or the room changes.
-    if (auto* previous = dynamic_cast<mcBoutonInterface*>(sceneChoisie.get()); previous && previous != &button)
+    if (auto* previous = dynamic_cast<mcBoutonInterface*>(chosenScene.get()); previous && previous != &button)
         previous->texteAllOff();
-    sceneChoisie = ElementRef(&button);
+    chosenScene = ElementRef(&button);
     button.texteAllOn();
     press->walkDomotics(DomoticsCommands::sceneCommand(settings(), scene(std::stoi(button.text("iNumScene")))));
 }

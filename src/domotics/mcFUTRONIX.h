@@ -23,11 +23,11 @@ public:
     display::ElementRef clipScene;
     display::ElementRef clipVariateurPlus, clipVariateurMoins, clipVariateurOn, clipVariateurOff;
     // The scene button pressed last in this room, marked as chosen.
-    display::ElementRef sceneChoisie;
+    display::ElementRef chosenScene;
     double iPosY = 0;
 
 protected:
-    void charge() override { getFUTRONIX_gen(); }
+    void loadCurrentRoom() override { getFUTRONIX_gen(); }
     // The settings arrived (then the scenes are asked for), the scenes arrived, all drawn.
     void keepFirst(const XmlDocument& document) override { lvFUTRONIX_Gen = document; }
     void keepSecond(const XmlDocument& document) override { lvFUTRONIX_Scene = document; }

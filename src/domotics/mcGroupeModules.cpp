@@ -36,7 +36,7 @@ mcBoutonInterface* mcGroupeModules::button(const std::string& name, const std::s
     return b;
 }
 
-void mcGroupeModules::afficheEtat(const std::string& state) {
+void mcGroupeModules::showState(const std::string& state) {
     if (state != "Affichage" || SlotGrid::emptyPanel(Emetteur)) return;
     auto flag = [this](const char* name) { return DocumentFlag::isSet(Emetteur.child_value(name)); };
     BtnPlus = button("BtnPlus", "mcBtnGMPlus", "", "4");

@@ -20,7 +20,7 @@ public:
     mcGroupeModules(ScreenContext& app, mcDomotique& parent, XmlDocument document, pugi::xml_node group, std::string key);
 
     // The display state "Affichage" builds the panel's controls.
-    void afficheEtat(const std::string& state);
+    void showState(const std::string& state);
     void readExisteSeq();
     // Presses: codes "1" to "3" the sequence buttons, "4" Plus, "5" Minus.
     void traiteCommandeDomotique(const std::string& TypeCommande, mcBoutonInterface& button);
