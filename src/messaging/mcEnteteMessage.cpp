@@ -12,9 +12,9 @@ using namespace display;
 namespace {
 
 constexpr double Inset = 12;
-const Color FondOff{0x1A2533, 0.92};
-const Color FondOn{0x1F4A63, 1};
-const Color BordOn{0x35C2F0, 1};
+const Color HeaderFill{0x1A2533, 0.92};
+const Color HeaderSelectedFill{0x1F4A63, 1};
+const Color HeaderSelectedBorder{0x35C2F0, 1};
 
 TextField* line(Element& header, const char* name, double y, double width, double size, bool bold) {
     return addTextField(header, {.name = name,
@@ -32,7 +32,7 @@ mcEnteteMessage::mcEnteteMessage(const Fonts& fonts, double width, const Contenu
     : Element("Msg" + std::to_string(message.ID)), MessageVu(message.vu), ContenuMessage(message.contenu),
       Titre(message.titre), Date(message.date), ID(message.ID), KMessage(message.KMessage) {
     // The background covers the whole line, so a touch anywhere on it reaches the line.
-    fond_ = add<RectElement>("fond", Rect{0, 0, width, Height}, FondOff, std::nullopt, 1, 6);
+    background_ = add<RectElement>("fond", Rect{0, 0, width, Height}, HeaderFill, std::nullopt, 1, 6);
     const double textWidth = width - 2 * Inset;
     txtDate = line(*this, "txtDate", 5, textWidth, 13, false);
     txtDate->setTextContent(message.date);
@@ -42,7 +42,7 @@ mcEnteteMessage::mcEnteteMessage(const Fonts& fonts, double width, const Contenu
 }
 
 void mcEnteteMessage::afficheEtatMessage() {
-    const std::uint32_t colour = MessageVu ? CouleurLu : CouleurNonLu;
+    const std::uint32_t colour = MessageVu ? ReadColour : UnreadColour;
     for (TextField* field : {txtDate, txtTitre}) {
         TextFormat format = field->format();
         format.color = colour;
@@ -53,8 +53,8 @@ void mcEnteteMessage::afficheEtatMessage() {
 void mcEnteteMessage::setOn(bool on) {
     on_ = on;
     if (on) MessageVu = true;
-    fond_->setFill(on ? FondOn : FondOff);
-    fond_->setStroke(on ? std::optional<Color>(BordOn) : std::nullopt, 1.5);
+    background_->setFill(on ? HeaderSelectedFill : HeaderFill);
+    background_->setStroke(on ? std::optional<Color>(HeaderSelectedBorder) : std::nullopt, 1.5);
     afficheEtatMessage();
 }
 

@@ -18,8 +18,8 @@ class TextField;
 // while unread; "On" while it is the selected line.
 class mcEnteteMessage : public display::Element {
 public:
-    static constexpr std::uint32_t CouleurLu = 0x999999;
-    static constexpr std::uint32_t CouleurNonLu = 0xFFFFFF;
+    static constexpr std::uint32_t ReadColour = 0x999999;
+    static constexpr std::uint32_t UnreadColour = 0xFFFFFF;
     static constexpr double Height = 54;
 
     struct Contenu {
@@ -56,7 +56,7 @@ protected:
     void handleEvent(display::Event& event) override;
 
 private:
-    display::RectElement* fond_ = nullptr;
+    display::RectElement* background_ = nullptr;
     display::TapRecognizer tap_;
     bool on_ = false;
 };
