@@ -375,7 +375,7 @@ void mcApprentissage::openIRDatabase() {
     browser->setPosition(at.x, at.y);
     browser_ = ElementRef(browser);
     BtnGCIRDB->setAlpha(0.5);
-    view->ouvrir(*this, alive_.wrap([this](const PopupEvent& event) { fermetureGCIRDB(event); }));
+    view->open(*this, alive_.wrap([this](const PopupEvent& event) { fermetureGCIRDB(event); }));
 }
 
 // Whatever the result, a copied code is already in the field; the browser closes itself.

@@ -21,7 +21,7 @@ bool sendirAt(const std::string& code, std::size_t at) {
 
 // The same match as the engine's regexGCsendir ("sendir,[0-9]:[0-9],|[\r\n]", ignoring case),
 // without a regular expression engine on the way of every copy.
-std::string GCCode::sansPrefixe(const std::string& code) {
+std::string GCCode::withoutPrefix(const std::string& code) {
     for (std::size_t at = 0; at < code.size(); ++at) {
         if (code[at] == '\r' || code[at] == '\n') return code.substr(0, at) + code.substr(at + 1);
         if (sendirAt(code, at)) return code.substr(0, at) + code.substr(at + 11);

@@ -10,7 +10,7 @@ public:
     // The code with the leftmost match of the engine's `regexGCsendir` removed, ignoring case:
     // a "sendir,m:c," prefix (one-digit module and connector) or a single CR or LF, whichever
     // comes first. The engine puts the unit's own "sendir,m:c," in front when it sends.
-    static std::string sansPrefixe(const std::string& code);
+    static std::string withoutPrefix(const std::string& code);
 };
 
 } // namespace pupitre

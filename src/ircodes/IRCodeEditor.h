@@ -39,7 +39,7 @@ public:
 class IRCodeBrowserView {
 public:
     virtual ~IRCodeBrowserView() = default;
-    virtual void ouvrir(IRCodeEditor& editor, PopupListener onClose) = 0;
+    virtual void open(IRCodeEditor& editor, PopupListener onClose) = 0;
 };
 
 } // namespace pupitre

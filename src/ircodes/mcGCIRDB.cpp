@@ -23,7 +23,7 @@ constexpr double ButtonGap = 8;
 
 mcGCIRDB::mcGCIRDB(ScreenContext& app) : Element("mcGCIRDB"), app_(app) {}
 
-void mcGCIRDB::ouvrir(IRCodeEditor& editor, PopupListener onClose) {
+void mcGCIRDB::open(IRCodeEditor& editor, PopupListener onClose) {
     parent_ = &editor;
     onClose_ = std::move(onClose);
     // The parts of the front screen that come after the editor (the other remotes, the page's
@@ -67,14 +67,14 @@ void mcGCIRDB::layout() {
                           {.name = "BtnFermer",
                            .skin = "mcBtnConfigurer",
                            .captions = {app_.texts.getMsg("fTxtFermerCfg")},
-                           .tap = [this] { fermer("noCodeIR"); },
+                           .tap = [this] { closeWith("noCodeIR"); },
                            .x = left,
                            .y = buttonY});
     BtnCopier = addButton(app_, *this,
                           {.name = "BtnCopier",
                            .skin = "mcBtnConfigurer",
                            .captions = {app_.texts.getMsg("fTxtCopier")},
-                           .tap = [this] { copier(); },
+                           .tap = [this] { copyCode(); },
                            .x = right - buttonWidth,
                            .y = buttonY});
     BtnTester = addButton(app_, *this,
@@ -128,19 +128,19 @@ void mcGCIRDB::gestionActivation() {
 
 void mcGCIRDB::testCode() {
     if (!EtapesGCIRDB || !parent_) return;
-    parent_->testerApprentissage(GCCode::sansPrefixe(EtapesGCIRDB->getSelectedIRCode()));
+    parent_->testerApprentissage(GCCode::withoutPrefix(EtapesGCIRDB->getSelectedIRCode()));
 }
 
-void mcGCIRDB::copier() {
+void mcGCIRDB::copyCode() {
     if (!EtapesGCIRDB) return;
     std::string code = EtapesGCIRDB->getSelectedIRCode();
     auto alive = alive_.token();
     if (parent_) parent_->ecrireZoneSaisie(code);
-    if (!alive.expired()) fermer("CodeIRCopied");
+    if (!alive.expired()) closeWith("CodeIRCopied");
 }
 
 // The opener is told first, while the browser still shows; then the browser goes.
-void mcGCIRDB::fermer(const char* result) {
+void mcGCIRDB::closeWith(const char* result) {
     if (closed_) return;
     closed_ = true;
     auto alive = alive_.token();

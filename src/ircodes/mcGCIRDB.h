@@ -24,7 +24,7 @@ public:
 
     // Draws the backdrop and the frame; the buttons and the steps follow once the frame's
     // picture has loaded. The close is announced once, to onClose.
-    void ouvrir(IRCodeEditor& editor, PopupListener onClose) override;
+    void open(IRCodeEditor& editor, PopupListener onClose) override;
     void finChargement(mcBoutonInterface& element) override;
     void echecChargement(mcBoutonInterface& element) override;
 
@@ -44,8 +44,8 @@ public:
 private:
     void layout();
     void testCode();
-    void copier();
-    void fermer(const char* result);
+    void copyCode();
+    void closeWith(const char* result);
 
     ScreenContext& app_;
     IRCodeEditor* parent_ = nullptr;

@@ -66,7 +66,7 @@ protected:
 
     void open() {
         browser = app.stage.add<mcGCIRDB>(app);
-        browser->ouvrir(editor, [this](const PopupEvent& e) {
+        browser->open(editor, [this](const PopupEvent& e) {
             results.push_back(e.PopupRes);
             app.stage.removeChild(browser);
             browser = nullptr;
@@ -156,7 +156,7 @@ TEST_F(IRDBBrowse, FromABrandThatNeedsEscapingToACodeTestedOnTheUnitAndCopied) {
     ASSERT_FALSE(code.empty());
     ASSERT_TRUE(tapButton(browser->BtnTester));
     ASSERT_TRUE(home.waitForReceived("gc", 1));
-    EXPECT_EQ(home.received("gc")[0]["text"], "sendir,1:2," + GCCode::sansPrefixe(code) + "\r\n");
+    EXPECT_EQ(home.received("gc")[0]["text"], "sendir,1:2," + GCCode::withoutPrefix(code) + "\r\n");
 
     ASSERT_TRUE(tapButton(browser->BtnCopier));
     EXPECT_EQ(copied, (std::vector<std::string>{code}));
@@ -211,7 +211,7 @@ TEST_F(IRDBBrowse, CopierFillsTheLearningEditorsField) {
     std::string code = panelSteps.getSelectedIRCode();
     ASSERT_TRUE(finger.tap("mcApprentissage/mcGCIRDB/BtnCopier"));
     ASSERT_TRUE(waitUntil([&] { return opened() == nullptr; })) << "the editor removes the browser";
-    EXPECT_EQ(editor->commandText(), GCCode::sansPrefixe(code));
+    EXPECT_EQ(editor->commandText(), GCCode::withoutPrefix(code));
     EXPECT_TRUE(editor->BtnTester->visible());
     EXPECT_TRUE(editor->BtnMemoriser->visible());
 }

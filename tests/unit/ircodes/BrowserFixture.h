@@ -77,7 +77,7 @@ protected:
             over->setPosition(300, 150);
         }
         browser = over->add<mcGCIRDB>(app);
-        browser->ouvrir(editor, [this, over](const PopupEvent& e) {
+        browser->open(editor, [this, over](const PopupEvent& e) {
             results.push_back(e.PopupRes);
             if (browser) over->removeChild(browser);
             browser = nullptr;

@@ -208,7 +208,7 @@ TEST(GCCode, RemovesTheFirstSendirPrefixOrLineEndLikeTheEnginesPattern) {
                    Case{"1,38000,1,1,20", "1,38000,1,1,20"}, Case{"1,38000\r\n", "1,38000\n"},
                    Case{"x\rsendir,1:1,1", "xsendir,1:1,1"}, Case{"sendir,12:1,1", "sendir,12:1,1"},
                    Case{"sendir,1:1", "sendir,1:1"}, Case{"", ""}})
-        EXPECT_EQ(GCCode::sansPrefixe(c.code), c.cleaned) << c.code;
+        EXPECT_EQ(GCCode::withoutPrefix(c.code), c.cleaned) << c.code;
 }
 
 TEST(GCIRDBScreen, ThePanelMakesTheBrowserTheEditorOpens) {
@@ -229,7 +229,7 @@ TEST_F(BrowserTest, TheBrowserIsDrawnOverTheRestOfTheEditorsScreen) {
     over->setPosition(300, 150);
     screen->add<display::RectElement>("voisin", display::Rect{800, 100, 300, 300}, display::Color{0xFFFFFF});
     browser = over->add<mcGCIRDB>(app);
-    browser->ouvrir(editor, [](const PopupEvent&) {});
+    browser->open(editor, [](const PopupEvent&) {});
     run();
     EXPECT_EQ(screen->childAt(screen->numChildren() - 1), over) << "the editor comes to the front of its screen";
     EXPECT_EQ(app.stage.childAt(0), screen) << "the screen keeps its place among the root's";
