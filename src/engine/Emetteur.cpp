@@ -221,10 +221,10 @@ void Emetteur::envoiCommande() {
     else end();
 }
 
-void Emetteur::finEnvoiCommande(bool envoye) {
+void Emetteur::finEnvoiCommande(bool sent) {
     if (iCptCommande_ == -1) return;
     int ms = 0;
-    if (envoye) {
+    if (sent) {
         std::string ps = F::field(detail_, "Ps");
         writeTrace("Début de la pause de " + ps);
         ms = int(std::clamp(F::numberOrZero(ps), 0.0, 2147483647.0));

@@ -246,7 +246,7 @@ private:
     void initSequenceAV(bool bSeuleSeqAV);
     void initSequenceDOM(bool bSeuleSeqDOM);
     // Ends the current step: in a walk, the pause follows (after a skip: a pause of 0 ms).
-    void finEnvoiCommande(bool envoye);
+    void finEnvoiCommande(bool sent);
     void beginWalk();
     void prepareEnvoiCommande();
     void oneStep();

@@ -29,7 +29,7 @@ public:
     void setCurModeApprentissage(bool on) { learning_ = on; }
     // Receives learned codes.
     void setCurEcouteur(telnetListener listener) { listener_ = std::move(listener); }
-    void stopConnexion() { fermer(); }
+    void stopConnexion() { close(); }
     // The learning text received and not yet handled.
     const std::string& response() const { return response_; }
     void clearResponse() { response_.clear(); }

@@ -88,7 +88,7 @@ void telnetSocket::startConnexion() {
         });
 }
 
-void telnetSocket::fermer() {
+void telnetSocket::close() {
     trace("Fermeture de la connexion au serveur " + host_ + ":" + std::to_string(port_));
     pending_.clear();
     connecting_.stop();

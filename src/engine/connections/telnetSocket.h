@@ -51,7 +51,7 @@ public:
     // Writes the command now when connected, otherwise keeps it waiting and connects.
     void sendCommande(const std::string& text);
     // Closes on purpose; the waiting command, if any, is dropped.
-    void fermer();
+    void close();
 
     const std::string& pendingCommand() const { return pending_; }
     bool isConnected() const { return tcp_->isConnected(); }
