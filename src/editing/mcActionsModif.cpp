@@ -40,7 +40,7 @@ mcAction* mcActionsModif::selectedElement() const { return selection(); }
 mcConfigurateur* mcActionsModif::configurator() const { return dynamic_cast<mcConfigurateur*>(mcConfigurator.get()); }
 mcApprentissage* mcActionsModif::learningDialog() const { return dynamic_cast<mcApprentissage*>(mcConfigurator.get()); }
 
-int mcActionsModif::currentPage() const { return Parent ? Parent->pages().iCurPage : 0; }
+int mcActionsModif::currentPage() const { return Parent ? Parent->pages().iCurPage() : 0; }
 std::string mcActionsModif::remoteCategory() const { return Parent ? Parent->remoteCategory() : ""; }
 
 bool mcActionsModif::emptyCellSelected() const {
@@ -82,7 +82,7 @@ void mcActionsModif::afficheActions(EditableRemote& remote) {
             if (!cell) cell = createCell(point);
             pugi::xml_node action;
             for (pugi::xml_node a : root.children("Action"))
-                if (a.attribute("Page").as_int(-1) == pages.iCurPage && pos == a.child_value("PsMtrc")) {
+                if (a.attribute("Page").as_int(-1) == pages.iCurPage() && pos == a.child_value("PsMtrc")) {
                     action = a;
                     break;
                 }
@@ -271,7 +271,7 @@ pugi::xml_node mcActionsModif::documentAction(const std::string& pos) const {
     RemotePageOwner& pages = Parent->pages();
     if (!pages.lvMesActions) return {};
     for (pugi::xml_node a : pages.lvMesActions->document_element().children("Action"))
-        if (pos == a.child_value("PsMtrc") && RemotePages::integer(a.child_value("Pg")) == pages.iCurPage) return a;
+        if (pos == a.child_value("PsMtrc") && RemotePages::integer(a.child_value("Pg")) == pages.iCurPage()) return a;
     return {};
 }
 
@@ -326,7 +326,7 @@ void mcActionsModif::placerAction(pugi::xml_node action, const std::string& KMat
     int page = currentPage();
     sendEdit(EditRequests::placement(KMateriel, selected->name(), page, action.child_value("Kctn")), [this, page] {
         RemotePageOwner& pages = Parent->pages();
-        if (page > pages.iMaxPage) pages.iMaxPage = page;
+        if (page > pages.iMaxPage()) pages.setMaxPage(page);
         if (auto* c = configurator()) c->selectTypeAction();
         Parent->rafraichirAction();
     });

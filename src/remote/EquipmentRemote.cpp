@@ -142,9 +142,9 @@ EditBarVisibility EquipmentRemote::editBarVisibility() const {
     s.documentLoaded = bool(lvMesActions);
     s.editMode = bConfiguration;
     s.editorPanelOpen = placementEditor() && placementEditor()->dialogOpen();
-    s.onLastPage = iCurPage == iMaxPage;
+    s.onLastPage = iCurPage() == iMaxPage();
     pugi::xml_node document = lvMesActions ? lvMesActions->document_element() : pugi::xml_node();
-    s.pageHasAction = bool(RemotePages::actionsOfPage(document, iCurPage)->document_element().child("Action"));
+    s.pageHasAction = bool(RemotePages::actionsOfPage(document, iCurPage())->document_element().child("Action"));
     mcAction* selected = placementEditor() ? placementEditor()->selectedElement() : nullptr;
     if (selected && contains(selected)) {
         s.elementSelected = true;
@@ -153,7 +153,7 @@ EditBarVisibility EquipmentRemote::editBarVisibility() const {
             selected->recordField("Vnc") != ActionKinds::Advanced || selected->recordField("Cmprtmnt") == Behaviours::Command;
         s.driverCode = equipmentRecord(selected->KMateriel).child_value("PltPr");
     }
-    s.maxPage = iMaxPage;
+    s.maxPage = iMaxPage();
     s.masquerPuces = app_.terminal.MasquerPuces();
     return EditBarVisibility::of(s);
 }
@@ -254,8 +254,8 @@ void EquipmentRemote::toggleEditMode() {
 }
 
 void EquipmentRemote::ajoutePage() {
-    ++iMaxPage;
-    ++iCurPage;
+    setMaxPage(iMaxPage() + 1);
+    setCurPage(iCurPage() + 1);
     afficheMatrice();
 }
 

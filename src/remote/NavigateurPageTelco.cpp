@@ -51,7 +51,7 @@ void NavigateurPageTelco::gotoPage(CurseurNavigateur& dot) {
     if (!dot.visible()) return;
     mark(&dot);
     // The page index is the single character after "Page".
-    owner_.iCurPage = dot.name()[4] - '0';
+    owner_.setCurPage(dot.name()[4] - '0');
     owner_.afficheMatrice();
 }
 

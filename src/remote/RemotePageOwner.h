@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/Globals.h"
+#include "shell/PagedList.h"
 
 namespace pupitre {
 
@@ -13,11 +14,19 @@ struct Event;
 // single-remote view only) the activity list.
 class RemotePageOwner {
 public:
+    RemotePageOwner() = default;
+    // The page turner draws through this owner.
+    RemotePageOwner(const RemotePageOwner&) = delete;
+    RemotePageOwner& operator=(const RemotePageOwner&) = delete;
     virtual ~RemotePageOwner() = default;
 
     XmlDocument lvMesActions;
-    int iCurPage = 0; // page shown, from 0
-    int iMaxPage = 0; // last page, from 0
+    // The page shown, from 0; set without drawing, and not bounded ("QOR:PAGE-" commands).
+    int iCurPage() const { return pages_.currentPage(); }
+    void setCurPage(int page) { pages_.setCurrentPage(page); }
+    // The last page, from 0.
+    int iMaxPage() const { return pages_.lastPage(); }
+    void setMaxPage(int last) { pages_.setPageCount(last + 1); }
 
     // Draws the page at iCurPage.
     virtual void afficheMatrice() = 0;
@@ -27,6 +36,10 @@ public:
     virtual void onSwipe(const display::Event& gesture) = 0;
     // "QOR:ACTIVITES": only the single-remote view has an activity list.
     virtual void afficheActivites() {}
+
+protected:
+    // Turns pages toward the left (the next) and the right, one at a time, and draws the page.
+    PagedList pages_{{.axis = PagedList::Axis::Horizontal, .draw = [this](int) { afficheMatrice(); }}};
 };
 
 } // namespace pupitre

@@ -15,7 +15,7 @@ using namespace display;
 mcActions* RemotePageView::actionsLayer() const { return dynamic_cast<mcActions*>(mcActionsRef.get()); }
 
 void RemotePageView::gotoPage(int n) {
-    iCurPage = n - 1;
+    setCurPage(n - 1);
     afficheMatrice();
 }
 
@@ -48,16 +48,16 @@ bool RemotePageView::readDocument(const ServiceAnswer& answer) {
     if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msg = AnswerRules::Msg::Drop}))
         return false;
     lvMesActions = answer.document;
-    iMaxPage = RemotePages::lastPage(answer.root());
+    setMaxPage(RemotePages::lastPage(answer.root()));
     return true;
 }
 
 void RemotePageView::placeNavigator(double y) {
     if (!NavigateurPage) return;
-    NavigateurPage->init(iMaxPage);
+    NavigateurPage->init(iMaxPage());
     double width = mcFondTelco ? mcFondTelco->getWidth() : 0, dots = NavigateurPage->navigateurWidth;
     NavigateurPage->setPosition(app_.session.localMode() ? (width - dots) / 2 : width - dots, y);
-    NavigateurPage->positionnerCurseur(iCurPage);
+    NavigateurPage->positionnerCurseur(iCurPage());
 }
 
 mcActions* RemotePageView::replaceLayer(double x, double y, const XmlDocument& grid, bool editMode) {
@@ -75,21 +75,9 @@ mcActions* RemotePageView::replaceLayer(double x, double y, const XmlDocument& g
 }
 
 bool RemotePageView::turnPage(const Event& gesture) {
-    if (gesture.offsetX < 0) {
-        if (iCurPage < iMaxPage) {
-            ++iCurPage;
-            afficheMatrice();
-        }
-        return true;
-    }
-    if (gesture.offsetX > 0) {
-        if (iCurPage > 0) {
-            --iCurPage;
-            afficheMatrice();
-        }
-        return true;
-    }
-    return false;
+    if (gesture.offsetX == 0) return false;
+    pages_.swiped(gesture.offsetX, 0);
+    return true;
 }
 
 } // namespace pupitre

@@ -76,7 +76,7 @@ void mcActions::afficheActions(RemotePageOwner& owner) {
     removeAllChildren();
     elements_.clear();
     pugi::xml_node document = owner.lvMesActions ? owner.lvMesActions->document_element() : pugi::xml_node();
-    ListActionsPage = RemotePages::actionsOfPage(document, owner.iCurPage);
+    ListActionsPage = RemotePages::actionsOfPage(document, owner.iCurPage());
     if (app_.terminal.PosManuelAction()) setPosition(0, 0);
     double scale = app_.terminal.ButtonScale();
     for (pugi::xml_node action : ListActionsPage->document_element().children("Action")) {

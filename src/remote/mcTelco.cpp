@@ -215,7 +215,7 @@ void mcTelco::afficheAutresMateriels() {
 }
 
 void mcTelco::MaterielSelect(mcBoutonInterface& entry) {
-    iCurPage = 0;
+    setCurPage(0);
     iCurMateriel = std::stoi(entry.text("iElement"));
     if (Element* list = mcMateriels.get()) list->setVisible(false);
     afficheCurMateriel();

@@ -17,7 +17,7 @@ void mcTelcoIndiv::initVar() {
     Element* chosen = Parent.materielCourant.get();
     KMateriel = chosen ? chosen->text("KMateriel") : "";
     KCategorie = chosen ? chosen->text("KCategorie") : "";
-    iCurPage = 0;
+    setCurPage(0);
     lvMonMateriel = equipmentOfCategory(app_.session.monMateriel(), app_.session.KSalle(), KCategorie);
 }
 

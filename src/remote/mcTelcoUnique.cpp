@@ -76,8 +76,8 @@ void mcTelcoUnique::chargeSrcDest() {
     state_ = "ChargeSrcDest";
     round_.next();
     enteredThisRound_ = false;
-    iCurPage = 0;
-    iMaxPage = 0;
+    setCurPage(0);
+    setMaxPage(0);
     if (!mcFondTelco) {
         createBackground();
     } else {
@@ -231,12 +231,12 @@ void mcTelcoUnique::afficheMatrice() {
     mcActivites = ElementRef();
     placeNavigator(NavigatorY);
     mcFondTelco->setTexte(4, "");
-    if (mcFondTelco->PageCourante != iCurPage) {
+    if (mcFondTelco->PageCourante != iCurPage()) {
         // Per-page personal backgrounds of the activity.
-        mcFondTelco->PageCourante = iCurPage;
+        mcFondTelco->PageCourante = iCurPage();
         mcFondTelco->raffraichirSkin(backgroundSkin_);
         if (auto* banner = dynamic_cast<mcBoutonInterface*>(app_.navigation.banner())) {
-            banner->PageCourante = iCurPage;
+            banner->PageCourante = iCurPage();
             banner->raffraichirSkin("mcFondBandeauH");
         }
     }
@@ -249,7 +249,7 @@ void mcTelcoUnique::gestionActivation() {
     mcFondTelco->setVisible(!list);
     if (Element* b = BtnActivite.get()) b->setVisible(!list);
     // The page dots belong to the page, not to the activity list drawn in its place.
-    if (NavigateurPage) NavigateurPage->setVisible(iMaxPage > 0 && !list);
+    if (NavigateurPage) NavigateurPage->setVisible(iMaxPage() > 0 && !list);
 }
 
 void mcTelcoUnique::onSwipe(const Event& gesture) {

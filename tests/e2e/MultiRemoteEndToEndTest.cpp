@@ -49,7 +49,7 @@ TEST_F(MultiRemoteEndToEnd, EquipmentAndSourceSwitchesReachTheDevices) {
     ASSERT_TRUE(p.tap(RemotesView + "clipKCategorie1/mcMateriels/mcAutreMateriel1"));
     ASSERT_TRUE(p.waitVisible(RemotesView + "clipKCategorie1/mcActions/1705"));
     EXPECT_EQ(remote(1)->KMateriel, "17");
-    EXPECT_EQ(remote(1)->iCurPage, 0);
+    EXPECT_EQ(remote(1)->iCurPage(), 0);
     p.snapshot("03-apple-tv");
     ASSERT_TRUE(p.tap(RemotesView + "clipKCategorie1/mcActions/1705"));
     ASSERT_TRUE(waitForReception(start, "gc-salon", Sendir + codeOf("1705") + "\r\n"));

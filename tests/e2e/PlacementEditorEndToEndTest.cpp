@@ -39,7 +39,7 @@ public:
         app_.requests.send(r, [this](const ServiceAnswer& answer) {
             if (!answer.ok || answer.hasMsg()) return;
             lvMesActions = answer.document;
-            iMaxPage = RemotePages::lastPage(answer.root());
+            setMaxPage(RemotePages::lastPage(answer.root()));
             ++loads;
             if (editor) editor->afficheActions(*this);
         });

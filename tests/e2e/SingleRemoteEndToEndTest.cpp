@@ -74,19 +74,19 @@ TEST_F(SingleRemoteEndToEnd, FromTheHomeScreenToTheDevices) {
     EXPECT_EQ(p.app().globals.KThematique(), "1");
     auto* view = dynamic_cast<mcTelcoUnique*>(p.find("mcRacine/clipTelcoUnique"));
     ASSERT_TRUE(view);
-    EXPECT_EQ(view->iMaxPage, 1);
+    EXPECT_EQ(view->iMaxPage(), 1);
     p.snapshot("02-page-1");
     ASSERT_TRUE(p.waitForMasterSequences());
     std::size_t start = home.log().size();
 
     ASSERT_TRUE(p.swipe("mcRacine/clipTelcoUnique/mcFondTelco", -200, 0));
     ASSERT_TRUE(p.waitVisible("mcRacine/clipTelcoUnique/mcActions/121"));
-    EXPECT_EQ(view->iCurPage, 1);
+    EXPECT_EQ(view->iCurPage(), 1);
     EXPECT_FALSE(p.find("mcRacine/clipTelcoUnique/mcActions/103"));
     p.snapshot("03-page-2");
     ASSERT_TRUE(p.tap("mcRacine/clipTelcoUnique/NavigateurPage/Page0"));
     ASSERT_TRUE(p.waitVisible("mcRacine/clipTelcoUnique/mcActions/406"));
-    EXPECT_EQ(view->iCurPage, 0);
+    EXPECT_EQ(view->iCurPage(), 0);
 
     // A plain action: the Box TV's OK key over HTTP, then the TV's power code.
     // (The master sequences have reached these devices already: counts start here.)

@@ -104,7 +104,7 @@ TEST_F(Configurator, ARemoteOfAnotherCategoryStaysAtTheList) {
 }
 
 TEST_F(Configurator, StepTwoListsByTheRadioChoiceForThePageShown) {
-    remote->iCurPage = 0;
+    remote->setCurPage(0);
     toStep2();
     EXPECT_EQ(c().etape, 2);
     EXPECT_EQ(c().BtnMateriel->getTexte(1), "< Bravia");

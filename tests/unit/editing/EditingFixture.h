@@ -50,7 +50,7 @@ public:
         app_.requests.send(r, [this](const ServiceAnswer& answer) {
             if (!answer.ok || answer.hasMsg()) return;
             lvMesActions = answer.document;
-            iMaxPage = RemotePages::lastPage(answer.root());
+            setMaxPage(RemotePages::lastPage(answer.root()));
             if (editor) editor->afficheActions(*this);
         });
     }
@@ -102,8 +102,8 @@ protected:
 
     mcActionsModif& edit(const std::string& actions, int page = 0) {
         remote->lvMesActions = parse("<Interface>" + actions + "</Interface>");
-        remote->iCurPage = page;
-        remote->iMaxPage = RemotePages::lastPage(remote->lvMesActions->document_element());
+        remote->setCurPage(page);
+        remote->setMaxPage(RemotePages::lastPage(remote->lvMesActions->document_element()));
         if (editor) editor->removeFromParent();
         editor = remote->add<mcActionsModif>(app);
         editor->setPosition(6, 0);

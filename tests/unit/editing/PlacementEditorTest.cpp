@@ -248,7 +248,7 @@ TEST_F(Placement, RefusedOrFailedEditReloadsThePageAndSaysSo) {
 }
 
 TEST_F(Placement, PlacingThroughTheConfiguratorGrowsThePagesAndReloads) {
-    remote->iCurPage = 2; // a page added with Page +
+    remote->setCurPage(2); // a page added with Page +
     editor->afficheActions(*remote);
     tapCell("mcB2");
     ASSERT_TRUE(configurator());
@@ -258,7 +258,7 @@ TEST_F(Placement, PlacingThroughTheConfiguratorGrowsThePagesAndReloads) {
     EXPECT_NE(lastRequest().find("Interface.php?Cmde=fcreer"), std::string::npos);
     EXPECT_NE(lastRequest().find("&KMateriel=5&PosMatrice=mcB2&Page=2&KAction=110&var="), std::string::npos);
     reply("fcreer", "<Reponse><Resultat>OK</Resultat></Reponse>");
-    EXPECT_EQ(remote->iMaxPage, 2);
+    EXPECT_EQ(remote->iMaxPage(), 2);
     EXPECT_EQ(configurator()->etape, 2);
     EXPECT_NE(platform.httpImpl.findOpen("fgetActionNotPlaced"), -1);
     reply("Interface.php?Cmde=fgetSome",
@@ -267,7 +267,7 @@ TEST_F(Placement, PlacingThroughTheConfiguratorGrowsThePagesAndReloads) {
     EXPECT_EQ(cell("mcB2")->iElement, 110);
     EXPECT_EQ(selected(), cell("mcB2"));
     EXPECT_EQ(stateOf("mcB2"), "PersoSel");
-    EXPECT_EQ(remote->iMaxPage, 2);
+    EXPECT_EQ(remote->iMaxPage(), 2);
 }
 
 TEST_F(Placement, LearnOpensTheDialogOnlyWithoutAnotherOne) {

@@ -60,7 +60,7 @@ protected:
     }
     mcActions& build(const std::string& actions, int page = 0) {
         owner.lvMesActions = parse("<Interface>" + actions + "</Interface>");
-        owner.iCurPage = page;
+        owner.setCurPage(page);
         layer = app.stage.add<mcActions>(app, owner);
         layer->MatriceCourante = app.globals.matriceTUXML();
         layer->afficheActions(owner);

@@ -102,16 +102,16 @@ TEST_F(IndividualRemote, TheFirstChoiceMakesTheRemoteAndLaterOnesReuseItOnPage0)
     // Vertical swipes change nothing; horizontal ones turn pages.
     swipe(Remote + std::string("mcFondTelco"), 0, -Gestures::SwipeLength);
     swipe(Remote + std::string("mcFondTelco"), 0, Gestures::SwipeLength);
-    EXPECT_EQ(made->iCurPage, 0);
+    EXPECT_EQ(made->iCurPage(), 0);
     swipe(Remote + std::string("mcFondTelco"), -Gestures::SwipeLength, 0);
-    EXPECT_EQ(made->iCurPage, 1);
+    EXPECT_EQ(made->iCurPage(), 1);
 
     choose("7");
     EXPECT_EQ(remote(), made);
     EXPECT_FALSE(highlighted("6"));
     EXPECT_TRUE(highlighted("7"));
     answerPages("7", {0, 1});
-    EXPECT_EQ(made->iCurPage, 0);
+    EXPECT_EQ(made->iCurPage(), 0);
     EXPECT_EQ(made->KMateriel, "7");
     EXPECT_EQ(made->KCategorie, "30");
     EXPECT_EQ(skinned(Remote + std::string("mcBtnCurMat"))->getTexte(2), "Samsung");
@@ -125,7 +125,7 @@ TEST_F(IndividualRemote, TheFirstChoiceMakesTheRemoteAndLaterOnesReuseItOnPage0)
     show();
     EXPECT_FALSE(highlighted("7"));
     EXPECT_EQ(made->KMateriel, "7");
-    EXPECT_EQ(made->iCurPage, 1);
+    EXPECT_EQ(made->iCurPage(), 1);
     EXPECT_TRUE(visibleOnScreen(at(Remote + std::string("mcActions/102"))));
 }
 

@@ -271,7 +271,7 @@ TEST_F(MultiRemote, AMsgListOrAnEmptyCategoryLeavesTheOtherRemotesWorking) {
 TEST_F(MultiRemote, AnotherEquipmentStartsOnItsFirstPage) {
     showAll();
     swipe(path(1, "mcFondTelco"), -Gestures::SwipeLength, 0);
-    EXPECT_EQ(remote(1)->iCurPage, 1);
+    EXPECT_EQ(remote(1)->iCurPage(), 1);
     // Remote 2's category holds one equipment: its button opens nothing.
     tap(path(2, "mcBtnMateriel"));
     EXPECT_FALSE(at(path(2, "mcMateriels")));
@@ -304,8 +304,8 @@ TEST_F(MultiRemote, AnotherEquipmentStartsOnItsFirstPage) {
     EXPECT_FALSE(shown(path(1, "mcMateriels")));
     answerPages("5", {0, 1, 2});
     EXPECT_EQ(remote(1)->KMateriel, "5");
-    EXPECT_EQ(remote(1)->iCurPage, 0);
-    EXPECT_EQ(remote(1)->iMaxPage, 2);
+    EXPECT_EQ(remote(1)->iCurPage(), 0);
+    EXPECT_EQ(remote(1)->iMaxPage(), 2);
     EXPECT_EQ(skinned(path(1, "mcBtnMateriel"))->getTexte(2), "Orange");
     EXPECT_EQ(at(path(1, "mcBtnMateriel"))->text("KMateriel"), "5");
     EXPECT_TRUE(shown(path(1, "mcActions/101")));
@@ -330,7 +330,7 @@ TEST_F(MultiRemote, SwipesRouteByRemote) {
     };
     for (const Case& c : cases) {
         swipe(path(c.remote, "mcFondTelco"), c.dx * Gestures::SwipeLength, c.dy * Gestures::SwipeLength);
-        EXPECT_EQ(remote(c.remote)->iCurPage, c.page) << c.remote << " " << c.dx << "," << c.dy;
+        EXPECT_EQ(remote(c.remote)->iCurPage(), c.page) << c.remote << " " << c.dx << "," << c.dy;
         for (const char* list : {"mcSourceDest", "mcMateriels"})
             EXPECT_EQ(shown(path(c.remote, list)), std::string(list) == c.listOpen) << c.remote << " " << list;
     }
@@ -392,8 +392,8 @@ TEST_F(MultiRemote, EditModeMovesTheEditedRemoteToTheRightSlot) {
     // One page: it is the last and holds an action, so a page can be added.
     ASSERT_TRUE(shown(path(2, "BtnPagePlus")));
     tap(path(2, "BtnPagePlus"));
-    EXPECT_EQ(remote(2)->iMaxPage, 1);
-    EXPECT_EQ(remote(2)->iCurPage, 1);
+    EXPECT_EQ(remote(2)->iMaxPage(), 1);
+    EXPECT_EQ(remote(2)->iCurPage(), 1);
     EXPECT_EQ(dynamic_cast<mcAction*>(at(path(2, "mcActionsModif/mcA1")))->iElement, 0) << "the new page is empty";
     EXPECT_FALSE(shown(path(2, "BtnPagePlus")));
     EXPECT_TRUE(remote(2)->NavigateurPage->visible());
@@ -514,6 +514,6 @@ TEST_F(MultiRemote, ReturningHomeRemovesTheViewAndAnotherActivityRebuildsIt) {
     answerSources({"20", "21"});
     answerDestinations({"30"});
     answerPages("6", {0, 1});
-    EXPECT_EQ(remote(1)->iCurPage, 0);
+    EXPECT_EQ(remote(1)->iCurPage(), 0);
     EXPECT_EQ(remote(1)->KMateriel, "6");
 }

@@ -109,7 +109,7 @@ TEST_F(ScreenSaverTest, ASwipeWakesWithoutTurningAPage) {
     ASSERT_TRUE(dimmed());
     swipe(Remote + std::string("mcFondTelco"), -Gestures::SwipeLength, 0);
     EXPECT_FALSE(dimmed());
-    EXPECT_EQ(individualRemote()->iCurPage, 0);
+    EXPECT_EQ(individualRemote()->iCurPage(), 0);
     EXPECT_FALSE(open("&KMateriel="));
 }
 

@@ -206,7 +206,7 @@ TEST_F(SingleRemote, BottomButtonsAreMadeOnceForListsWithAChoice) {
 
 TEST_F(SingleRemote, PagesStopAtTheFirstEmptyIndex) {
     showPages(pageDocument({0, 1, 3}));
-    EXPECT_EQ(view().iMaxPage, 1);
+    EXPECT_EQ(view().iMaxPage(), 1);
     EXPECT_EQ(shownActions(), (std::vector<std::string>{"101"}));
     EXPECT_EQ(visibleDots(), (std::vector<int>{0, 1}));
     EXPECT_EQ(markedDot(), 0);
@@ -219,24 +219,24 @@ TEST_F(SingleRemote, PagesStopAtTheFirstEmptyIndex) {
     EXPECT_EQ(view().actionsLayer()->y(), 8);
 
     swipe(in("mcFondTelco"), -150, 0);
-    EXPECT_EQ(view().iCurPage, 1);
+    EXPECT_EQ(view().iCurPage(), 1);
     EXPECT_EQ(shownActions(), (std::vector<std::string>{"102"}));
     EXPECT_EQ(markedDot(), 1);
     swipe(in("mcFondTelco"), -150, 0);
-    EXPECT_EQ(view().iCurPage, 1) << "page 3 lies beyond the gap";
+    EXPECT_EQ(view().iCurPage(), 1) << "page 3 lies beyond the gap";
     swipe(in("mcFondTelco"), 150, 0);
     swipe(in("mcFondTelco"), 150, 0);
-    EXPECT_EQ(view().iCurPage, 0);
+    EXPECT_EQ(view().iCurPage(), 0);
 }
 
 TEST_F(SingleRemote, APageCommandReachesPagesBeyondTheGap) {
     showPages(pageDocument({0, 1, 3}, qorAction("150", "mcA1", "QOR:PAGE-4") + qorAction("151", "mcA5", "QOR:PAGE-2")));
     tap(in("mcActions/151"));
-    EXPECT_EQ(view().iCurPage, 1);
+    EXPECT_EQ(view().iCurPage(), 1);
     EXPECT_EQ(markedDot(), 1);
     swipe(in("mcFondTelco"), 150, 0);
     tap(in("mcActions/150"));
-    EXPECT_EQ(view().iCurPage, 3);
+    EXPECT_EQ(view().iCurPage(), 3);
     EXPECT_EQ(shownActions(), (std::vector<std::string>{"103"}));
     EXPECT_EQ(markedDot(), 3) << "the slot is marked though it is not shown";
     EXPECT_FALSE(app.emetteur.bActionEnCours());
@@ -249,7 +249,7 @@ TEST_F(SingleRemote, TenPagesShowEightDotsAndTheLastPagesAreReachedBySwipes) {
     EXPECT_EQ(visibleDots(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(navigator()->navigateurWidth, navigator()->slot(8)->x());
     for (int i = 0; i < 9; ++i) swipe(in("mcFondTelco"), -150, 0);
-    EXPECT_EQ(view().iCurPage, 9);
+    EXPECT_EQ(view().iCurPage(), 9);
     EXPECT_EQ(markedDot(), -1) << "page 9 has no slot";
     swipe(in("mcFondTelco"), 150, 0);
     EXPECT_EQ(markedDot(), 8);
@@ -258,7 +258,7 @@ TEST_F(SingleRemote, TenPagesShowEightDotsAndTheLastPagesAreReachedBySwipes) {
 TEST_F(SingleRemote, TappingADotTurnsToItsPage) {
     showPages(pageDocument({0, 1, 2}));
     tap(in("NavigateurPage/Page2"));
-    EXPECT_EQ(view().iCurPage, 2);
+    EXPECT_EQ(view().iCurPage(), 2);
     EXPECT_EQ(shownActions(), (std::vector<std::string>{"103"}));
     EXPECT_EQ(markedDot(), 2);
     // The dot of the page shown draws it again.
@@ -309,7 +309,7 @@ TEST_F(SingleRemote, HiddenDotsLeaveOnlySwipesAndCommands) {
     EXPECT_FALSE(navigator());
     EXPECT_FALSE(at(in("NavigateurPage")));
     swipe(in("mcFondTelco"), -150, 0);
-    EXPECT_EQ(view().iCurPage, 1);
+    EXPECT_EQ(view().iCurPage(), 1);
 }
 
 TEST_F(SingleRemote, AfterAPageDrawTheEngineIsFreeAndTheFourthCaptionIsEmpty) {
@@ -341,7 +341,7 @@ TEST_F(SingleRemote, PerPageBackgroundsFollowThePage) {
     openActivity("8");
     answerSources({"20", "21"});
     reply("InterfaceTU.php", pageDocument({0, 1}));
-    EXPECT_EQ(view().iCurPage, 0);
+    EXPECT_EQ(view().iCurPage(), 0);
     EXPECT_EQ(markedDot(), 0);
     EXPECT_NE(std::find(loads.begin(), loads.end(), "img/skins/fondperso/mcFondTU_8_0.png"), loads.end());
     EXPECT_NE(std::find(loads.begin(), loads.end(), "img/skins/fondperso/mcFondBandeauH_8_0.png"), loads.end());
@@ -353,9 +353,9 @@ TEST_F(SingleRemote, WithoutGesturesTheBackgroundIgnoresSwipesButActionsStillTur
     terminal("<ActiviteAuto>1</ActiviteAuto><Gestuelle>0</Gestuelle><ButtonScale>100</ButtonScale>");
     showPages(pageDocument({0, 1, 2}));
     swipe(in("mcFondTelco"), -150, 0);
-    EXPECT_EQ(view().iCurPage, 0);
+    EXPECT_EQ(view().iCurPage(), 0);
     swipe(in("mcActions/101"), -150, 0);
-    EXPECT_EQ(view().iCurPage, 1);
+    EXPECT_EQ(view().iCurPage(), 1);
     EXPECT_TRUE(sent().empty());
 }
 
@@ -459,7 +459,7 @@ TEST_F(SingleRemote, ClosingTheDialogChangesNothingElse) {
     EXPECT_FALSE(at(in("mcSrcDestDialog/mcSourceDest/mcSourceDest30")));
     tap(in("mcSrcDestDialog/BtnFermer"));
     EXPECT_FALSE(view().dialog());
-    EXPECT_EQ(view().iCurPage, 1);
+    EXPECT_EQ(view().iCurPage(), 1);
     EXPECT_EQ(platform.httpImpl.openCount(), 0u);
 }
 
@@ -533,7 +533,7 @@ TEST_F(SingleRemoteActivities, TheDotsHideUnderTheListAndAPageDrawnClosesItFirst
     EXPECT_FALSE(navigator()->visible());
     view().gotoPage(2);
     EXPECT_FALSE(at(in("mcActivites")));
-    EXPECT_EQ(view().iCurPage, 1);
+    EXPECT_EQ(view().iCurPage(), 1);
     EXPECT_TRUE(navigator()->visible());
     EXPECT_TRUE(view().actionsLayer()->visible());
     EXPECT_TRUE(at(in("mcFondTelco"))->visible());

@@ -71,7 +71,7 @@ public:
     }
     mcActions& build(const std::string& actions) {
         owner.lvMesActions = parse("<Interface>" + actions + "</Interface>");
-        owner.iCurPage = 0;
+        owner.setCurPage(0);
         layer = app.stage.add<mcActions>(app, owner);
         layer->MatriceCourante = app.globals.matriceTUXML();
         layer->afficheActions(owner);

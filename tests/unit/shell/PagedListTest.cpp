@@ -70,17 +70,17 @@ TEST(PagedList, ShowsAndLaysOutOnlyThePageAndSaysWhichItIs) {
 
 TEST(PagedList, AVerticalSwipeTurnsThePageUpwardToTheNext) {
     List list(7, 3, 1);
-    EXPECT_FALSE(list.pages.swiped(0)) << "a horizontal swipe is not the list's";
-    EXPECT_TRUE(list.pages.swiped(-1));
+    EXPECT_FALSE(list.pages.swiped(-1, 0)) << "a horizontal swipe is not the list's";
+    EXPECT_TRUE(list.pages.swiped(0, -1));
     EXPECT_EQ(list.text->textContent(), "2 / 3");
-    EXPECT_TRUE(list.pages.swiped(-1));
-    EXPECT_TRUE(list.pages.swiped(-1)) << "past the last page the swipe is still the list's";
+    EXPECT_TRUE(list.pages.swiped(0, -1));
+    EXPECT_TRUE(list.pages.swiped(0, -1)) << "past the last page the swipe is still the list's";
     EXPECT_EQ(list.pages.currentPage(), 2);
-    EXPECT_TRUE(list.pages.swiped(+1));
+    EXPECT_TRUE(list.pages.swiped(0, +1));
     EXPECT_EQ(list.pages.currentPage(), 1);
 
     List single(3, 3, 1);
-    EXPECT_FALSE(single.pages.swiped(-1)) << "one page: the swipe goes on to whoever else wants it";
+    EXPECT_FALSE(single.pages.swiped(0, -1)) << "one page: the swipe goes on to whoever else wants it";
 }
 
 TEST(PagedList, AnElementRemovedMeanwhileIsSkipped) {
@@ -90,4 +90,61 @@ TEST(PagedList, AnElementRemovedMeanwhileIsSkipped) {
     EXPECT_EQ(list.laidOut, (std::vector<Element*>{list.items[0]}));
     list.pages.showPage(1);
     EXPECT_EQ(list.laidOut, (std::vector<Element*>{list.items[2], list.items[3]}));
+}
+
+namespace {
+
+// Pages the owner draws (remote pages, a scrolled list or text): the list only counts, turns
+// and tells which page to draw.
+struct DrawnPages {
+    explicit DrawnPages(PagedList::Turning turning) {
+        turning.draw = [this](int page) { drawn.push_back(page); };
+        pages.setTurning(std::move(turning));
+    }
+    PagedList pages;
+    std::vector<int> drawn;
+};
+
+} // namespace
+
+TEST(PagedList, HorizontalPagesTurnTowardTheLeftToTheNextAndDrawOnlyWhenTheyTurn) {
+    DrawnPages list({.axis = PagedList::Axis::Horizontal});
+    list.pages.setPageCount(3);
+    EXPECT_FALSE(list.pages.swiped(0, -1)) << "a vertical swipe is not the list's";
+    EXPECT_TRUE(list.pages.swiped(-1, 0));
+    EXPECT_TRUE(list.pages.swiped(-1, 0));
+    EXPECT_TRUE(list.pages.swiped(-1, 0)) << "the last page stays";
+    EXPECT_TRUE(list.pages.swiped(+1, 0));
+    EXPECT_EQ(list.drawn, (std::vector<int>{1, 2, 1}));
+    EXPECT_TRUE(list.pages.next());
+    EXPECT_FALSE(list.pages.next()) << "at the end nothing turns";
+    EXPECT_EQ(list.pages.currentPage(), 2);
+}
+
+TEST(PagedList, APageChosenBeyondTheLastComesBackOneTurnAtATime) {
+    DrawnPages list({.axis = PagedList::Axis::Horizontal});
+    list.pages.setPageCount(2);
+    list.pages.setCurrentPage(5);
+    EXPECT_TRUE(list.drawn.empty()) << "choosing draws nothing: the owner draws when ready";
+    EXPECT_FALSE(list.pages.next());
+    EXPECT_TRUE(list.pages.previous());
+    EXPECT_EQ(list.drawn, (std::vector<int>{4}));
+
+    // A list that shrinks under the page shown keeps it until the next turn back.
+    list.pages.setPageCount(1);
+    EXPECT_EQ(list.pages.currentPage(), 4);
+    EXPECT_TRUE(list.pages.swiped(+1, 0)) << "one page, yet one to turn back from";
+    EXPECT_EQ(list.pages.currentPage(), 3);
+}
+
+TEST(PagedList, ASwipeTurnsItsStepNeverPastEitherEnd) {
+    DrawnPages list({.step = 3});
+    list.pages.setPageCount(8);
+    for (int i = 0; i < 4; ++i) list.pages.swiped(0, -1);
+    list.pages.swiped(0, +1);
+    EXPECT_EQ(list.drawn, (std::vector<int>{3, 6, 7, 4})) << "the last step stops at the end";
+    list.pages.swiped(0, +1);
+    list.pages.swiped(0, +1);
+    EXPECT_EQ(list.drawn.back(), 0);
+    EXPECT_EQ(list.drawn.size(), 6u) << "at the first page a swipe back draws nothing";
 }
