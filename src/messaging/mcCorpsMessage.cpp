@@ -50,8 +50,25 @@ void mcCorpsMessage::afficher(const std::string& contenu) {
     fenetre_->setRect({0, 0, width_, hauteurFenetre()});
     txtContenuMessage->setSize(textWidth, std::max(textHeight_, hauteurFenetre()) + 2 * PainterInset);
     txtContenuMessage->setTextContent(contenu);
-    txtContenuMessage->setY(-PainterInset);
     txtContenuMessage->setVisible(true);
+    setUpPages();
+}
+
+// A page per swipe (an upward swipe brings the text up), less two lines so the reader keeps
+// its place; never past either end, and always by whole lines: a page of the list is the
+// first line shown.
+void mcCorpsMessage::setUpPages() {
+    const double visible = hauteurFenetre();
+    const double hidden = std::max(0.0, std::ceil((textHeight_ - visible) / lineHeight_ - 1e-6));
+    const double lines = std::round(visible / lineHeight_);
+    lines_.setTurning({.step = int(std::max(lines - 2, 1.0)), .draw = [this](int first) { showFromLine(first); }});
+    lines_.setPageCount(int(hidden) + 1);
+    lines_.setCurrentPage(0);
+    showFromLine(0);
+}
+
+void mcCorpsMessage::showFromLine(int first) {
+    txtContenuMessage->setY(-first * lineHeight_ - PainterInset);
     placeBar();
 }
 
@@ -60,9 +77,8 @@ void mcCorpsMessage::vider() {
     on_ = false;
     textHeight_ = 0;
     txtContenuMessage->setTextContent("");
-    txtContenuMessage->setY(-PainterInset);
     txtContenuMessage->setVisible(false);
-    placeBar();
+    setUpPages();
 }
 
 double mcCorpsMessage::defilement() const { return txtContenuMessage->y() + PainterInset; }
@@ -72,19 +88,10 @@ double mcCorpsMessage::hauteurFenetre() const {
     return std::max(lineHeight_, std::floor(room / lineHeight_) * lineHeight_);
 }
 
-// A page per swipe (an upward swipe brings the text up), less two lines so the reader keeps
-// its place; never past either end, and always by whole lines.
 void mcCorpsMessage::onSwipe(Event& swipe) {
     if (swipe.offsetY == 0) return;
     swipe.stopPropagation();
-    const double visible = hauteurFenetre();
-    const double hidden = std::max(0.0, std::ceil((textHeight_ - visible) / lineHeight_ - 1e-6));
-    const double lines = std::round(visible / lineHeight_);
-    const double page = std::max(lines - 2, 1.0);
-    double offset = std::round(defilement() / lineHeight_) + swipe.offsetY * page;
-    offset = std::clamp(offset, -hidden, 0.0);
-    txtContenuMessage->setY(offset * lineHeight_ - PainterInset);
-    placeBar();
+    lines_.swiped(0, swipe.offsetY);
 }
 
 void mcCorpsMessage::placeBar() {

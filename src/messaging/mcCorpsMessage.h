@@ -2,6 +2,7 @@
 
 #include "platform/Fonts.h"
 #include "platform/display/Element.h"
+#include "shell/PagedList.h"
 
 #include <string>
 
@@ -35,6 +36,8 @@ public:
     display::TextField* txtContenuMessage = nullptr;
 
 private:
+    void setUpPages();
+    void showFromLine(int first);
     void placeBar();
 
     const Fonts& fonts_;
@@ -44,6 +47,7 @@ private:
     bool on_ = false;
     display::RectElement* fenetre_ = nullptr;
     display::RectElement* barre_ = nullptr;
+    PagedList lines_;
 };
 
 } // namespace pupitre

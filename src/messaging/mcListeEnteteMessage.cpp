@@ -38,6 +38,7 @@ mcListeEnteteMessage::mcListeEnteteMessage(ScreenContext& app, double width, dou
     CorpsMessage = add<mcCorpsMessage>(app.platform.fonts(), width - readerX, height);
     CorpsMessage->setPosition(readerX, 0);
 
+    scroll_.setTurning({.draw = [this](int risen) { ListeEnteteMessage->setY(-risen * lineStep()); }});
     app.platform.host().setGestureInput(true);
     ListeEnteteMessage->on(EventType::Swipe, [this](Event& e) { onSwipe(e); });
     getMessages();
@@ -130,20 +131,19 @@ void mcListeEnteteMessage::curMessageSupprime(mcEnteteMessage& line, const Servi
     else if (onSelection) onSelection();
 }
 
-double mcListeEnteteMessage::positionApresSwipe(double containerY, double containerHeight, double windowHeight,
-                                                double step, int offsetY) {
-    if (offsetY < 0 && containerY + containerHeight > windowHeight) return containerY - step;
-    if (offsetY > 0 && containerY < 0) return containerY + step;
-    return containerY;
+// Scrolling, one line per swipe: upward while the container's bottom lies below the window's,
+// downward while its top lies above the window's. A deletion leaves the container where it is.
+int mcListeEnteteMessage::scrollPositions() const {
+    Rect bounds = ListeEnteteMessage->localBounds();
+    const double below = (bounds.empty() ? 0 : bounds.bottom()) - mcSwipe->rect().height;
+    return 1 + (below > 0 ? int(std::ceil(below / lineStep() - 1e-9)) : 0);
 }
 
 void mcListeEnteteMessage::onSwipe(Event& swipe) {
     if (swipe.offsetY == 0) return;
     swipe.stopPropagation();
-    Rect bounds = ListeEnteteMessage->localBounds();
-    double bottom = bounds.empty() ? 0 : bounds.bottom();
-    ListeEnteteMessage->setY(positionApresSwipe(ListeEnteteMessage->y(), bottom, mcSwipe->rect().height,
-                                                iEnteteHeight + Gap, swipe.offsetY));
+    scroll_.setPageCount(scrollPositions());
+    scroll_.swiped(0, swipe.offsetY);
 }
 
 } // namespace pupitre

@@ -5,6 +5,7 @@
 #include "platform/display/Element.h"
 #include "service/ServiceAnswer.h"
 #include "shell/LatestRequest.h"
+#include "shell/PagedList.h"
 
 #include <functional>
 #include <string>
@@ -36,11 +37,6 @@ public:
     void supprCurMessage();
     void onSwipe(display::Event& swipe);
 
-    // Where the line container may go after a swipe: one line step toward the swipe while
-    // that end of the container lies beyond the window's.
-    static double positionApresSwipe(double containerY, double containerHeight, double windowHeight, double step,
-                                     int offsetY);
-
     // Told whenever the selection changes.
     std::function<void()> onSelection;
 
@@ -55,6 +51,10 @@ private:
     void curMessageSupprime(mcEnteteMessage& line, const ServiceAnswer& answer);
     void messagesChanged(const ServiceAnswer& answer);
     void select(mcEnteteMessage* line);
+    // The line step, and the scroll positions there are: one more for every step the container
+    // can still rise while its bottom lies below the window's.
+    double lineStep() const { return iEnteteHeight + Gap; }
+    int scrollPositions() const;
 
     ScreenContext& app_;
     double lineWidth_;
@@ -64,6 +64,8 @@ private:
     // Lines whose deletion is on its way; a second press does not ask again.
     std::vector<display::ElementRef> deleting_;
     LatestRequest list_;
+    // A page is the number of line steps the container has risen by.
+    PagedList scroll_;
     Alive alive_;
 };
 
