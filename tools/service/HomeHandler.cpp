@@ -20,7 +20,7 @@ Answer answerForRoom(const Call& call, Member& member, const std::function<Loade
 
 void HomeHandler::addRoutes(Routes& routes) {
     routes.add("Membre.php", "getInfo", [this](const Call&, Member& m) { return answerFor(profile(m)); });
-    routes.add("Membre.php", "fgetMonMateriel", [](const Call&, Member& m) { return m.answer("materiel.xml"); });
+    routes.add("Membre.php", "fgetMonMateriel", {"materiel.xml"}, [](const Call&, Member& m) { return m.answer("materiel.xml"); });
     routes.add("Membre.php", "fgetMesSources", [this](const Call& c, Member& m) {
         return answerForRoom(c, m, [&](const std::string& room) { return sources(m, room); });
     });
@@ -39,7 +39,7 @@ void HomeHandler::addRoutes(Routes& routes) {
     routes.add("Membre.php", "fgetAllMasterSeqDom", [this](const Call& c, Member& m) {
         return answerForRoom(c, m, [&](const std::string& room) { return homeAutomationSequences(m, room); });
     });
-    routes.add("Salle.php", "fgetAll", [](const Call&, Member& m) { return m.answer("salles.xml"); });
+    routes.add("Salle.php", "fgetAll", {"salles.xml"}, [](const Call&, Member& m) { return m.answer("salles.xml"); });
     routes.add("Terminal.php", "fgetAll", [this](const Call& c, Member& m) { return terminals(c, m); });
     routes.add("Categorie.php", "getMembreCategorie",
                [](const Call&, Member& m) { return m.answer("categories.xml"); });

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 namespace pupitre::service {
 
@@ -16,6 +17,15 @@ thread_local const PgStorage* currentStore = nullptr;
 thread_local PgConnection* currentConnection = nullptr;
 
 constexpr const char* IdentityFile = "identite.xml";
+// Documents found ahead with one identity record, at most.
+constexpr std::size_t MaxReadAhead = 4;
+
+// The tags found ahead on this thread, by path; a path found without a row has none.
+struct FoundAhead {
+    const PgStorage* store = nullptr;
+    std::map<std::string, std::optional<std::string>> tags;
+};
+thread_local FoundAhead foundAhead;
 
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -65,6 +75,7 @@ PgConnection::Rows PgStorage::run(const std::string& sql, const std::vector<std:
 
 void PgStorage::inTransaction(const std::function<void(PgConnection&)>& work) {
     if (currentStore == this && currentConnection) return work(*currentConnection);
+    endReadAhead(); // a change reads afresh, under its locks
     std::optional<PgPool::Lease> lease(pool_.take());
     try {
         (*lease)->run("BEGIN");
@@ -135,24 +146,80 @@ std::optional<std::string> PgStorage::read(const std::string& path) {
 std::optional<Storage::Version> PgStorage::readVersion(const std::string& path, const std::string& known) {
     std::optional<Place> place = placeOf(path);
     if (!place) return std::nullopt;
-    if (place->kind == Place::Kind::Identity) return Storage::readVersion(path, known);
+    if (foundAhead.store == this && !(currentStore == this && currentConnection)) {
+        auto found = foundAhead.tags.find(path);
+        if (found != foundAhead.tags.end()) {
+            if (!found->second) return std::nullopt;
+            if (!known.empty() && *found->second == known) return Version{known, std::nullopt};
+        }
+    }
     // The bytes travel only when they changed.
-    PgConnection::Rows rows =
-        place->kind == Place::Kind::MemberDocument
-            ? run("SELECT t.tag, CASE WHEN t.tag = $3 THEN NULL ELSE d.content END FROM member_documents d, "
-                  "LATERAL (SELECT d.revision::text || ':' || d.changed_at::text AS tag) t "
-                  "WHERE d.member_key = $1 AND d.path = $2",
-                  {place->member, place->path, known})
-            : run("SELECT t.tag, CASE WHEN t.tag = $2 THEN NULL ELSE f.content END FROM service_files f, "
-                  "LATERAL (SELECT f.revision::text || ':' || f.changed_at::text AS tag) t WHERE f.path = $1",
-                  {place->path, known});
+    PgConnection::Rows rows;
+    switch (place->kind) {
+    case Place::Kind::Identity:
+        rows = run("SELECT t.tag, CASE WHEN t.tag = $2 THEN NULL ELSE m.identity END FROM members m, "
+                   "LATERAL (SELECT md5(m.identity) AS tag) t WHERE m.member_key = $1 AND m.identity IS NOT NULL",
+                   {place->member, known});
+        break;
+    case Place::Kind::MemberDocument:
+        rows = run("SELECT t.tag, CASE WHEN t.tag = $3 THEN NULL ELSE d.content END FROM member_documents d, "
+                   "LATERAL (SELECT d.revision::text || ':' || d.changed_at::text AS tag) t "
+                   "WHERE d.member_key = $1 AND d.path = $2",
+                   {place->member, place->path, known});
+        break;
+    case Place::Kind::ServiceFile:
+        rows = run("SELECT t.tag, CASE WHEN t.tag = $2 THEN NULL ELSE f.content END FROM service_files f, "
+                   "LATERAL (SELECT f.revision::text || ':' || f.changed_at::text AS tag) t WHERE f.path = $1",
+                   {place->path, known});
+        break;
+    }
     if (rows.empty()) return std::nullopt;
     return Version{rows.at(0, 0).value_or(""), rows.at(0, 1)};
+}
+
+// The paths of one member only (the first one's), in the tags' forms of readVersion. The
+// documents are named one parameter each: an array would keep the planner from the index.
+void PgStorage::beginReadAhead(const std::vector<std::string>& paths) {
+    endReadAhead();
+    std::string member;
+    std::vector<std::optional<std::string>> parameters(1);
+    std::map<std::string, std::optional<std::string>> tags;
+    for (const std::string& path : paths) {
+        std::optional<Place> place = placeOf(path);
+        if (!place || place->kind == Place::Kind::ServiceFile || (!member.empty() && place->member != member)) continue;
+        if (place->kind == Place::Kind::MemberDocument && parameters.size() > MaxReadAhead) continue;
+        member = place->member;
+        tags.emplace(path, std::nullopt);
+        if (place->kind == Place::Kind::MemberDocument) parameters.push_back(place->path);
+    }
+    if (member.empty() || (currentStore == this && currentConnection)) return;
+    parameters[0] = member;
+    std::string sql = "SELECT NULL::text, md5(identity) FROM members WHERE member_key = $1 AND identity IS NOT NULL";
+    for (std::size_t i = 1; i < parameters.size(); ++i)
+        sql += (i == 1 ? " UNION ALL SELECT path, revision::text || ':' || changed_at::text FROM member_documents "
+                         "WHERE member_key = $1 AND path IN ($"
+                       : ", $") +
+               std::to_string(i + 1) + (i + 1 == parameters.size() ? ")" : "");
+    try {
+        for (const auto& row : run(sql, parameters).rows)
+            tags[row[0] ? member + '/' + *row[0] : member + '/' + IdentityFile] = row[1];
+    } catch (const StorageError&) {
+        return; // each read then goes on its own and meets the failure itself
+    }
+    foundAhead.store = this;
+    foundAhead.tags = std::move(tags);
+}
+
+void PgStorage::endReadAhead() {
+    if (foundAhead.store != this) return;
+    foundAhead.store = nullptr;
+    foundAhead.tags.clear();
 }
 
 bool PgStorage::exists(const std::string& path) { return read(path).has_value(); }
 
 bool PgStorage::write(const std::string& path, const std::string& bytes, std::string& error) {
+    endReadAhead();
     std::optional<Place> place = placeOf(path);
     if (!place) {
         error = "unsafe path";
@@ -184,6 +251,7 @@ bool PgStorage::write(const std::string& path, const std::string& bytes, std::st
 }
 
 bool PgStorage::remove(const std::string& path, std::string& error) {
+    endReadAhead();
     std::optional<Place> place = placeOf(path);
     if (!place || place->kind == Place::Kind::Identity) {
         error = "unsafe path";

@@ -28,8 +28,13 @@ public:
 
     std::optional<std::string> read(const std::string& path) override;
     bool exists(const std::string& path) override;
-    // The tag is the row's revision with its time of change (a row made anew starts again at 1).
+    // The tag is the row's revision with its time of change (a row made anew starts again at 1);
+    // an identity record's is the digest of its bytes.
     std::optional<Version> readVersion(const std::string& path, const std::string& known) override;
+    // One statement finds the tags of one member's identity record and documents; a version
+    // read after it, on this thread, whose tag is still the one known takes no statement.
+    void beginReadAhead(const std::vector<std::string>& paths) override;
+    void endReadAhead() override;
     bool write(const std::string& path, const std::string& bytes, std::string& error) override;
     bool remove(const std::string& path, std::string& error) override;
     std::vector<std::string> list(const std::string& folder, const std::string& suffix) override;

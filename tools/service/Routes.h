@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace pupitre::service {
 
@@ -19,11 +20,17 @@ public:
         Run run;
         // A change runs as one unit of the store (see Storage::change).
         bool changes = false;
+        // The member's documents (relative to the member's folder) whose versions a read
+        // command asks first, found with the identity record (see Storage::beginReadAhead).
+        std::vector<std::string> reads = {};
         Answer operator()(const Call& call, Member& member) const { return run(call, member); }
     };
     // Every command runs only after the identity check (KMembre, Pseudo, MDP) has passed.
     void add(const std::string& endpoint, const std::string& command, Run run) {
         insert(endpoint, command, {std::move(run), false});
+    }
+    void add(const std::string& endpoint, const std::string& command, std::vector<std::string> reads, Run run) {
+        insert(endpoint, command, {std::move(run), false, std::move(reads)});
     }
     // A command that writes any of the member's documents or downloads.
     void addChange(const std::string& endpoint, const std::string& command, Run run) {

@@ -98,6 +98,7 @@ void ServiceRouter::endpoint(const std::string& endpoint, const std::string& raw
     auto screening = std::make_shared<IdentityCheck::Screening>();
     runner_(
         [this, call, screening] {
+            Storage::ReadAhead ahead(data_.storage(), readsAhead(*call));
             *screening = identity_.screen(call->value("KMembre"), call->value("Pseudo"), call->value("MDP"));
             if (!screening->verdict || screening->verdict->verdict != IdentityCheck::Verdict::Accepted) return Answer();
             return runAccepted(*call);
@@ -133,6 +134,15 @@ Answer ServiceRouter::refusal(const IdentityCheck::Result& check) {
     if (check.heldBack.count() > 0)
         refused.note = "sign-in held back without a check for " + std::to_string(check.heldBack.count()) + " ms";
     return refused;
+}
+
+std::vector<std::string> ServiceRouter::readsAhead(const Call& call) const {
+    const Routes::Command* command = routes_.find(call.endpoint, call.command);
+    std::string member = call.value("KMembre");
+    if (!command || command->changes || command->reads.empty() || !FileListRule::isKey(member)) return {};
+    std::vector<std::string> paths{MemberStore::recordPath(member)};
+    for (const std::string& read : command->reads) paths.push_back(member + "/" + read);
+    return paths;
 }
 
 Answer ServiceRouter::runAccepted(const Call& call) {

@@ -56,6 +56,8 @@ private:
     // `logged` is the path as the log may show it.
     Answer file(const std::string& path, std::string& logged);
     Answer runAccepted(const Call& call);
+    // What the command reads first, told the store ahead of the identity check.
+    std::vector<std::string> readsAhead(const Call& call) const;
     // Sends an answer whose line the log has (or will have written in a moment).
     void send(const Reply& reply, Answer answer);
     static Answer refusal(const IdentityCheck::Result& check);

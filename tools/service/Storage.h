@@ -62,6 +62,24 @@ public:
         if (!bytes) return std::nullopt;
         return Version{"", std::move(bytes)};
     }
+    // The files whose versions this thread is about to read, told ahead so that a store far
+    // away can find them all in one exchange; `endReadAhead` forgets them. Only a store that
+    // answers each read with an exchange of its own does anything.
+    virtual void beginReadAhead(const std::vector<std::string>& paths) { (void)paths; }
+    virtual void endReadAhead() {}
+    // Both of the above around one piece of work.
+    class ReadAhead {
+    public:
+        ReadAhead(Storage& storage, const std::vector<std::string>& paths) : storage_(storage) {
+            storage_.beginReadAhead(paths);
+        }
+        ~ReadAhead() { storage_.endReadAhead(); }
+        ReadAhead(const ReadAhead&) = delete;
+        ReadAhead& operator=(const ReadAhead&) = delete;
+
+    private:
+        Storage& storage_;
+    };
     // Replaces a file whole: a reader sees the old bytes or the new, never a mix.
     virtual bool write(const std::string& path, const std::string& bytes, std::string& error) = 0;
     // Removes a file; true when it is gone (also when there was none).
