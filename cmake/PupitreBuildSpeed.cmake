@@ -1,5 +1,6 @@
-# Build speed: a compiler cache when one is installed, and precompiled headers for the targets
-# whose sources all parse the same heavy headers (GoogleTest, nlohmann/json, Qt).
+# Build speed: a compiler cache when one is installed, sources compiled in batches, precompiled
+# headers for the targets whose sources all parse the same heavy headers (GoogleTest,
+# nlohmann/json, Qt) where no cache serves, and lld.
 
 # ccache, unless the build names a launcher of its own. Its cache lives outside the build tree
 # (~/.cache/ccache by default), so a fresh clone on the same machine reuses it. Hits across
@@ -28,7 +29,26 @@ if(PUPITRE_UNITY)
   endif()
 endif()
 
-option(PUPITRE_PCH "precompiled headers for the test targets and the simulated home" ON)
+# Precompiled headers, where no compiler cache serves: a precompiled header differs from one clone
+# to the next, so every source that uses it would miss a cache that another clone filled, while
+# the batches above already parse the heavy headers once per eight sources.
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  set(pupitre_pch_default OFF)
+else()
+  set(pupitre_pch_default ON)
+endif()
+option(PUPITRE_PCH "precompiled headers for the test targets and the simulated home" ${pupitre_pch_default})
+
+# lld, where the compiler can use it: the test binaries, large with their line tables and the
+# sanitizers, link several times faster than with the default linker.
+option(PUPITRE_LLD "link with lld when it is installed" ON)
+if(PUPITRE_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" PUPITRE_HAS_LLD)
+  if(PUPITRE_HAS_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
 
 # pupitre_precompile(<target> <header>...): the headers, parsed once for the whole target.
 function(pupitre_precompile target)

@@ -6,6 +6,7 @@
 // pupitre-service --set-password DIR|URL KMEMBRE   (the password is read from standard input)
 // pupitre-service --import DIR --db URL            (loads a data folder into the database)
 // pupitre-service --export DIR --db URL            (writes the database out as a new data folder)
+#include "BuiltWebDir.h"
 #include "DataFolder.h"
 #include "MemberStore.h"
 #include "PasswordHash.h"
@@ -130,7 +131,7 @@ int main(int argc, char** argv) {
     ServiceApp::Options options;
     // The configurator's pages: the repository's web/ folder this program was built from,
     // unless told otherwise ("--web ''" serves none).
-    options.webDir = QStringLiteral(PUPITRE_WEB_DIR);
+    options.webDir = QString::fromUtf8(service::builtWebDir());
     for (qsizetype i = 0; i < args.size(); ++i) {
         QString name = args[i];
         if (i + 1 >= args.size()) return usage();

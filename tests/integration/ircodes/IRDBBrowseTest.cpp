@@ -42,11 +42,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(home.start());
         Globals& g = app.globals;
-        g.setFluxMsgXML(xmlFile(PUPITRE_SOURCE_DIR "/demo/msg.xml"));
-        g.setSkinXML(xmlFile(PUPITRE_SOURCE_DIR "/demo/1001/skins/1/skin.xml"));
+        g.setFluxMsgXML(xmlFile(QString::fromStdString(treeSourceDir() + "/demo/msg.xml")));
+        g.setSkinXML(xmlFile(QString::fromStdString(treeSourceDir() + "/demo/1001/skins/1/skin.xml")));
         // The skin pictures the build drew, where the panel finds them.
         for (const char* picture : {"mcFondDialog", "mcBtnConfigurer", "mcBtnSalle"}) {
-            QFile drawn(QString(PUPITRE_BUILD_DIR "/demo/1001/skins/1/img/") + picture + ".png");
+            QFile drawn(QString::fromStdString(treeBuildDir() + "/demo/1001/skins/1/img/") + picture + ".png");
             ASSERT_TRUE(drawn.open(QIODevice::ReadOnly)) << picture;
             ASSERT_TRUE(platform.storage().write(std::string("img/skins/") + picture + ".png", drawn.readAll().toStdString()));
         }

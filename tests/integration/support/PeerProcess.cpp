@@ -16,7 +16,7 @@ PeerProcess::~PeerProcess() {
 }
 
 QString PeerProcess::built(const QString& relativePath) {
-    return QStringLiteral(PUPITRE_BUILD_DIR) + "/" + relativePath;
+    return QString::fromStdString(treeBuildDir()) + "/" + relativePath;
 }
 
 void PeerProcess::drain() {

@@ -14,7 +14,7 @@
 namespace pupitre {
 namespace {
 
-const std::string member = std::string(PUPITRE_SOURCE_DIR) + "/demo/1001/";
+const std::string member = test::treeSourceDir() + "/demo/1001/";
 
 pugi::xml_document load(const std::string& file) {
     pugi::xml_document document;
