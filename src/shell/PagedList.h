@@ -27,7 +27,8 @@ class TextField;
 //   pages_.setPageCount(last + 1);
 //
 // The elements belong to their parent; an element removed meanwhile is skipped. The owner keeps
-// the list as long as the swipe area.
+// the list as long as the swipe area. A list whose position follows the finger to any point (the
+// display's ListControl) has no pages: it scrolls by itself.
 class PagedList {
 public:
     using Layout = std::function<void(const std::vector<display::Element*>& shown)>;

@@ -20,7 +20,9 @@ struct ListItem {
 // and fires Change (not when it is already the selected one); the selected item is drawn
 // highlighted. The list scrolls by dragging it (the content follows the finger) and by a
 // vertical swipe without a drag (one page per swipe); a vertical swipe on a list that can
-// scroll stops there, a horizontal one goes on to the screens below.
+// scroll stops there, a horizontal one goes on to the screens below. A drag leaves the list at
+// any point, not on a page, so the list keeps its own scroll position instead of counting pages
+// as the screens' paged lists do.
 //
 // Each item is a child label named "item" (the n-th is "item[n]" in a path); the labels of
 // items scrolled out of view are hidden.

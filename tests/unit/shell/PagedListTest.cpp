@@ -1,3 +1,6 @@
+#include "automation/Gestures.h"
+#include "platform/display/RectElement.h"
+#include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "shell/PagedList.h"
 
@@ -147,4 +150,63 @@ TEST(PagedList, ASwipeTurnsItsStepNeverPastEitherEnd) {
     list.pages.swiped(0, +1);
     EXPECT_EQ(list.drawn.back(), 0);
     EXPECT_EQ(list.drawn.size(), 6u) << "at the first page a swipe back draws nothing";
+}
+
+namespace {
+
+// A list of items on a swipe area of a screen: the screen hears the swipes the list leaves.
+struct SwipedList {
+    SwipedList(int count, int columns, int rowsPerPage) {
+        for (int i = 0; i < count; ++i) items.push_back(area->add<Element>("item" + std::to_string(i)));
+        pages.attach(*area, *text);
+        pages.setItems(items, {.columns = columns, .rowsPerPage = rowsPerPage});
+        screen->on(EventType::Swipe, [this](Event&) { ++passedOn; });
+    }
+    void swipe(Gestures::Direction direction) { Gestures(stage).swipe(Point{200, 150}, direction); }
+
+    Stage stage;
+    Element* screen = stage.add<Element>("screen");
+    RectElement* area = screen->add<RectElement>("area", Rect{0, 0, 400, 300}, Color{0x000000, 1});
+    TextField* text = screen->add<TextField>("TxtPage");
+    std::vector<Element*> items;
+    PagedList pages;
+    int passedOn = 0;
+};
+
+} // namespace
+
+TEST(PagedList, ASwipeStopsAtTheAreaOnlyWhenTheListTurnsAlongIt) {
+    using enum Gestures::Direction;
+    struct Case {
+        int count;
+        std::vector<Gestures::Direction> swipes;
+        int page;
+        int passedOn;
+        const char* label;
+    };
+    const Case cases[] = {
+        {3, {Up}, 0, 1, "1 / 1"},              // one page: the screen below has the swipe
+        {7, {Up}, 1, 0, "2 / 3"},              // several: the list has it
+        {7, {Left, Right}, 0, 2, "1 / 3"},     // across the list's axis: the screen's
+        {7, {Up, Up, Up, Down}, 1, 0, "2 / 3"}, // the last page holds the swipe that goes nowhere
+        {7, {Down}, 0, 0, "1 / 3"},             // so does the first
+    };
+    for (const Case& c : cases) {
+        SwipedList list(c.count, 3, 1);
+        for (auto direction : c.swipes) list.swipe(direction);
+        EXPECT_EQ(list.pages.currentPage(), c.page) << c.count << " items, " << c.swipes.size() << " swipes";
+        EXPECT_EQ(list.passedOn, c.passedOn) << c.count << " items, " << c.swipes.size() << " swipes";
+        EXPECT_EQ(list.text->textContent(), c.label);
+    }
+}
+
+TEST(PagedList, NewItemsStartAgainOnTheFirstPage) {
+    SwipedList list(9, 3, 1);
+    list.pages.showPage(2);
+    std::vector<Element*> fewer(list.items.begin(), list.items.begin() + 4);
+    list.pages.setItems(fewer, {.columns = 3, .rowsPerPage = 1});
+    EXPECT_EQ(list.pages.currentPage(), 0);
+    EXPECT_EQ(list.text->textContent(), "1 / 2");
+    EXPECT_TRUE(list.items[0]->visible());
+    EXPECT_FALSE(list.items[3]->visible());
 }
