@@ -24,7 +24,7 @@ bool PanelAutomation::snapshot(const QString& file) const { return renderer_.sav
 bool PanelAutomation::dump(const QString& file) const {
     // Formed whole before the file is touched, and the file replaced only once written: a
     // failed dump leaves no empty or cut file behind.
-    std::string text = TreeDump::text(app_.stage, app_.root ? std::string(rootStateName(app_.root->etatCourant())) : "");
+    std::string text = TreeDump::text(app_.stage, app_.root ? std::string(rootStateName(app_.root->currentState())) : "");
     QFileInfo info(file);
     QDir().mkpath(info.absolutePath());
     QSaveFile out(file);

@@ -26,7 +26,7 @@ void DomoticsScreen::afficher(bool) {
         clipSkinFond->chargeSkin(backgroundSkin_);
         clipSkinFond->setName("clipSkinFond");
     }
-    bool home = app_.navigation.etatCourant() == RootState::AffichageModules;
+    bool home = app_.navigation.currentState() == RootState::AffichageModules;
     // Opened from the home screen as from a remote, the screen always offers the way home.
     app_.navigation.afficherBoutonAccueil(true);
     if (SalleCourante != app_.session.KSalle()) {

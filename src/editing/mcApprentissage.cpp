@@ -393,7 +393,7 @@ void mcApprentissage::fermer() {
         fermerSansDemander();
         return;
     }
-    app_.messages->demander(app_.texts.getMsg("MsgConfirmAbandonCode"), app_.texts.getMsg("fTxtAbandonner"),
+    app_.messages->ask(app_.texts.getMsg("MsgConfirmAbandonCode"), app_.texts.getMsg("fTxtAbandonner"),
                                             app_.texts.getMsg("fTxtAnnuler"), alive_.wrap([this](bool confirmed) {
                                                 if (confirmed) fermerSansDemander();
                                             }));

@@ -242,7 +242,7 @@ void mcSequencesAV::audioVideoSel() {
     hideFront();
     selBtn(mcBtnAudioVideo);
     deSelBtn(mcBtnTI);
-    if (navigation.etatCourant() == RootState::AffichageModules) showFront(navigation.homeScreen());
+    if (navigation.currentState() == RootState::AffichageModules) showFront(navigation.homeScreen());
     else showFront(app_.terminal.MenuAV() == MenuAVModes::MultiRemote ? navigation.multiRemote() : navigation.singleRemote());
     refreshBanner();
 }

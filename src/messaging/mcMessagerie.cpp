@@ -74,7 +74,7 @@ void mcMessagerie::activationObjet() { BtnSupprimer->setVisible(ListeEnteteMessa
 // Asked once before the message goes; the centre may have closed meanwhile.
 void mcMessagerie::supprimerMessage() {
     BtnSupprimer->setAlpha(1);
-    app_.messages->demander(app_.texts.getMsg("MsgConfirmSupprMessage"), app_.texts.getMsg("fTxtSupprimer"),
+    app_.messages->ask(app_.texts.getMsg("MsgConfirmSupprMessage"), app_.texts.getMsg("fTxtSupprimer"),
                                             app_.texts.getMsg("fTxtAnnuler"), alive_.wrap([this](bool confirmed) {
                                                 if (confirmed) ListeEnteteMessage->supprCurMessage();
                                             }));

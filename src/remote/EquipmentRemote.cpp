@@ -264,7 +264,7 @@ void EquipmentRemote::ajoutePage() {
 // remote's editor is still there to remove it.
 void EquipmentRemote::supprAction() {
     if (!placementEditor()) return;
-    app_.messages->demander(app_.texts.getMsg("MsgConfirmSupprAction"), app_.texts.getMsg("fTxtSupprimer"),
+    app_.messages->ask(app_.texts.getMsg("MsgConfirmSupprAction"), app_.texts.getMsg("fTxtSupprimer"),
                                             app_.texts.getMsg("fTxtAnnuler"), alive_.wrap([this](bool confirmed) {
                                                 if (!confirmed) return;
                                                 if (PlacementEditorView* editor = placementEditor()) editor->supprAction();

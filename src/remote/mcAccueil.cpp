@@ -108,7 +108,7 @@ void mcAccueil::gotoConnexion() {
 // Asked once: a tap on Quitter ends the panel only when confirmed.
 void mcAccueil::exitApplication() {
     Host& host = app_.platform.host();
-    app_.messages->demander(app_.texts.getMsg("MsgConfirmQuitter"), app_.texts.getMsg("fTxtQuitter"), app_.texts.getMsg("fTxtAnnuler"),
+    app_.messages->ask(app_.texts.getMsg("MsgConfirmQuitter"), app_.texts.getMsg("fTxtQuitter"), app_.texts.getMsg("fTxtAnnuler"),
                                             [&host](bool confirmed) {
                                                 if (confirmed) host.quit();
                                             });

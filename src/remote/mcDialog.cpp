@@ -96,7 +96,7 @@ void mcDialog::quitterConfigurateur() {
     ElementRef view(parent());
     ScreenContext& app = app_;
     home->chargeMaThematique([&owner, view, &app] {
-        if (view && app.navigation.ModuleCourant().get() == view.get() && app.navigation.etatCourant() == RootState::PrepareTelco)
+        if (view && app.navigation.ModuleCourant().get() == view.get() && app.navigation.currentState() == RootState::PrepareTelco)
             owner.retourTelco();
     });
 }

@@ -50,7 +50,7 @@ void mcChargement::finish() {
 
 void mcChargement::finishDownload(ScreenContext& app_) {
     Navigation& navigation = app_.navigation;
-    if (navigation.etatCourant() == RootState::ChargementProfil) {
+    if (navigation.currentState() == RootState::ChargementProfil) {
         // The skin pictures are in: the configuration download that may follow fetches each
         // file once, without them.
         app_.session.setChargerSkin(false);

@@ -93,16 +93,16 @@ void mcConnexion::initEcranConnexion() {
 // button beside the sign-in, or Escape.
 void mcConnexion::showCancel() {
     Navigation& navigation = app_.navigation;
-    const bool held = navigation.configurationTenue();
+    const bool held = navigation.holdsConfiguration();
     BtnAnnuler->setVisible(held);
-    setOnEscape(held ? std::function<void()>([&navigation] { navigation.annulerConnexion(); }) : nullptr);
+    setOnEscape(held ? std::function<void()>([&navigation] { navigation.cancelSignIn(); }) : nullptr);
     const double centre = specificDevice::iWidthDevice / 2;
     if (!held) {
         mcConnexion_->setPosition(centre - OutlinedButton::Width / 2, ButtonY);
         return;
     }
     BtnAnnuler->setCaption(app_.texts.getMsg("fTxtAnnuler"));
-    BtnAnnuler->setOnRelease([&navigation] { navigation.annulerConnexion(); });
+    BtnAnnuler->setOnRelease([&navigation] { navigation.cancelSignIn(); });
     BtnAnnuler->setPosition(centre - ButtonGap / 2 - OutlinedButton::Width, ButtonY);
     mcConnexion_->setPosition(centre + ButtonGap / 2, ButtonY);
 }
@@ -154,7 +154,7 @@ void mcConnexion::profileReceived(const ServiceAnswer& answer, const std::string
 
 void mcConnexion::passwordStored(const XmlDocument& profile, const std::string& typedPassword, bool kept) {
     ScreenContext& app = app_;
-    app.session.ecritureProfil(profile->document_element());
+    app.session.writeProfile(profile->document_element());
     auto stored = std::make_shared<pugi::xml_document>();
     stored->append_copy(profile->document_element()).remove_child("MDP");
     app.session.lectureProfil(stored->document_element(), [&app, stored, typedPassword, kept](const ProfileAddresses& a) {

@@ -108,7 +108,7 @@ void Globals::rewriteProfile(const XmlDocument& profile, bool withoutPassword, b
     ecritureFichier("profil.xml", stored);
 }
 
-void Globals::ecritureProfil(const pugi::xml_node& profile) {
+void Globals::writeProfile(const pugi::xml_node& profile) {
     pugi::xml_document stored;
     pugi::xml_node root = stored.append_copy(profile);
     for (const char* secret : {"MDP", GatewayPasswordElement})

@@ -57,7 +57,7 @@ public:
 
     std::string passwordEntry(const std::string& member) const override;
     void lectureProfil(const pugi::xml_node& profile, std::function<void(const ProfileAddresses&)> done) override;
-    void ecritureProfil(const pugi::xml_node& profile) override;
+    void writeProfile(const pugi::xml_node& profile) override;
 
     // Grid builders: the text of a run of "Point" elements. The remote grid: rows firstRow to
     // lastRow from y0, columns A to F from xA and G to K from xG. The fine grid: every row name,

@@ -10,9 +10,9 @@ void Navigation::gotoEtat(RootState state) {
     if (root_) root_->gotoEtat(state);
 }
 
-std::optional<RootState> Navigation::etatCourant() const {
+std::optional<RootState> Navigation::currentState() const {
     if (!root_) return std::nullopt;
-    return root_->etatCourant();
+    return root_->currentState();
 }
 
 void Navigation::gotoAccueil() {
@@ -27,10 +27,10 @@ void Navigation::ioErrorHandlerInternet() {
     if (root_) root_->ioErrorHandlerInternet();
 }
 
-bool Navigation::configurationTenue() const { return root_ && root_->configurationTenue(); }
+bool Navigation::holdsConfiguration() const { return root_ && root_->holdsConfiguration(); }
 
-void Navigation::annulerConnexion() {
-    if (root_) root_->annulerConnexion();
+void Navigation::cancelSignIn() {
+    if (root_) root_->cancelSignIn();
 }
 
 void Navigation::close(Element& screen) {

@@ -46,13 +46,13 @@ public:
     // The root's steps.
     void gotoEtat(RootState state);
     // None before the root is attached.
-    std::optional<RootState> etatCourant() const;
+    std::optional<RootState> currentState() const;
     void gotoAccueil();
     void afficherBoutonAccueil(bool visible);
     void ioErrorHandlerInternet();
     // Signing in again may be given up while a configuration is held; giving it up goes back.
-    bool configurationTenue() const;
-    void annulerConnexion();
+    bool holdsConfiguration() const;
+    void cancelSignIn();
 
     // The front screen, the one it replaced and its kind ("", "AV" or "DOM").
     const display::ElementRef& ModuleCourant() const { return ModuleCourant_; }

@@ -34,24 +34,24 @@ PinDialog::PinDialog(Application& app, EditingLock& lock) : Element("mcCodeVerro
     // Nothing under the dialog takes a touch while it is open; Escape is its "Annuler".
     setOnEscape([this] { lock_.cancelled(); });
     add<RectElement>("mcFond", Rect{0, 0, Stage::Width, Stage::Height}, Backdrop);
-    fond_ = add<mcBoutonInterface>(app_);
-    fond_->setName("mcClipSkinFond");
-    fond_->chargeSkin("mcFondDialog", {.captions = {app_.globals.getMsg("fTxtCodeVerrou")}, .notify = this});
+    background_ = add<mcBoutonInterface>(app_);
+    background_->setName("mcClipSkinFond");
+    background_->chargeSkin("mcFondDialog", {.captions = {app_.globals.getMsg("fTxtCodeVerrou")}, .notify = this});
 }
 
 PinDialog::~PinDialog() = default;
 
 void PinDialog::finChargement(mcBoutonInterface& element) {
-    if (&element != fond_ || laidOut_) return;
+    if (&element != background_ || laidOut_) return;
     laidOut_ = true;
     layout();
 }
 
 void PinDialog::layout() {
-    double w = std::max(fond_->getWidth(), 460.0), h = std::max(fond_->getHeight(), 460.0);
-    fond_->setPosition((Stage::Width - w) / 2, (Stage::Height - h) / 2);
-    double left = fond_->x() + fond_->getPadG(), top = fond_->y() + std::max(fond_->getPadH(), 40.0) + 4;
-    double inner = w - fond_->getPadG() - fond_->getPadD();
+    double w = std::max(background_->getWidth(), 460.0), h = std::max(background_->getHeight(), 460.0);
+    background_->setPosition((Stage::Width - w) / 2, (Stage::Height - h) / 2);
+    double left = background_->x() + background_->getPadG(), top = background_->y() + std::max(background_->getPadH(), 40.0) + 4;
+    double inner = w - background_->getPadG() - background_->getPadD();
 
     dots_ = centredLine("TxtCode", 34, 0xFFFFFF, Rect{left, top, inner, 44});
     message_ = centredLine("TxtMessage", 16, 0xFFD27A, Rect{left, top + 48, inner, 24});
@@ -77,7 +77,7 @@ void PinDialog::layout() {
 
     // Three columns: 1–9, then Clear, 0, OK; the keys shrink to fit what is left of the dialog.
     double cancelHeight = 44;
-    double room = fond_->y() + h - fond_->getPadB() - cancelHeight - (top + 80);
+    double room = background_->y() + h - background_->getPadB() - cancelHeight - (top + 80);
     double kw = keys_[0]->getWidth(), kh = keys_[0]->getHeight();
     double scale = std::min({1.0, (inner - 2 * Gap) / (3 * kw), (room - 3 * Gap) / (4 * kh)});
     double x0 = left + (inner - (3 * kw * scale + 2 * Gap)) / 2, y0 = top + 80;
@@ -93,7 +93,7 @@ void PinDialog::layout() {
                               .skin = "mcBtnConfigurer",
                               .captions = {app_.globals.getMsg("fTxtAnnuler")},
                               .tap = [this] { lock_.cancelled(); }});
-    cancel->setPosition(fond_->x() + 16, fond_->y() + h - 18 - cancel->getHeight());
+    cancel->setPosition(background_->x() + 16, background_->y() + h - 18 - cancel->getHeight());
 
     showDots();
     if (lock_.lockoutSecondsLeft() > 0) showLockout();

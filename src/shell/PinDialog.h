@@ -45,7 +45,7 @@ private:
     Application& app_;
     EditingLock& lock_;
     std::string digits_;
-    mcBoutonInterface* fond_ = nullptr;
+    mcBoutonInterface* background_ = nullptr;
     display::TextField* dots_ = nullptr;
     display::TextField* message_ = nullptr;
     std::vector<SkinnedButton*> keys_;

@@ -97,7 +97,7 @@ public:
     // one without it leaves the stored one as it is.
     virtual void lectureProfil(const pugi::xml_node& profile, std::function<void(const ProfileAddresses&)> done) = 0;
     // Stores a profile as "profil.xml", every element but the passwords.
-    virtual void ecritureProfil(const pugi::xml_node& profile) = 0;
+    virtual void writeProfile(const pugi::xml_node& profile) = 0;
 
 private:
     std::string siteDistant_;

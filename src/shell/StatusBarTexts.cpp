@@ -15,15 +15,15 @@ std::string twoDigits(int n) {
 
 } // namespace
 
-std::optional<std::string> dateHeure(const LocalTime& now, bool date, bool heure) {
-    if (!date && !heure) return std::nullopt;
+std::optional<std::string> dateTime(const LocalTime& now, bool date, bool time) {
+    if (!date && !time) return std::nullopt;
     std::string text;
     if (date) text = twoDigits(now.day) + "/" + twoDigits(now.month) + "/" + std::to_string(now.year);
-    if (heure) text += " " + twoDigits(now.hour) + ":" + twoDigits(now.minute) + ":" + twoDigits(now.second);
+    if (time) text += " " + twoDigits(now.hour) + ":" + twoDigits(now.minute) + ":" + twoDigits(now.second);
     return text;
 }
 
-std::string compteur(const pugi::xml_node& summary) {
+std::string counter(const pugi::xml_node& summary) {
     if (!summary.child("Message")) return "";
     int unread = 0;
     for (pugi::xml_node message : summary.children("Message"))

@@ -14,11 +14,11 @@ namespace StatusBarTexts {
 
 // "dd/mm/yyyy", " hh:mm:ss" or "dd/mm/yyyy hh:mm:ss"; nothing when neither is shown (the text
 // is then never set).
-std::optional<std::string> dateHeure(const LocalTime& now, bool date, bool heure);
+std::optional<std::string> dateTime(const LocalTime& now, bool date, bool time);
 
 // "N message" for 0 or 1 unread, "N messages" from 2; "" when the summary lists no message.
 // A message counts as unread when its `Vu` attribute is "0".
-std::string compteur(const pugi::xml_node& summary);
+std::string counter(const pugi::xml_node& summary);
 
 } // namespace StatusBarTexts
 

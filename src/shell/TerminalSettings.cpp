@@ -54,11 +54,11 @@ bool TerminalSettings::Gestuelle() const { return flag("Gestuelle", true, false)
 std::string TerminalSettings::PINVerrou() const { return setting("PINVerrou", ""); }
 int TerminalSettings::DureeDeverrou() const {
     double minutes = NumberText::decimalOr(setting("DureeDeverrou", ""), 0);
-    return minutes >= 1 ? int(minutes) : DureeDeverrouDefaut;
+    return minutes >= 1 ? int(minutes) : DefaultUnlockMinutes;
 }
 int TerminalSettings::AppuiLong() const {
     double ms = NumberText::decimalOr(setting("AppuiLong", ""), 0);
-    return ms >= 100 && ms <= 60000 ? int(ms) : AppuiLongDefaut;
+    return ms >= 100 && ms <= 60000 ? int(ms) : DefaultLongPressMs;
 }
 double TerminalSettings::DelaiVeille() const {
     double minutes = NumberText::decimalOr(setting("DelaiVeille", ""), 0);

@@ -40,11 +40,11 @@ public:
     std::string PINVerrou() const;
     int DureeDeverrou() const;
     double DelaiVeille() const;
-    static constexpr int DureeDeverrouDefaut = 5;
+    static constexpr int DefaultUnlockMinutes = 5;
     // How long a finger rests on an action before the press sends its command anyway, also
     // where the state memory would skip it (milliseconds; "AppuiLong").
     int AppuiLong() const;
-    static constexpr int AppuiLongDefaut = 800;
+    static constexpr int DefaultLongPressMs = 800;
 
     std::string getBtnActionRep() const { return "img/"; }
     std::string getSkinRep() const { return "img/skins/"; }

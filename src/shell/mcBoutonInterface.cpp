@@ -85,7 +85,7 @@ void mcBoutonInterface::raffraichirSkin(const std::string& skinName, bool) {
     pugi::xml_node dimension = attributs_.child("dimension");
     std::string perso = dimension.attribute("perso").value();
     if (!perso.empty()) {
-        if (!fondPerso_) fondPerso_ = static_cast<PictureElement*>(addChildAt(std::make_unique<PictureElement>("mcFondPerso"), 0));
+        if (!personalBackground_) personalBackground_ = static_cast<PictureElement*>(addChildAt(std::make_unique<PictureElement>("mcFondPerso"), 0));
         bool av = DocumentFlag::isSet(dimension.attribute("activiteAV").value()) && app_.navigation.TypeEcran() == "AV";
         std::string background;
         if (app_.session.FondPersoActivite() == Session::BackgroundPerActivity && av)
@@ -95,21 +95,21 @@ void mcBoutonInterface::raffraichirSkin(const std::string& skinName, bool) {
         else if (DocumentFlag::isSet(app_.terminal.ActiverFondPerso()))
             background = perso;
         if (background.empty()) {
-            fondPerso_->setVisible(false);
+            personalBackground_->setVisible(false);
         } else {
             variant = app_.terminal.MasquerContour() ? "Vierge" : "Perso";
             std::string path = app_.terminal.getFondPersoRep() + background + ".png";
-            fondPerso_->setSource(path);
+            personalBackground_->setSource(path);
             unsigned generation = ++backgroundGeneration_;
             app_.platform.pictures().load(path, alive_.wrap([this, generation](const PictureResult& r) {
                 if (generation != backgroundGeneration_) return;
-                if (r.ok) fondPerso_->setPicture(r.picture);
-                fondPerso_->setVisible(r.ok);
+                if (r.ok) personalBackground_->setPicture(r.picture);
+                personalBackground_->setVisible(r.ok);
             }));
         }
     }
     if (!image_) {
-        auto index = fondPerso_ ? childIndex(fondPerso_).value_or(0) + 1 : 0;
+        auto index = personalBackground_ ? childIndex(personalBackground_).value_or(0) + 1 : 0;
         image_ = static_cast<PictureElement*>(addChildAt(std::make_unique<PictureElement>("mcImage"), index));
     }
     picturePath_ = suffixeImg ? app_.terminal.getBtnActionRep() + skinName + *suffixeImg + ".png"

@@ -102,7 +102,7 @@ private:
     std::vector<std::string> monTexte_;
     bool selected_ = false;
     bool click_ = false;
-    display::PictureElement* fondPerso_ = nullptr;
+    display::PictureElement* personalBackground_ = nullptr;
     display::PictureElement* image_ = nullptr;
     std::string picturePath_;
     unsigned pictureGeneration_ = 0;

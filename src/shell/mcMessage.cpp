@@ -91,7 +91,7 @@ void mcMessage::afficherMessage(const std::string& text, bool stay, std::optiona
     timer_ = loop_.repeating(TempsAffichage_, [this] { tick(); });
 }
 
-void mcMessage::demander(const std::string& question, const std::string& confirm, const std::string& cancel,
+void mcMessage::ask(const std::string& question, const std::string& confirm, const std::string& cancel,
                         Answer answer) {
     afficherMessage(question, true);
     answer_ = std::move(answer);

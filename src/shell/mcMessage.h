@@ -31,8 +31,8 @@ public:
     // hands the choice to `answer`. A message shown over it, or masquerMessage, cancels it
     // without an answer.
     using Answer = std::function<void(bool confirmed)>;
-    void demander(const std::string& question, const std::string& confirm, const std::string& cancel, Answer answer);
-    bool estQuestion() const { return shown_ && bool(answer_); }
+    void ask(const std::string& question, const std::string& confirm, const std::string& cancel, Answer answer);
+    bool asksQuestion() const { return shown_ && bool(answer_); }
     void definirMessage(const std::string& text) { afficherMessage(text); }
     void masquerMessage();
     bool estAffiche() const { return shown_; }

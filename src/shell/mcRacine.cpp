@@ -43,7 +43,7 @@ void mcRacine::enter(RootState state) {
     if (state == RootState::Demarrage) demarrage();
     else if (state == RootState::Connexion) connexion();
     else if (state == RootState::ChoixTerminal) {
-        salleQuittee_.reset(); // signed in: the room left belongs to the earlier sign-in
+        leftRoom_.reset(); // signed in: the room left belongs to the earlier sign-in
         TxtChoixTerminal->setTextContent(app_.globals.getMsg("fTxtChoixTerminal"));
     }
     else if (state == RootState::ChargementProfil) chargementProfil();
@@ -130,13 +130,13 @@ void mcRacine::loadDone(Load load, unsigned entry) {
         bool local = g.existeFichier("salle.xml");
         g.setCfgLocale(local ? "1" : "0");
         g.setSiteURL(local ? g.siteLocal() : g.siteDistant());
-        if (retourAccueil_ && salleQuittee_) {
+        if (returningHome_ && leftRoom_) {
             // Back from a sign-in given up: the room the user left, and its home screen.
-            g.setKSalle(salleQuittee_->KSalle);
-            g.setLSalle(salleQuittee_->LSalle);
-            g.setRoomLocked(salleQuittee_->bRoomLocked);
-            retourAccueil_ = false;
-            salleQuittee_.reset();
+            g.setKSalle(leftRoom_->KSalle);
+            g.setLSalle(leftRoom_->LSalle);
+            g.setRoomLocked(leftRoom_->bRoomLocked);
+            returningHome_ = false;
+            leftRoom_.reset();
             gotoEtat(RootState::ChargementEmetteur);
             return;
         }
@@ -146,18 +146,18 @@ void mcRacine::loadDone(Load load, unsigned entry) {
     }
 }
 
-bool mcRacine::configurationTenue() const {
+bool mcRacine::holdsConfiguration() const {
     for (const char* file : StartFiles)
         if (!app_.globals.existeFichier(file)) return false;
     return true;
 }
 
 // The held files are read again: a refused sign-in may have left its typed identity in memory.
-void mcRacine::annulerConnexion() {
-    if (!configurationTenue()) return;
-    retourAccueil_ = salleQuittee_.has_value();
+void mcRacine::cancelSignIn() {
+    if (!holdsConfiguration()) return;
+    returningHome_ = leftRoom_.has_value();
     // Back to the home screen the user left, not a start: no activity opens by itself.
-    if (retourAccueil_) app_.globals.setDemarrage(false);
+    if (returningHome_) app_.globals.setDemarrage(false);
     gotoEtat(RootState::Demarrage);
 }
 
@@ -221,8 +221,8 @@ void mcRacine::demarrage() {
 void mcRacine::connexion() {
     Globals& g = app_.globals;
     g.setDemarrage(true);
-    retourAccueil_ = false;
-    if (clipAccueil) salleQuittee_ = SalleQuittee{g.KSalle(), g.LSalle(), g.bRoomLocked()};
+    returningHome_ = false;
+    if (clipAccueil) leftRoom_ = LeftRoom{g.KSalle(), g.LSalle(), g.bRoomLocked()};
     app_.requests.getDocument("msg.xml", entry_.current([this](const ServiceAnswer& answer) {
         if (!usableAnswer(app_, answer, {.msg = AnswerRules::Msg::NotChecked})) return;
         app_.globals.ecritureFichier("msg.xml", *answer.document);

@@ -38,14 +38,14 @@ public:
     // Steps "AffichageAccueil" and "PrepareTelco" continue into the next step by themselves.
     void gotoEtat(RootState state);
     // The label of the current step ("PrepareTelco" also while the unlabelled last step runs).
-    RootState etatCourant() const { return state_; }
+    RootState currentState() const { return state_; }
 
     void gotoAccueil();
     // A configuration is held (the four start files): signing in again may be given up.
-    bool configurationTenue() const;
+    bool holdsConfiguration() const;
     // Gives up signing in again: the panel takes up its held configuration, and returns to the
     // home screen of the room it left when it came from there.
-    void annulerConnexion();
+    void cancelSignIn();
     // The home button, made the first time it shows.
     void afficherBoutonAccueil(bool visible);
     void ioErrorHandlerInternet();
@@ -105,12 +105,12 @@ private:
     void prepareTelco();
     void afficheTelco();
     // The room the home screen showed when sign-in was asked for, until a sign-in succeeds.
-    struct SalleQuittee {
+    struct LeftRoom {
         std::string KSalle, LSalle;
         bool bRoomLocked = false;
     };
-    std::optional<SalleQuittee> salleQuittee_;
-    bool retourAccueil_ = false;
+    std::optional<LeftRoom> leftRoom_;
+    bool returningHome_ = false;
 
     // The loads a step waits for before it moves on: the four start files read from the local
     // store ("Demarrage"), the three device lists and the member's equipment

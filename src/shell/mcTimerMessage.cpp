@@ -43,14 +43,14 @@ mcTimerMessage::mcTimerMessage(Application& app) : Element("clipTimerMessages"),
 
     clipCompteurMessage = add<Element>("clipCompteurMessage");
     clipCompteurMessage->setPosition(CounterX, CounterY);
-    compteurFond_ = clipCompteurMessage->add<RectElement>("fond", Rect{0, 0, CounterWidth, CounterHeight},
+    counterBackground_ = clipCompteurMessage->add<RectElement>("fond", Rect{0, 0, CounterWidth, CounterHeight},
                                                           Color{0x1C2A3A, 0.9}, Color{0x35C2F0, 1}, 1.5, 15);
     txtCompteurMessage = textField(*clipCompteurMessage, "txtCompteurMessage", 0, 3, CounterWidth, Align::Center, 0xFFFFFF);
     clipCompteurMessage->setVisible(false);
     clipCompteurMessage->on(EventType::Press, Globals::boutonMouseDown);
     clipCompteurMessage->on(EventType::Release, [this](Event& e) {
         Globals::boutonMouseUp(e);
-        ouvrirMessagerie();
+        openMessageCentre();
     });
 
     iCompteurAccueil = int(app.globals.CompteurAccueil());
@@ -58,14 +58,14 @@ mcTimerMessage::mcTimerMessage(Application& app) : Element("clipTimerMessages"),
     on(EventType::Added, [this](Event& e) {
         if (e.target != this) return;
         applySkinColours();
-        showDateHeure();
+        showDateTime();
         showRoom();
     });
     // Leaving the screen ends the bar's work, and the centre it opened goes with it.
     on(EventType::Removed, [this](Event& e) {
         if (e.target != this) return;
         removeTimer();
-        closeMessagerie();
+        closeMessageCentre();
     });
     setIntervalTimer(app.settings.firstMessagePollMs);
 }
@@ -73,7 +73,7 @@ mcTimerMessage::mcTimerMessage(Application& app) : Element("clipTimerMessages"),
 mcTimerMessage::~mcTimerMessage() = default;
 
 void mcTimerMessage::setIntervalTimer(int ms) {
-    periode_ = ms;
+    period_ = ms;
     tick_ = app_.platform.loop().repeating(ms, alive_.wrap([this] { tick(); }));
 }
 
@@ -94,7 +94,7 @@ void mcTimerMessage::applySkinColours() {
     pugi::xml_node entry = SkinEntry::of(app_.globals.skinXML(), "mcBtnAccueil").child("texte1");
     std::string accentText = entry.attribute("colorON").value();
     std::uint32_t accent = accentText.empty() ? DefaultAccent : mcBoutonInterface::parseColour(accentText);
-    compteurFond_->setStroke(Color{accent, 1}, 1.5);
+    counterBackground_->setStroke(Color{accent, 1}, 1.5);
     TextFormat format = txtSalle->format();
     format.color = accent;
     txtSalle->setFormat(format);
@@ -103,7 +103,7 @@ void mcTimerMessage::applySkinColours() {
 void mcTimerMessage::tick() {
     if (bPremierAppel || iCptAppel == iAppelSuivant) poll();
     ++iCptAppel;
-    showDateHeure();
+    showDateTime();
     showRoom();
     idleReturn();
 }
@@ -125,14 +125,14 @@ void mcTimerMessage::poll() {
 void mcTimerMessage::pollAnswer(const ServiceAnswer& answer) {
     mcMessage& box = *app_.root->MessageUtilisateur;
     // A question waits for the user's choice: only plain messages give way to the poll.
-    if (box.estAffiche() && !box.estQuestion()) box.masquerMessage();
+    if (box.estAffiche() && !box.asksQuestion()) box.masquerMessage();
     // A `Msg` answer ends the bar's work: its message, then sign-in.
     if (answer.hasMsg()) removeTimer();
     if (!usableAnswer(app_, answer, {.failure = AnswerRules::Failure::Ignore, .msgTarget = RootState::Connexion})) return;
-    setCompteur(StatusBarTexts::compteur(answer.root()));
+    setCounter(StatusBarTexts::counter(answer.root()));
     iAppelSuivant = app_.globals.getMsgDelai();
     // While the centre is open the bar keeps its slower pace until the centre closes.
-    setIntervalTimer(messagerie ? app_.settings.messageCentreTickMs : PeriodeReponse);
+    setIntervalTimer(messageCentre ? app_.settings.messageCentreTickMs : AnswerPeriodMs);
 }
 
 // Nothing changes, except that a first poll that never got an answer stays due: without an
@@ -141,9 +141,9 @@ void mcTimerMessage::pollFailed() {
     if (iAppelSuivant == 0) bPremierAppel = true;
 }
 
-void mcTimerMessage::showDateHeure() {
+void mcTimerMessage::showDateTime() {
     const Globals& g = app_.globals;
-    auto text = StatusBarTexts::dateHeure(app_.platform.loop().localTime(), DocumentFlag::isSet(g.AfficherDate()),
+    auto text = StatusBarTexts::dateTime(app_.platform.loop().localTime(), DocumentFlag::isSet(g.AfficherDate()),
                                           DocumentFlag::isSet(g.AfficherHeure()));
     if (text) txtDateHeure->setTextContent(*text);
 }
@@ -175,33 +175,33 @@ void mcTimerMessage::idleReturn() {
     }
 }
 
-void mcTimerMessage::setCompteur(const std::string& text) {
+void mcTimerMessage::setCounter(const std::string& text) {
     txtCompteurMessage->setTextContent(text);
     // An empty counter is not drawn and opens nothing.
     clipCompteurMessage->setVisible(!text.empty());
 }
 
-void mcTimerMessage::ouvrirMessagerie() {
-    if (txtCompteurMessage->textContent().empty() || messagerie) return;
+void mcTimerMessage::openMessageCentre() {
+    if (txtCompteurMessage->textContent().empty() || messageCentre) return;
     mcRacine& root = *app_.root;
     std::unique_ptr<Element> screen = app_.makeScreen(ScreenKey::MessageCentre);
     if (!screen) return;
     // Above every screen, beneath the message box, which stays on top whenever it shows.
     Element* centre = root.addBelowMessage(std::move(screen));
     centre->setPosition(0, 0);
-    messagerie = ElementRef(centre);
-    Navigation::whenClosed(*centre, alive_.wrap([this] { messagerieFermee(); }));
+    messageCentre = ElementRef(centre);
+    Navigation::whenClosed(*centre, alive_.wrap([this] { messageCentreClosed(); }));
     setIntervalTimer(app_.settings.messageCentreTickMs);
 }
 
 // The next tick polls at once, so the count shows what was just read or deleted.
-void mcTimerMessage::messagerieFermee() {
-    messagerie = ElementRef();
+void mcTimerMessage::messageCentreClosed() {
+    messageCentre = ElementRef();
     bPremierAppel = true;
 }
 
-void mcTimerMessage::closeMessagerie() {
-    if (Element* centre = messagerie.get()) app_.navigation.close(*centre);
+void mcTimerMessage::closeMessageCentre() {
+    if (Element* centre = messageCentre.get()) app_.navigation.close(*centre);
 }
 
 } // namespace pupitre

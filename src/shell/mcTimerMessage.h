@@ -25,7 +25,7 @@ class mcTimerMessage : public display::Element, public StatusBarView {
 public:
     // Tick period after each answer; those until the first answer and while the centre is open
     // are the application's settings (10 s and 5 s unless told).
-    static constexpr int PeriodeReponse = 1000;
+    static constexpr int AnswerPeriodMs = 1000;
     static constexpr double Width = 455;
 
     explicit mcTimerMessage(Application& app);
@@ -37,10 +37,10 @@ public:
     void setTxtSalle(const std::string& text) override;
     void messagesChanged() override;
     // The counter's release: opens the message centre when the counter shows a count.
-    void ouvrirMessagerie();
+    void openMessageCentre();
 
     // The running tick's period, 0 when stopped.
-    int periode() const { return tick_.active() ? periode_ : 0; }
+    int period() const { return tick_.active() ? period_ : 0; }
 
     bool bPremierAppel = true;
     int iCptAppel = 0;
@@ -53,7 +53,7 @@ public:
     display::Element* clipCompteurMessage = nullptr;
     display::TextField* txtCompteurMessage = nullptr;
     // The message centre while it is open.
-    display::ElementRef messagerie;
+    display::ElementRef messageCentre;
 
 private:
     void tick();
@@ -61,18 +61,18 @@ private:
     void pollAnswer(const ServiceAnswer& answer);
     void pollFailed();
     void applySkinColours();
-    void showDateHeure();
+    void showDateTime();
     void showRoom();
     void idleReturn();
-    void setCompteur(const std::string& text);
-    void messagerieFermee();
-    void closeMessagerie();
+    void setCounter(const std::string& text);
+    void messageCentreClosed();
+    void closeMessageCentre();
 
     Application& app_;
     Timer tick_;
-    int periode_ = 0;
+    int period_ = 0;
     LatestRequest poll_; // only the answer to the latest poll counts
-    display::RectElement* compteurFond_ = nullptr;
+    display::RectElement* counterBackground_ = nullptr;
     Alive alive_;
 };
 

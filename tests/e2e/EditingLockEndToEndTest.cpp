@@ -82,10 +82,10 @@ TEST_F(EditingLockEndToEnd, SigningOutAsksForThePinThatNoFileOrLogHoldsInTheClea
     auto* message = dynamic_cast<display::TextField*>(p.find(Keypad + std::string("TxtMessage")));
     ASSERT_TRUE(message);
     EXPECT_EQ(message->textContent(), "Code incorrect");
-    EXPECT_EQ(p.app().root->etatCourant(), RootState::AffichageModules);
+    EXPECT_EQ(p.app().root->currentState(), RootState::AffichageModules);
 
     typePin(Pin);
-    ASSERT_TRUE(p.waitFor([&] { return p.app().root->etatCourant() == RootState::Connexion; }));
+    ASSERT_TRUE(p.waitFor([&] { return p.app().root->currentState() == RootState::Connexion; }));
 
     for (const char* pin : {Pin, WrongPin}) {
         EXPECT_EQ(filesHolding(p.storagePath(), pin), QStringList()) << pin;

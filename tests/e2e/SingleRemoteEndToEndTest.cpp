@@ -64,12 +64,12 @@ TEST_F(SingleRemoteEndToEnd, FromTheHomeScreenToTheDevices) {
     ASSERT_TRUE(p.waitVisible("mcRacine/clipAccueil/mcActivites/Activite_1"));
     ASSERT_TRUE(p.waitForMasterSequences());
     EXPECT_FALSE(ScriptRunner::effectivelyVisible(p.find("mcRacine/clipTelcoUnique")));
-    EXPECT_EQ(p.app().root->etatCourant(), RootState::AffichageModules);
+    EXPECT_EQ(p.app().root->currentState(), RootState::AffichageModules);
     p.snapshot("01-accueil");
 
     ASSERT_TRUE(p.tap("mcRacine/clipAccueil/mcActivites/Activite_1"));
     ASSERT_TRUE(p.waitFor([&] {
-        return p.app().root->etatCourant() == RootState::PrepareTelco && p.waitVisible("mcRacine/clipTelcoUnique/mcActions/103", {});
+        return p.app().root->currentState() == RootState::PrepareTelco && p.waitVisible("mcRacine/clipTelcoUnique/mcActions/103", {});
     }));
     EXPECT_EQ(p.app().globals.KThematique(), "1");
     auto* view = dynamic_cast<mcTelcoUnique*>(p.find("mcRacine/clipTelcoUnique"));

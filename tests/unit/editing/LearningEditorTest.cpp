@@ -217,7 +217,7 @@ TEST_F(LearningEditor, ClosingWithAnUnstoredCodeAsksWhetherToDropIt) {
     press(again.BtnColler);
     press(again.BtnFermer);
     mcMessage& box = *app.root->MessageUtilisateur;
-    ASSERT_TRUE(box.estQuestion());
+    ASSERT_TRUE(box.asksQuestion());
     choose("BtnAnnuler");
     EXPECT_FALSE(box.estAffiche());
     ASSERT_TRUE(learning()) << "kept open with its code";
@@ -233,7 +233,7 @@ TEST_F(LearningEditor, ClosingWithAnUnstoredCodeAsksWhetherToDropIt) {
     platform.hostImpl.clipboard = "sendir,1:1,1,38000,1,1,20,80";
     press(third.BtnColler);
     press(third.BtnFermer);
-    ASSERT_TRUE(box.estQuestion());
+    ASSERT_TRUE(box.asksQuestion());
     choose("BtnConfirmer");
     EXPECT_FALSE(learning()) << "dropped on request";
 }

@@ -140,12 +140,12 @@ TEST_F(MessageCentre, DeletingAsksFirstAndACancelKeepsTheMessage) {
     tap(Lines + std::string("1"));
     tap("mcRacine/mcMessagerie/BtnSupprimer");
     mcMessage& box = *app.root->MessageUtilisateur;
-    EXPECT_TRUE(box.estQuestion());
+    EXPECT_TRUE(box.asksQuestion());
     EXPECT_EQ(box.Message(), "Supprimer ce message ?");
     EXPECT_EQ(dynamic_cast<display::TextField*>(at("mcRacine/MessageUtilisateur/BtnAnnuler/txtChoix"))->textContent(), "Annuler");
     EXPECT_EQ(dynamic_cast<display::TextField*>(at("mcRacine/MessageUtilisateur/BtnConfirmer/txtChoix"))->textContent(), "Supprimer");
     seconds(30);
-    EXPECT_TRUE(box.estQuestion()) << "a question waits for its answer";
+    EXPECT_TRUE(box.asksQuestion()) << "a question waits for its answer";
     tap("mcRacine/MessageUtilisateur/BtnAnnuler");
     EXPECT_FALSE(box.estAffiche());
     EXPECT_EQ(sent("Cmde=supprimerDiffuse&"), 0u);

@@ -30,7 +30,7 @@ protected:
             // Quitter asks once more, for itself, after the lock.
             {"quit", [this] { goHome(); }, [this] { tap(Home + std::string("BtnExit")); },
              [this] {
-                 if (app.root->MessageUtilisateur->estQuestion()) tap("mcRacine/MessageUtilisateur/BtnConfirmer");
+                 if (app.root->MessageUtilisateur->asksQuestion()) tap("mcRacine/MessageUtilisateur/BtnConfirmer");
                  return platform.hostImpl.quits == 1;
              }},
             // Last: signing out leaves the home screen.

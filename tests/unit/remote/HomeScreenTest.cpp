@@ -229,9 +229,9 @@ TEST_F(HomeScreen, MsgAnswersShowTheCatalogueTextThenReturnToSignIn) {
         }
         EXPECT_TRUE(a.root->MessageUtilisateur->estAffiche());
         EXPECT_EQ(a.root->MessageUtilisateur->Message(), "Liste refusée");
-        EXPECT_EQ(a.root->etatCourant(), RootState::AffichageModules);
+        EXPECT_EQ(a.root->currentState(), RootState::AffichageModules);
         p.loopImpl.advance(5000);
-        EXPECT_EQ(a.root->etatCourant(), RootState::Connexion);
+        EXPECT_EQ(a.root->currentState(), RootState::Connexion);
     }
 }
 

@@ -431,7 +431,7 @@ TEST_F(MultiRemote, DeleteAndLearnHandOverToThePlacementEditor) {
     ASSERT_TRUE(at(path(2, "mcActionsModif/mcApprentissage")));
     EXPECT_FALSE(shown(path(2, "BtnPagePlus"))) << "a panel is open";
     tap(path(2, "BtnSupprimer"));
-    EXPECT_TRUE(app.root->MessageUtilisateur->estQuestion()) << "asked first";
+    EXPECT_TRUE(app.root->MessageUtilisateur->asksQuestion()) << "asked first";
     EXPECT_FALSE(open("Interface.php?Cmde=fsupprimer"));
     tap("mcRacine/MessageUtilisateur/BtnAnnuler");
     EXPECT_FALSE(open("Interface.php?Cmde=fsupprimer")) << "cancelled";

@@ -122,7 +122,7 @@ protected:
         platform.loopImpl.runPending();
     }
 
-    std::string state() const { return std::string(rootStateName(app.root->etatCourant())); }
+    std::string state() const { return std::string(rootStateName(app.root->currentState())); }
     display::Element* at(const std::string& path) { return app.stage.find(path); }
     mcBoutonInterface* skinned(const std::string& path) { return dynamic_cast<mcBoutonInterface*>(at(path)); }
     display::Point centre(const std::string& path) {

@@ -70,7 +70,7 @@ TEST_F(ScreenSaverTest, TheWakingTouchReachesNothingUnderIt) {
         // Quitter then asks once more, for itself.
         {"quit", [this] { goHome(); }, Home + std::string("BtnExit"),
          [this] {
-             if (app.root->MessageUtilisateur->estQuestion()) tap("mcRacine/MessageUtilisateur/BtnConfirmer");
+             if (app.root->MessageUtilisateur->asksQuestion()) tap("mcRacine/MessageUtilisateur/BtnConfirmer");
              return platform.hostImpl.quits > 0;
          }},
         {"an action", [this] { showIndividualRemote(); }, Remote + std::string("mcActions/101"),

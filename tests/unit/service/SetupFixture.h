@@ -35,7 +35,7 @@ protected:
         app.start();
         platform.loopImpl.runPending();
     }
-    std::string state() const { return std::string(rootStateName(app.root->etatCourant())); }
+    std::string state() const { return std::string(rootStateName(app.root->currentState())); }
     mcRacine& root() { return *app.root; }
     display::Element* at(const std::string& path) { return app.stage.find(path); }
     void tap(const std::string& path) { ASSERT_TRUE(finger.tap(path)) << path; }

@@ -370,7 +370,7 @@ TEST_F(SetupScreens, ConnectedAfterALocalCopyLastsToTheNextStart) {
     Panel restarted{platform, ApplicationSettings{"http://svc/app/"}};
     restarted.start();
     platform.loopImpl.runPending();
-    EXPECT_EQ(restarted.root->etatCourant(), RootState::ChoixSalle);
+    EXPECT_EQ(restarted.root->currentState(), RootState::ChoixSalle);
     EXPECT_EQ(restarted.globals.CfgLocale(), "0");
     EXPECT_NE(platform.httpImpl.findOpen("http://svc/app/Salle.php?Cmde=fgetAll"), -1);
 }
@@ -446,15 +446,15 @@ TEST_F(SetupScreens, ARefusedStoredIdentityLeadsToTheSignInScreen) {
     Panel restarted{platform, ApplicationSettings{"http://svc/app/"}};
     restarted.start();
     platform.loopImpl.runPending();
-    ASSERT_EQ(restarted.root->etatCourant(), RootState::ChoixSalle);
+    ASSERT_EQ(restarted.root->currentState(), RootState::ChoixSalle);
     EXPECT_EQ(restarted.globals.MDP(), "") << "no password was kept";
     ASSERT_TRUE(platform.httpImpl.answer("Salle.php?Cmde=fgetAll&KMembre=12&Pseudo=marie&MDP=&",
                                          "<Salles><Msg>MsgErrIdentification</Msg></Salles>"));
     platform.loopImpl.runPending();
     EXPECT_EQ(restarted.root->MessageUtilisateur->Message(), "Identifiants refusés");
-    EXPECT_NE(restarted.root->etatCourant(), RootState::ChargementEmetteur);
+    EXPECT_NE(restarted.root->currentState(), RootState::ChargementEmetteur);
     platform.loopImpl.advance(5000);
-    EXPECT_EQ(restarted.root->etatCourant(), RootState::Connexion);
+    EXPECT_EQ(restarted.root->currentState(), RootState::Connexion);
     ASSERT_TRUE(platform.httpImpl.answer("http://svc/app/msg.xml", test::SetupCatalogue));
     platform.loopImpl.runPending();
     auto* screen = dynamic_cast<mcConnexion*>(restarted.root->clipConnexion.get());

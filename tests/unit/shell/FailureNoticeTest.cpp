@@ -261,7 +261,7 @@ TEST_F(Notices, ALongPressSendsWhatTheStateMemoryWouldSkip) {
     tap(path("1"));
     EXPECT_EQ(platform.httpImpl.count(), 0u) << "a plain press: the television is on already";
     press(path("1"));
-    advance(Globals::AppuiLongDefaut - 1);
+    advance(Globals::DefaultLongPressMs - 1);
     EXPECT_FALSE(app.stage.find("SendAnyway"));
     advance(1);
     EXPECT_TRUE(app.stage.find("SendAnyway")) << "the long press shows while the finger is down";
@@ -275,7 +275,7 @@ TEST_F(Notices, ALongPressSendsWhatTheStateMemoryWouldSkip) {
     EXPECT_EQ(platform.httpImpl.count(), 1u) << "the state is recorded: the next plain press skips again";
     // A repeating action keeps its repeat: no long press there.
     press(path("3"));
-    advance(Globals::AppuiLongDefaut + 100);
+    advance(Globals::DefaultLongPressMs + 100);
     EXPECT_FALSE(app.stage.find("SendAnyway"));
     releaseAt(path("3"));
 }

@@ -84,7 +84,7 @@ TEST_F(Profile, OlderProfileStillSignsInAndIsMigrated) {
 }
 
 TEST_F(Profile, StoredProfileNeverHoldsThePassword) {
-    globals.ecritureProfil(load("<KMembre>12</KMembre><MDP>typed</MDP><Pseudo>m</Pseudo>"));
+    globals.writeProfile(load("<KMembre>12</KMembre><MDP>typed</MDP><Pseudo>m</Pseudo>"));
     const std::string& file = platform.storageImpl.files().at("profil.xml");
     EXPECT_EQ(file.find("MDP"), std::string::npos);
     EXPECT_NE(file.find("<Pseudo>m</Pseudo>"), std::string::npos);
@@ -94,7 +94,7 @@ TEST_F(Profile, GatewayPasswordLivesOnlyInTheProtectedStore) {
     const std::string entry = globals.gatewayPasswordEntry("12");
     // A downloaded profile is stored without it; reading it hands it to the store.
     pugi::xml_node downloaded = load("<KMembre>12</KMembre><ServeurOWNMDP>12345</ServeurOWNMDP>");
-    globals.ecritureProfil(downloaded);
+    globals.writeProfile(downloaded);
     EXPECT_EQ(platform.storageImpl.files().at("profil.xml").find("12345"), std::string::npos);
     read(downloaded);
     EXPECT_EQ(platform.secureImpl.secrets[entry], "12345");

@@ -66,7 +66,7 @@ protected:
         if (withRooms) s.write("salle.xml", "<Salles/>");
     }
     mcRacine& root() { return *app.root; }
-    std::string state() { return std::string(rootStateName(app.root->etatCourant())); }
+    std::string state() { return std::string(rootStateName(app.root->currentState())); }
     void answerDeviceLists(const std::vector<std::string>& order) {
         for (const auto& part : order) ASSERT_TRUE(platform.httpImpl.answer(part, "<Liste/>")) << part;
     }
@@ -122,8 +122,8 @@ TEST_F(Root, SignInGivenUpReturnsToTheHomeScreenOfTheRoomLeft) {
     root().gotoEtat(RootState::Connexion);
     EXPECT_FALSE(root().clipAccueil);
     app.globals.setKMembre("99"); // as a refused sign-in leaves it
-    EXPECT_TRUE(root().configurationTenue());
-    root().annulerConnexion();
+    EXPECT_TRUE(root().holdsConfiguration());
+    root().cancelSignIn();
     platform.loopImpl.runPending();
     EXPECT_EQ(state(), "ChargementEmetteur") << "no room choice: the room left";
     EXPECT_EQ(app.globals.KMembre(), "12");
@@ -138,15 +138,15 @@ TEST_F(Root, SignInGivenUpReturnsToTheHomeScreenOfTheRoomLeft) {
     root().gotoEtat(RootState::Connexion);
     root().gotoEtat(RootState::ChoixTerminal); // a sign-in that succeeded forgets the room left
     root().gotoEtat(RootState::Connexion);
-    root().annulerConnexion();
+    root().cancelSignIn();
     platform.loopImpl.runPending();
     EXPECT_EQ(state(), "ChoixSalle");
     EXPECT_TRUE(app.globals.bDemarrage()) << "a start from the held files";
 
     platform.storageImpl.remove("skin.xml");
     root().gotoEtat(RootState::Connexion);
-    EXPECT_FALSE(root().configurationTenue());
-    root().annulerConnexion();
+    EXPECT_FALSE(root().holdsConfiguration());
+    root().cancelSignIn();
     EXPECT_EQ(state(), "Connexion") << "nothing held to go back to";
 }
 
@@ -159,7 +159,7 @@ TEST_F(Root, ThreeOfTheFourStartFilesLeadToTheLanguageChoice) {
         p.storageImpl.remove(missing);
         a.start();
         p.loopImpl.runPending();
-        EXPECT_EQ(a.root->etatCourant(), RootState::ChoixLangue) << "without " << missing;
+        EXPECT_EQ(a.root->currentState(), RootState::ChoixLangue) << "without " << missing;
         EXPECT_TRUE(a.root->clipLangue) << missing;
     }
 }

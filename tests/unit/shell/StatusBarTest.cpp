@@ -23,7 +23,7 @@ TEST_F(StatusBar, FirstPollAfterTenSecondsThenAfterTheDrawnNumberOfOneSecondTick
     // Local mode: the poll still goes to the service.
     app.globals.setCfgLocale("1");
     app.globals.setSiteURL("local/");
-    EXPECT_EQ(bar().periode(), 10000);
+    EXPECT_EQ(bar().period(), 10000);
     seconds(9.9);
     EXPECT_FALSE(polling());
     seconds(0.1);
@@ -33,7 +33,7 @@ TEST_F(StatusBar, FirstPollAfterTenSecondsThenAfterTheDrawnNumberOfOneSecondTick
 
     platform.loopImpl.setRandom(0.5); // draws 3600 + 32400 × 0.5 ticks
     reply(Poll, summary({"0"}));
-    EXPECT_EQ(bar().periode(), 1000);
+    EXPECT_EQ(bar().period(), 1000);
     EXPECT_EQ(bar().iAppelSuivant, 19800);
     seconds(19799);
     EXPECT_FALSE(polling());
@@ -46,13 +46,13 @@ TEST_F(StatusBar, AFailedFirstPollStaysDueAtTheTenSecondPeriodUntilOneAnswers) {
     ASSERT_TRUE(platform.httpImpl.fail(Poll));
     platform.loopImpl.runPending();
     EXPECT_TRUE(bar().bPremierAppel);
-    EXPECT_EQ(bar().periode(), 10000);
+    EXPECT_EQ(bar().period(), 10000);
     seconds(9.9);
     EXPECT_FALSE(polling());
     seconds(0.1);
     ASSERT_TRUE(polling()) << "the first poll is tried again";
     reply(Poll, summary({"0"}));
-    EXPECT_EQ(bar().periode(), 1000);
+    EXPECT_EQ(bar().period(), 1000);
     EXPECT_EQ(bar().txtCompteurMessage->textContent(), "1 message");
 
     // Once an answer has come, a failed poll waits for the drawn number of ticks again.
@@ -70,7 +70,7 @@ TEST_F(StatusBar, AFailedFirstPollStaysDueAtTheTenSecondPeriodUntilOneAnswers) {
 TEST_F(StatusBar, FiveSecondTicksWhileTheCentreIsOpenAndAPollAtTheFirstTickAfterItCloses) {
     answerFirstPoll({"0", "0"});
     openCentre({{"1", "Un"}, {"2", "Deux"}});
-    EXPECT_EQ(bar().periode(), 5000);
+    EXPECT_EQ(bar().period(), 5000);
     tap("mcRacine/mcMessagerie/BtnFermer");
     EXPECT_FALSE(centre());
     EXPECT_TRUE(bar().bPremierAppel);
@@ -79,7 +79,7 @@ TEST_F(StatusBar, FiveSecondTicksWhileTheCentreIsOpenAndAPollAtTheFirstTickAfter
     seconds(0.1);
     ASSERT_TRUE(polling());
     reply(Poll, summary({"1", "1"}));
-    EXPECT_EQ(bar().periode(), 1000);
+    EXPECT_EQ(bar().period(), 1000);
     EXPECT_EQ(bar().txtCompteurMessage->textContent(), "0 message");
 }
 
@@ -155,16 +155,16 @@ TEST_F(StatusBar, CounterTexts) {
     }
     // With nothing to count, the counter opens nothing.
     reply(Poll, "<Messages/>");
-    bar().ouvrirMessagerie();
+    bar().openMessageCentre();
     EXPECT_FALSE(centre());
-    EXPECT_EQ(StatusBarTexts::compteur(parse("<M><Message Vu=\"0\"/><Message/></M>")->document_element()), "1 message");
+    EXPECT_EQ(StatusBarTexts::counter(parse("<M><Message Vu=\"0\"/><Message/></M>")->document_element()), "1 message");
 }
 
 TEST_F(StatusBar, DateAndTimeFromTheLocalClock) {
     // Ticks every 10 s until the first poll answer; the first one at 07/03/2025 09:05:03.
     struct Case {
         const char* date;
-        const char* heure;
+        const char* time;
         const char* text;
     } cases[] = {
         {"1", "0", "07/03/2025"},
@@ -173,12 +173,12 @@ TEST_F(StatusBar, DateAndTimeFromTheLocalClock) {
         {"0", "0", "avant"},
     };
     for (const Case& c : cases) {
-        terminal(std::string("<AffDate>") + c.date + "</AffDate><AffHeure>" + c.heure + "</AffHeure>");
+        terminal(std::string("<AffDate>") + c.date + "</AffDate><AffHeure>" + c.time + "</AffHeure>");
         bar().txtDateHeure->setTextContent("avant");
         seconds(10);
-        EXPECT_EQ(bar().txtDateHeure->textContent(), c.text) << c.date << c.heure;
+        EXPECT_EQ(bar().txtDateHeure->textContent(), c.text) << c.date << c.time;
     }
-    EXPECT_EQ(StatusBarTexts::dateHeure({2025, 12, 31, 23, 59, 58}, true, true), "31/12/2025 23:59:58");
+    EXPECT_EQ(StatusBarTexts::dateTime({2025, 12, 31, 23, 59, 58}, true, true), "31/12/2025 23:59:58");
 }
 
 TEST_F(StatusBar, TheRoomLabelShowsForALockedRoomOrInFrontOfTheMultiRemoteView) {
@@ -269,7 +269,7 @@ TEST_F(StatusBar, APollAnswerHidesAShownMessageAndDropsItsTarget) {
 TEST_F(StatusBar, AMsgAnswerStopsTheTickAndLeadsToSignIn) {
     seconds(10);
     reply(Poll, "<Messages><Msg>MsgErrIdentification</Msg></Messages>");
-    EXPECT_EQ(bar().periode(), 0);
+    EXPECT_EQ(bar().period(), 0);
     mcMessage& box = *app.root->MessageUtilisateur;
     EXPECT_EQ(box.Message(), "Identité refusée");
     EXPECT_EQ(box.Etiquette(), RootState::Connexion);
