@@ -176,12 +176,12 @@ inline bool makeLargeHome(const QString& storage) {
         if (!QFile::exists(activities)) QFile::copy(storage + "/fActivite_1.xml", activities);
         ok = rewrite(activities, [&](pugi::xml_node root, pugi::xml_node model) {
             for (int a = 1; a <= ActivitiesPerRoom; ++a) {
-                pugi::xml_node activite = root.append_copy(model);
+                pugi::xml_node activity = root.append_copy(model);
                 std::string key = std::to_string(r * 10 + a);
-                setText(activite, "KThmtq", key);
-                setText(activite, "LActvt", "Activité " + key);
-                setText(activite, "ChrgAuto", "0");
-                setText(activite, "EstPrs", "0");
+                setText(activity, "KThmtq", key);
+                setText(activity, "LActvt", "Activité " + key);
+                setText(activity, "ChrgAuto", "0");
+                setText(activity, "EstPrs", "0");
             }
         });
         for (int a = 1; ok && a <= ActivitiesPerRoom; ++a) {

@@ -28,7 +28,7 @@ void DomoticsScreen::afficher(bool) {
     }
     bool home = app_.navigation.currentState() == RootState::AffichageModules;
     // Opened from the home screen as from a remote, the screen always offers the way home.
-    app_.navigation.afficherBoutonAccueil(true);
+    app_.navigation.showHomeButton(true);
     if (SalleCourante != app_.session.KSalle()) {
         afficheSalles();
         // On the home state the current room's button loads the room when it selects itself.

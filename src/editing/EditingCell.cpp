@@ -21,8 +21,8 @@ struct Look {
     double width;
 };
 
-Look lookOf(mcAction::Etat state, bool empty, bool taken) {
-    using E = mcAction::Etat;
+Look lookOf(mcAction::Appearance state, bool empty, bool taken) {
+    using E = mcAction::Appearance;
     switch (state) {
     case E::PersoSel: return {std::nullopt, Color{0xF0A830, 1}, 3};
     case E::PersoSel2: return {Color{0x2D7FD3, 0.55}, Color{0x7FB8F0, 1}, 2};
@@ -47,16 +47,16 @@ EditingCell::EditingCell(std::string pos) : mcAction(std::move(pos), nullptr, pu
     anchor_ = add<RectElement>("ancre", Rect{-EmptyWidth / 2, -EmptyHeight / 2, EmptyWidth, EmptyHeight},
                               std::nullopt, Anchor, 1);
     anchor_->setPointerTransparent(true);
-    setEtat(Etat::PersoOn);
+    setAppearance(Appearance::PersoOn);
 }
 
-const char* EditingCell::stateName(Etat state) {
+const char* EditingCell::stateName(Appearance state) {
     switch (state) {
-    case Etat::PersoOff: return "PersoOff";
-    case Etat::PersoOn: return "PersoOn";
-    case Etat::PersoSel: return "PersoSel";
-    case Etat::PersoSel2: return "PersoSel2";
-    case Etat::PersoOver: return "PersoOver";
+    case Appearance::PersoOff: return "PersoOff";
+    case Appearance::PersoOn: return "PersoOn";
+    case Appearance::PersoSel: return "PersoSel";
+    case Appearance::PersoSel2: return "PersoSel2";
+    case Appearance::PersoOver: return "PersoOver";
     }
     return "";
 }
@@ -69,7 +69,7 @@ void EditingCell::showAction(XmlDocument page, pugi::xml_node action) {
     std::string kind = recordField("Vnc");
     ApprentissagePossible = kind == ActionKinds::Standard ||
                             (kind == ActionKinds::Advanced && recordField("Cmprtmnt") == Behaviours::Command);
-    setEtat(etat);
+    setAppearance(appearance);
 }
 
 void EditingCell::makeEmpty() {
@@ -79,11 +79,11 @@ void EditingCell::makeEmpty() {
     iElement = 0;
     KMateriel.clear();
     ApprentissagePossible = false;
-    setEtat(Etat::PersoOn);
+    setAppearance(Appearance::PersoOn);
 }
 
-void EditingCell::setEtat(Etat state) {
-    etat = state;
+void EditingCell::setAppearance(Appearance state) {
+    appearance = state;
     setText("etat", stateName(state));
     bool empty = isEmpty();
     Look look = lookOf(state, empty, taken_);
@@ -101,7 +101,7 @@ void EditingCell::setEtat(Etat state) {
 void EditingCell::setTaken(bool taken) {
     if (taken == taken_) return;
     taken_ = taken;
-    setEtat(etat);
+    setAppearance(appearance);
 }
 
 Rect EditingCell::footprintOf(double width, double height, bool centred) const {

@@ -19,8 +19,8 @@ public:
     void makeEmpty();
     bool isEmpty() const { return iElement == 0; }
 
-    void setEtat(Etat state);
-    static const char* stateName(Etat state);
+    void setAppearance(Appearance state);
+    static const char* stateName(Appearance state);
 
     // An empty cell under a key anchored to another cell: drawn as taken, it is no target for a
     // move or a placement, so that no key is put over another.

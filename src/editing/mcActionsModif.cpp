@@ -14,7 +14,7 @@
 namespace pupitre {
 
 using namespace display;
-using Etat = mcAction::Etat;
+using Appearance = mcAction::Appearance;
 
 mcActionsModif::mcActionsModif(ScreenContext& app) : Element("mcActionsModif"), app_(app) {
     // A finger dragging an action over the cells is no page swipe.
@@ -90,7 +90,7 @@ void mcActionsModif::afficheActions(EditableRemote& remote) {
                 // Empty cells lie beneath the others, so that a picture wider than its cell
                 // still takes the finger.
                 if (!cell->isEmpty() || cell->clipSkin) cell->makeEmpty();
-                if (pos != selected) cell->setEtat(Etat::PersoOn);
+                if (pos != selected) cell->setAppearance(Appearance::PersoOn);
                 setChildIndex(cell, 0);
                 continue;
             }
@@ -101,13 +101,13 @@ void mcActionsModif::afficheActions(EditableRemote& remote) {
             if (other) cell->supprSkin();
             cell->showAction(document, action);
             if (!cell->clipSkin) affichageAction::chargeSkin(app_, *cell, true);
-            cell->setEtat(pos == selected ? Etat::PersoSel : Etat::PersoOn);
+            cell->setAppearance(pos == selected ? Appearance::PersoSel : Appearance::PersoOn);
         }
     }
     if (!selected.empty()) {
         EditingCell* cell = cellule(selected);
         selection_ = ElementRef(cell);
-        if (cell) cell->setEtat(cell->isEmpty() ? Etat::PersoSel2 : Etat::PersoSel);
+        if (cell) cell->setAppearance(cell->isEmpty() ? Appearance::PersoSel2 : Appearance::PersoSel);
     }
     if (Element* dialog = mcConfigurator.get()) bringToFront(dialog);
     gestionActivation();
@@ -145,13 +145,13 @@ void mcActionsModif::markTakenCells() {
 
 // The selection.
 
-void mcActionsModif::selectCell(EditingCell* cell, Etat state) {
+void mcActionsModif::selectCell(EditingCell* cell, Appearance state) {
     selection_ = ElementRef(cell);
-    if (cell) cell->setEtat(state);
+    if (cell) cell->setAppearance(state);
 }
 
 void mcActionsModif::releaseSelection() {
-    if (EditingCell* selected = selection()) selected->setEtat(selected->isEmpty() ? Etat::PersoOn : Etat::PersoOff);
+    if (EditingCell* selected = selection()) selected->setAppearance(selected->isEmpty() ? Appearance::PersoOn : Appearance::PersoOff);
     selection_ = ElementRef();
 }
 
@@ -168,7 +168,7 @@ std::string mcActionsModif::informationLine(const std::string& LCtgr, pugi::xml_
 }
 
 void mcActionsModif::showInformation(const std::string& text) {
-    if (mcBoutonInterface* fond = Parent ? Parent->fondTelco() : nullptr) fond->setTexte(4, text);
+    if (mcBoutonInterface* fond = Parent ? Parent->remoteBackground() : nullptr) fond->setTexte(4, text);
 }
 
 // Pointer handlers.
@@ -178,7 +178,7 @@ void mcActionsModif::mcActionPress(EditingCell& cell) {
     CurrentOver = ElementRef();
     if (cell.isEmpty()) return;
     if (!selection()) {
-        selectCell(&cell, Etat::PersoSel);
+        selectCell(&cell, Appearance::PersoSel);
         DragActive = true;
         dragOrigin_ = ElementRef(&cell);
         showInformation(informationLine(equipment(cell.KMateriel).child_value("LCtgr"), cell.ActionElement));
@@ -204,13 +204,13 @@ bool mcActionsModif::dragUnderWay() {
 void mcActionsModif::mcActionRollOver(EditingCell& cell) {
     if (!dragUnderWay() || !cell.isEmpty() || cell.isTaken()) return;
     CurrentOver = ElementRef(&cell);
-    cell.setEtat(Etat::PersoOver);
+    cell.setAppearance(Appearance::PersoOver);
 }
 
 void mcActionsModif::mcActionRollOut(EditingCell& cell) {
     if (!DragActive || !cell.isEmpty()) return;
     // The cell stays the drag's target until the finger passes over another one.
-    if (cell.etat == Etat::PersoOver) cell.setEtat(&cell == selection() ? Etat::PersoSel2 : Etat::PersoOn);
+    if (cell.appearance == Appearance::PersoOver) cell.setAppearance(&cell == selection() ? Appearance::PersoSel2 : Appearance::PersoOn);
 }
 
 void mcActionsModif::mcActionRelease(EditingCell& released) {
@@ -226,8 +226,8 @@ void mcActionsModif::mcActionRelease(EditingCell& released) {
         deplacerAction(*target);
         return;
     }
-    if (selected && selected != target) selected->setEtat(Etat::PersoOn);
-    selectCell(target, Etat::PersoSel2);
+    if (selected && selected != target) selected->setAppearance(Appearance::PersoOn);
+    selectCell(target, Appearance::PersoSel2);
     afficheConfigurateur();
     gestionActivation();
 }
@@ -295,7 +295,7 @@ void mcActionsModif::deplacerAction(EditingCell& target) {
     if (pugi::xml_node action = documentAction(selected->name()))
         action.child("PsMtrc").text().set(target.name().c_str());
     selected->makeEmpty();
-    selectCell(&target, Etat::PersoSel);
+    selectCell(&target, Appearance::PersoSel);
     // The page shows the move at once; the service's answer redraws it again.
     afficheActions(*Parent);
     sendEdit(request, [this] {

@@ -84,7 +84,7 @@ private:
     void watchDialog(display::Element& dialog);
     void dialogClosed(display::Element& dialog);
     EditingCell* createCell(pugi::xml_node point);
-    void selectCell(EditingCell* cell, mcAction::Etat state);
+    void selectCell(EditingCell* cell, mcAction::Appearance state);
     void releaseSelection();
     pugi::xml_node documentAction(const std::string& pos) const;
     // Whether a key may go to the empty cell without lying over another: the selected action

@@ -3,11 +3,11 @@
 
 namespace pupitre {
 
-ActivityButton::ActivityButton(ScreenContext& app, const pugi::xml_node& activite) : mcBoutonInterface(app) {
+ActivityButton::ActivityButton(ScreenContext& app, const pugi::xml_node& activity) : mcBoutonInterface(app) {
     ProprietesXML = std::make_shared<pugi::xml_document>();
-    ProprietesXML->append_copy(activite);
-    KCategorie1 = activite.child_value("KCtgr1");
-    KCategorie2 = activite.child_value("KCtgr2");
+    ProprietesXML->append_copy(activity);
+    KCategorie1 = activity.child_value("KCtgr1");
+    KCategorie2 = activity.child_value("KCtgr2");
 }
 
 bool ActivityButton::startsByItself() const { return DocumentFlag::isSet(activityRecord().child_value("ChrgAuto")); }

@@ -13,7 +13,7 @@ class ActivityButton : public mcBoutonInterface {
 public:
     static constexpr const char* Skin = "mcBtnActivite";
 
-    ActivityButton(ScreenContext& app, const pugi::xml_node& activite);
+    ActivityButton(ScreenContext& app, const pugi::xml_node& activity);
 
     // Sets the button up; with the click flag it selects itself once its picture has loaded.
     void load(bool click, bool selected, FinChargementListener* notify);

@@ -20,7 +20,7 @@ struct EditBarVisibility {
         bool selectedLearnable = false;   // … and its code can be learnt
         std::string driverCode;           // PltPr of the selected element's equipment
         int maxPage = 0;
-        bool masquerPuces = false;
+        bool hideDots = false;
     };
 
     bool configurer = false, supprimer = false, pagePlus = false, apprentissage = false, navigator = false;
@@ -36,7 +36,7 @@ struct EditBarVisibility {
             v.apprentissage = editing && s.elementSelected && v.supprimer && s.selectedLearnable &&
                               s.driverCode != DriverCodes::PiloteParUSBUIRT && s.driverCode != DriverCodes::PiloteParIRTrans;
         }
-        v.navigator = s.maxPage > 0 && !v.apprentissage && (s.editMode || !s.masquerPuces);
+        v.navigator = s.maxPage > 0 && !v.apprentissage && (s.editMode || !s.hideDots);
         return v;
     }
 };

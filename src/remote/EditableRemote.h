@@ -22,10 +22,10 @@ public:
 
     virtual RemotePageOwner& pages() = 0;
     // The remote's own element: screen points are converted into its coordinates.
-    virtual display::Element& vueTelco() = 0;
+    virtual display::Element& remoteView() = 0;
     // The category of the remote (`KCategorie`), which the configurator opens on.
     virtual std::string remoteCategory() const = 0;
-    virtual mcBoutonInterface* fondTelco() const = 0;
+    virtual mcBoutonInterface* remoteBackground() const = 0;
     // Updates the edit bar for the selection.
     virtual void gestionActivation() = 0;
     // Reloads the remote-page document from the service; the editor in place redraws from it.

@@ -92,14 +92,14 @@ mcBoutonInterface* EquipmentRemote::createEquipmentButton(const std::string& nam
 
 // The remote-page document.
 
-void EquipmentRemote::chargeActions(bool redessine) {
+void EquipmentRemote::chargeActions(bool redraw) {
     ServiceRequests::Request request;
     request.endpoint = "Interface.php";
     request.command = "fgetSome";
     request.keys = {{"KMateriel", KMateriel}};
     request.localFile = "interface_" + app_.session.KSalle() + "_" + KMateriel + ".xml";
     // Only the latest equipment's document is drawn.
-    loadDocument(request, redessine);
+    loadDocument(request, redraw);
 }
 
 // Pages.
@@ -154,7 +154,7 @@ EditBarVisibility EquipmentRemote::editBarVisibility() const {
         s.driverCode = equipmentRecord(selected->KMateriel).child_value("PltPr");
     }
     s.maxPage = iMaxPage();
-    s.masquerPuces = app_.terminal.MasquerPuces();
+    s.hideDots = app_.terminal.MasquerPuces();
     return EditBarVisibility::of(s);
 }
 

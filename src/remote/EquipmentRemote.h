@@ -35,7 +35,7 @@ public:
     static std::vector<std::string> labelsOf(pugi::xml_node mtrl);
 
     // Requests the remote-page document of KMateriel; true: the layer in place redraws from it.
-    void chargeActions(bool redessine);
+    void chargeActions(bool redraw);
     void rafraichirAction() override { chargeActions(true); }
 
     void afficheMatrice() override;
@@ -57,9 +57,9 @@ public:
 
     // What the placement editor reads and asks of the remote.
     RemotePageOwner& pages() override { return *this; }
-    display::Element& vueTelco() override { return *this; }
+    display::Element& remoteView() override { return *this; }
     std::string remoteCategory() const override { return KCategorie; }
-    mcBoutonInterface* fondTelco() const override { return mcFondTelco; }
+    mcBoutonInterface* remoteBackground() const override { return mcFondTelco; }
 
     std::string KMateriel, KCategorie;
     XmlDocument lvMonMateriel;

@@ -23,9 +23,9 @@ void RemotePageView::stopAction() {
     if (mcActions* layer = actionsLayer()) layer->stopAction();
 }
 
-void RemotePageView::loadDocument(const ServiceRequests::Request& request, bool redessine) {
-    app_.requests.send(request, actions_.latest([this, redessine](const ServiceAnswer& answer) {
-        if (redessine) afficheActions(answer);
+void RemotePageView::loadDocument(const ServiceRequests::Request& request, bool redraw) {
+    app_.requests.send(request, actions_.latest([this, redraw](const ServiceAnswer& answer) {
+        if (redraw) afficheActions(answer);
         else prepareActions(answer);
     }));
 }

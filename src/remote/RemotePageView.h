@@ -37,8 +37,8 @@ protected:
     RemotePageView(ScreenContext& app, display::Element& view) : app_(app), view_(view) {}
 
     // Requests the remote-page document; only the latest request's answer is taken. Its page is
-    // drawn anew (redessine false), or the layer in place redraws from it (true, after an edit).
-    void loadDocument(const ServiceRequests::Request& request, bool redessine);
+    // drawn anew (redraw false), or the layer in place redraws from it (true, after an edit).
+    void loadDocument(const ServiceRequests::Request& request, bool redraw);
     // Takes a remote-page document; a failure or a `Msg` answer is dropped without a word and
     // leaves the page as it is.
     bool readDocument(const ServiceAnswer& answer);

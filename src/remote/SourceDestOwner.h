@@ -9,7 +9,7 @@ public:
     // Hides the view, the dialog with it.
     virtual void masquer() = 0;
     // Shows the view again without the dialog: the activity of the choice could not be loaded.
-    virtual void retourTelco() = 0;
+    virtual void backToRemote() = 0;
 };
 
 } // namespace pupitre

@@ -22,11 +22,11 @@ std::string picturePath(const TerminalSettings& g, const mcAction& element) {
 
 } // namespace
 
-void affichageAction::chargeSkin(ScreenContext& app, mcAction& element, bool modeConfiguration) {
+void affichageAction::chargeSkin(ScreenContext& app, mcAction& element, bool editMode) {
     if (element.clipSkin) element.clipSkin->removeFromParent();
     Element* container = element.add<Element>("clipSkin");
     element.clipSkin = container;
-    bool framed = modeConfiguration && element.recordField("KBtn") == ActionVide;
+    bool framed = editMode && element.recordField("KBtn") == EmptyActionSkin;
     bool centred = !element.recordField("PsMtrc").empty() && !app.terminal.PosManuelAction();
     std::string path = picturePath(app.terminal, element);
     auto* picture = container->add<PictureElement>("image");

@@ -48,7 +48,7 @@ void mcAccueil::afficher(bool) {
         afficheSalles();
     }
     // Back from a home-automation screen by the AV title: home needs no way home.
-    app_.navigation.afficherBoutonAccueil(false);
+    app_.navigation.showHomeButton(false);
     setVisible(true);
 }
 
@@ -306,14 +306,14 @@ void mcAccueil::afficheActivites(const ServiceAnswer& answer) {
     list->setVisible(false);
     ColumnLayout layout(14, 10, sd::iPosYMenuBas - list->y());
     int autoStart = 0;
-    for (pugi::xml_node activite : answer.root().children("Activite")) {
-        auto* b = list->add<ActivityButton>(app_, activite);
+    for (pugi::xml_node activity : answer.root().children("Activite")) {
+        auto* b = list->add<ActivityButton>(app_, activity);
         bool click = app_.session.bDemarrage() && b->startsByItself();
         autoStart += b->startsByItself() ? 1 : 0;
         b->load(click, false, this);
         b->on(EventType::Release, [this, b](Event&) { activiteSelect(*b); });
         if (automatic) layout.place(*b);
-        else b->setPosition(RemotePages::number(activite.child_value("PosX")), RemotePages::number(activite.child_value("PosY")));
+        else b->setPosition(RemotePages::number(activity.child_value("PosX")), RemotePages::number(activity.child_value("PosY")));
     }
     bool starting = app_.session.bDemarrage();
     app_.session.setDemarrage(false);

@@ -27,7 +27,7 @@ void mcAction::stopRepeat() {
 void mcAction::supprSkin() {
     if (clipSkin) clipSkin->removeFromParent();
     clipSkin = nullptr;
-    etat = Etat::PersoOn;
+    appearance = Appearance::PersoOn;
 }
 
 } // namespace pupitre

@@ -15,7 +15,7 @@ namespace pupitre {
 class mcAction : public display::Element, public PressedCommand {
 public:
     // The display states the placement editor uses; in normal mode an element keeps PersoOff.
-    enum class Etat { PersoOff, PersoOn, PersoSel, PersoSel2, PersoOver };
+    enum class Appearance { PersoOff, PersoOn, PersoSel, PersoSel2, PersoOver };
 
     mcAction(std::string name, XmlDocument page, pugi::xml_node action);
     const char* kind() const override { return "action"; }
@@ -24,7 +24,7 @@ public:
     std::string KMateriel;   // equipment key (`KMtrl`)
     pugi::xml_node ActionElement;
     display::Element* clipSkin = nullptr;
-    Etat etat = Etat::PersoOff;
+    Appearance appearance = Appearance::PersoOff;
 
     // A field of the page's `Action` ("" when missing).
     std::string recordField(const char* name) const { return ActionElement.child_value(name); }
@@ -37,7 +37,7 @@ public:
     int iNbPressed = 0;
 
     // The press accepted on this element has not been completed (released) or cancelled yet.
-    bool pressEnCours = false;
+    bool pressUnderWay = false;
     // The repeat of a held action: the timer and whether it has switched to its period.
     Timer intervalID;
     bool bIntervalOn = false;

@@ -63,7 +63,7 @@ mcAction* mcActions::element(long Kctn) const {
     return it == elements_.end() ? nullptr : it->second;
 }
 
-mcAction* mcActions::elementPresse() const { return dynamic_cast<mcAction*>(app_.presses.pressed()); }
+mcAction* mcActions::pressedElement() const { return dynamic_cast<mcAction*>(app_.presses.pressed()); }
 
 mcActions* mcActions::layerOf(mcAction& element) { return dynamic_cast<mcActions*>(element.parent()); }
 
@@ -111,7 +111,7 @@ pugi::xml_node mcActions::equipmentOf(const std::string& KMateriel) const {
 }
 
 void mcActions::mcActionPress(mcAction& element) {
-    mcAction* previous = elementPresse();
+    mcAction* previous = pressedElement();
     std::optional<Press> press = app_.presses.begin(element);
     if (!press) return;
     if (previous) previous->stopRepeat();
@@ -119,7 +119,7 @@ void mcActions::mcActionPress(mcAction& element) {
     equipment_ = app_.session.monMateriel();
     EmetteurTelco = equipmentOf(element.KMateriel);
     element.buildCommand(EmetteurTelco);
-    element.pressEnCours = true;
+    element.pressUnderWay = true;
     appliquerVibration(element);
     watchRelease();
     if (!DocumentFlag::isSet(F::field(element.Commande(), "PtRptr"))) {
@@ -132,7 +132,7 @@ void mcActions::mcActionPress(mcAction& element) {
     bool repeats = !isApplicationCommand(element.Commande());
     // The dispatch may turn the page, which removes this layer and the element.
     envoiCommande(element);
-    if (alive && element.pressEnCours && repeats) startRepeat(element, firstRepeatMs(delay), false);
+    if (alive && element.pressUnderWay && repeats) startRepeat(element, firstRepeatMs(delay), false);
 }
 
 void mcActions::startRepeat(mcAction& element, int ms, bool periodic) {
@@ -157,7 +157,7 @@ void mcActions::watchLongPress(mcAction& element) {
 // The finger is still down: the button brightens, and its release sends whatever the memory says.
 void mcActions::longPressReached(mcAction& element) {
     Stage* s = stage();
-    if (!element.pressEnCours || !s || !s->pointerIsDown() || elementPresse() != &element) return;
+    if (!element.pressUnderWay || !s || !s->pointerIsDown() || pressedElement() != &element) return;
     if (!app_.emetteur.stateMemoryWouldSkip(element.Commande())) return;
     longPressed_ = true;
     element.setAlpha(1);
@@ -178,7 +178,7 @@ void mcActions::repeterCommande(mcAction& element) {
     Stage* s = stage();
     if (!s || !s->pointerIsDown()) {
         // The finger was lifted where no element heard it: the repeat ends as at a release.
-        if (element.pressEnCours) endPress(element);
+        if (element.pressUnderWay) endPress(element);
         else element.stopRepeat();
         return;
     }
@@ -187,9 +187,9 @@ void mcActions::repeterCommande(mcAction& element) {
 }
 
 void mcActions::mcActionRelease() {
-    mcAction* pressed = elementPresse();
+    mcAction* pressed = pressedElement();
     // A release while a sequence of an earlier press still runs starts nothing again.
-    if (!pressed || !pressed->pressEnCours) return;
+    if (!pressed || !pressed->pressUnderWay) return;
     // The pressed element may belong to another layer (another remote of the view).
     if (mcActions* layer = layerOf(*pressed)) layer->endPress(*pressed);
 }
@@ -197,7 +197,7 @@ void mcActions::mcActionRelease() {
 void mcActions::endPress(mcAction& pressed) {
     ScreenContext& app = app_;
     ElementRef self(this); // the dispatch may remove this layer, which ends its press
-    pressed.pressEnCours = false;
+    pressed.pressUnderWay = false;
     std::string behaviour = F::field(pressed.Commande(), "Cmprtmnt");
     bool anyway = longPressed_;
     endLongPress();
@@ -212,10 +212,10 @@ void mcActions::endPress(mcAction& pressed) {
 }
 
 void mcActions::stopAction() {
-    mcAction* pressed = elementPresse();
+    mcAction* pressed = pressedElement();
     // Only a press still pending is ended: a sequence already under way runs on.
-    if (!pressed || !pressed->pressEnCours) return;
-    pressed->pressEnCours = false;
+    if (!pressed || !pressed->pressUnderWay) return;
+    pressed->pressUnderWay = false;
     pressed->stopRepeat();
     endLongPress();
     if (mcActions* layer = layerOf(*pressed)) layer->press_.end();

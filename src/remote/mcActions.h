@@ -69,7 +69,7 @@ public:
     static std::optional<int> pageOfCommand(const std::string& code);
 
 private:
-    mcAction* elementPresse() const;
+    mcAction* pressedElement() const;
     static mcActions* layerOf(mcAction& element);
     pugi::xml_node equipmentOf(const std::string& KMateriel) const;
     void placeElement(mcAction& element) const;

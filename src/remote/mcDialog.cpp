@@ -97,7 +97,7 @@ void mcDialog::quitterConfigurateur() {
     ScreenContext& app = app_;
     home->chargeMaThematique([&owner, view, &app] {
         if (view && app.navigation.ModuleCourant().get() == view.get() && app.navigation.currentState() == RootState::PrepareTelco)
-            owner.retourTelco();
+            owner.backToRemote();
     });
 }
 

@@ -156,7 +156,7 @@ Element* mcTelco::openList(ElementRef& field, const char* name) {
 
 // A list says what it offers, just above its first row, in the room under the current-equipment
 // button.
-void mcTelco::titreListe(Element& list, const std::string& title) {
+void mcTelco::titleList(Element& list, const std::string& title) {
     addTextField(list, {.name = "TxtTitre",
                         .text = title,
                         .format = {.size = ListTitleSize, .color = ListTitleColour},
@@ -169,7 +169,7 @@ void mcTelco::titreListe(Element& list, const std::string& title) {
 void mcTelco::afficheSourceDest() {
     Element* list = openList(mcSourceDest, "mcSourceDest");
     if (!list) return;
-    titreListe(*list, app_.texts.getMsg(remoteNumber() == 1 ? "fTxtSources" : "fTxtDestinations"));
+    titleList(*list, app_.texts.getMsg(remoteNumber() == 1 ? "fTxtSources" : "fTxtDestinations"));
     RowLayout layout(mcTelecommandes::SlotWidth);
     for (pugi::xml_node entry : lvSrcDest.children(entryName())) {
         std::string key = entry.child_value("KElement");
@@ -197,7 +197,7 @@ void mcTelco::srcDestSelect(mcBoutonInterface& entry) {
 void mcTelco::afficheAutresMateriels() {
     Element* list = openList(mcMateriels, "mcMateriels");
     if (!list) return;
-    titreListe(*list, currentEquipment().child_value("LCtgr"));
+    titleList(*list, currentEquipment().child_value("LCtgr"));
     RowLayout layout(mcTelecommandes::SlotWidth);
     int index = 0;
     for (pugi::xml_node mtrl : lvMonMateriel->document_element().children("Mtrl")) {

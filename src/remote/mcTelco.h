@@ -34,7 +34,7 @@ public:
     void onSwipe(const display::Event& gesture) override;
 
     void afficheSourceDest();
-    void titreListe(display::Element& list, const std::string& title);
+    void titleList(display::Element& list, const std::string& title);
     void srcDestSelect(mcBoutonInterface& entry);
     void afficheAutresMateriels();
     void MaterielSelect(mcBoutonInterface& entry);

@@ -199,8 +199,8 @@ void mcTelcoUnique::afficherMenu() {
                                             .y = sd::iPosYMenuBas}));
         return;
     }
-    pugi::xml_node activites = lvActivites ? lvActivites->document_element() : pugi::xml_node();
-    if (BtnActivite || childCount(activites, "Activite") <= 1 || app_.terminal.MasquerBtnActivite()) return;
+    pugi::xml_node activities = lvActivites ? lvActivites->document_element() : pugi::xml_node();
+    if (BtnActivite || childCount(activities, "Activite") <= 1 || app_.terminal.MasquerBtnActivite()) return;
     auto* b = addButton(app_, *this,
                         {.name = "BtnActivite",
                          .skin = "mcBtnMenuStd",
@@ -214,12 +214,12 @@ void mcTelcoUnique::afficherMenu() {
 
 // The remote-page document.
 
-void mcTelcoUnique::chargeActions(bool redessine) {
+void mcTelcoUnique::chargeActions(bool redraw) {
     loadDocument({.endpoint = "InterfaceTU.php",
                   .command = "fgetSome",
                   .keys = {{"KThematique", app_.session.KThematique()}},
                   .localFile = "interfaceTU_" + app_.session.KSalle() + "_" + app_.session.KThematique() + ".xml"},
-                 redessine);
+                 redraw);
 }
 
 // Pages.
@@ -286,7 +286,7 @@ void mcTelcoUnique::fermerConfigurateur() {
     mcSrcDestDialog = ElementRef();
 }
 
-void mcTelcoUnique::retourTelco() {
+void mcTelcoUnique::backToRemote() {
     fermerConfigurateur();
     afficher(true);
 }
@@ -295,9 +295,9 @@ void mcTelcoUnique::retourTelco() {
 
 void mcTelcoUnique::afficheActivites() {
     fermerConfigurateur();
-    pugi::xml_node activites = lvActivites ? lvActivites->document_element() : pugi::xml_node();
+    pugi::xml_node activities = lvActivites ? lvActivites->document_element() : pugi::xml_node();
     // Without activities to offer the page stays as it is.
-    if (!activites.child("Activite")) return;
+    if (!activities.child("Activite")) return;
     if (Element* layer = mcActionsRef.get()) layer->setVisible(false);
     if (Element* old = mcActivites.get()) old->removeFromParent();
     mcAccueil* home = homeScreen();
@@ -308,12 +308,12 @@ void mcTelcoUnique::afficheActivites() {
     if (automatic && home)
         list->setPosition(home->clipSkinFond->getPadG() + 8, home->clipSkinFond->getPadH() + 8);
     ColumnLayout layout(14, 14, sd::iPosYMenuBas - list->y());
-    for (pugi::xml_node activite : activites.children("Activite")) {
-        auto* b = list->add<ActivityButton>(app_, activite);
+    for (pugi::xml_node activity : activities.children("Activite")) {
+        auto* b = list->add<ActivityButton>(app_, activity);
         b->load(app_.session.bDemarrage() && b->startsByItself(), isCurrentActivity(*b), this);
         b->on(EventType::Release, [this, b](Event&) { activiteSelect(*b); });
         if (automatic) layout.place(*b);
-        else b->setPosition(RemotePages::number(activite.child_value("PosX")), RemotePages::number(activite.child_value("PosY")));
+        else b->setPosition(RemotePages::number(activity.child_value("PosX")), RemotePages::number(activity.child_value("PosY")));
     }
     list->setVisible(true);
     gestionActivation();

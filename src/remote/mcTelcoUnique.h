@@ -43,7 +43,7 @@ public:
 
     void chargeActivites();
     // Requests the remote-page document; true: the layer in place redraws from it.
-    void chargeActions(bool redessine);
+    void chargeActions(bool redraw);
     void rafraichirAction() { chargeActions(true); }
 
     void afficheMatrice() override;
@@ -57,7 +57,7 @@ public:
     void activiteSelect(ActivityButton& button);
     // Closes the source or destination dialog; its own Close ends it the same way.
     void fermerConfigurateur();
-    void retourTelco() override;
+    void backToRemote() override;
 
     const std::string& state() const { return state_; }
     mcDialog* dialog() const;

@@ -12,8 +12,8 @@ using namespace display;
 using sd = specificDevice;
 
 namespace {
-constexpr double AideMargin = 40, AideTop = 60, AideHeight = 420;
-constexpr std::uint32_t AideColour = 0xB8C0CC;
+constexpr double HelpMargin = 40, HelpTop = 60, HelpHeight = 420;
+constexpr std::uint32_t HelpColour = 0xB8C0CC;
 } // namespace
 
 std::vector<mcTelecommandes::Slot> mcTelecommandes::slotsFor(const std::string& KCategorie1,
@@ -51,7 +51,7 @@ void mcTelecommandes::afficheMateriels() {
 }
 
 void mcTelecommandes::configurer(const std::string& name, bool on) {
-    afficheAideEdition(on);
+    showEditingHelp(on);
     for (mcTelco* remote : {clipKCategorie1, clipKCategorie2, clipKCategorie3}) {
         if (!remote) continue;
         if (on) {
@@ -68,18 +68,18 @@ void mcTelecommandes::configurer(const std::string& name, bool on) {
 
 // The room the edited remote leaves on its left, under the editing panels when they open, tells
 // how editing works rather than staying dark.
-void mcTelecommandes::afficheAideEdition(bool on) {
+void mcTelecommandes::showEditingHelp(bool on) {
     if (Element* old = TxtAideEdition.get()) old->removeFromParent();
     TxtAideEdition = ElementRef();
     if (!on) return;
     // Under everything else of the view: the editing panels open over it.
     TxtAideEdition = ElementRef(addChildAt(makeTextField({.name = "TxtAideEdition",
                                                           .text = app_.texts.getMsg("fTxtAideEdition"),
-                                                          .format = {.size = 20, .color = AideColour, .align = Align::Left},
-                                                          .x = AideMargin,
-                                                          .y = AideTop,
-                                                          .width = sd::iPosXmcKCategorie3 - 2 * AideMargin,
-                                                          .height = AideHeight,
+                                                          .format = {.size = 20, .color = HelpColour, .align = Align::Left},
+                                                          .x = HelpMargin,
+                                                          .y = HelpTop,
+                                                          .width = sd::iPosXmcKCategorie3 - 2 * HelpMargin,
+                                                          .height = HelpHeight,
                                                           .multiline = true,
                                                           .passive = true}),
                                            0));

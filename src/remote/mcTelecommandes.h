@@ -46,7 +46,7 @@ public:
     mcTelco* clipKCategorie3 = nullptr;
 
 private:
-    void afficheAideEdition(bool on);
+    void showEditingHelp(bool on);
     ScreenContext& app_;
 };
 

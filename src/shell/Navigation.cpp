@@ -19,8 +19,8 @@ void Navigation::gotoAccueil() {
     if (root_) root_->gotoAccueil();
 }
 
-void Navigation::afficherBoutonAccueil(bool visible) {
-    if (root_) root_->afficherBoutonAccueil(visible);
+void Navigation::showHomeButton(bool visible) {
+    if (root_) root_->showHomeButton(visible);
 }
 
 void Navigation::ioErrorHandlerInternet() {

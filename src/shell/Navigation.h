@@ -48,7 +48,7 @@ public:
     // None before the root is attached.
     std::optional<RootState> currentState() const;
     void gotoAccueil();
-    void afficherBoutonAccueil(bool visible);
+    void showHomeButton(bool visible);
     void ioErrorHandlerInternet();
     // Signing in again may be given up while a configuration is held; giving it up goes back.
     bool holdsConfiguration() const;

@@ -347,7 +347,7 @@ void mcRacine::affichageModules() {
     app_.navigation.setFront(clipAccueil);
 }
 
-void mcRacine::afficherBoutonAccueil(bool visible) {
+void mcRacine::showHomeButton(bool visible) {
     using sd = specificDevice;
     if (!mcBtnAccueil && visible) {
         if (Element* button = createTopLevel(mcBtnAccueil, ScreenKey::HomeButton, sd::iPosXBtnAccueil, sd::iPosYBtnAccueil))
@@ -367,7 +367,7 @@ void mcRacine::prepareTelco() {
 void mcRacine::afficheTelco() {
     Globals& g = app_.globals;
     using sd = specificDevice;
-    afficherBoutonAccueil(true);
+    showHomeButton(true);
     if (g.AfficherSalle())
         if (StatusBarView* bar = statusBar.get()) bar->setTxtSalle(g.LSalle());
     if (AvMenuView* bar = avMenu.get()) bar->getExistanceSequences();

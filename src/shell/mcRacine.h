@@ -47,7 +47,7 @@ public:
     // home screen of the room it left when it came from there.
     void cancelSignIn();
     // The home button, made the first time it shows.
-    void afficherBoutonAccueil(bool visible);
+    void showHomeButton(bool visible);
     void ioErrorHandlerInternet();
     // Adds a child of the root beneath the message box, which stays above everything.
     display::Element* addBelowMessage(std::unique_ptr<display::Element> element);

@@ -27,9 +27,9 @@ class TelevisionRemote : public display::Element, public EditableRemote, public 
 public:
     explicit TelevisionRemote(Application& app) : Element("telco"), app_(app) {}
     RemotePageOwner& pages() override { return *this; }
-    display::Element& vueTelco() override { return *this; }
+    display::Element& remoteView() override { return *this; }
     std::string remoteCategory() const override { return "1"; }
-    mcBoutonInterface* fondTelco() const override { return nullptr; }
+    mcBoutonInterface* remoteBackground() const override { return nullptr; }
     void gestionActivation() override {}
     void rafraichirAction() override {
         ServiceRequests::Request r;

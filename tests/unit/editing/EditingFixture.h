@@ -38,9 +38,9 @@ public:
         fond->setName("mcFondTelco");
     }
     RemotePageOwner& pages() override { return *this; }
-    display::Element& vueTelco() override { return *this; }
+    display::Element& remoteView() override { return *this; }
     std::string remoteCategory() const override { return KCategorie; }
-    mcBoutonInterface* fondTelco() const override { return fond; }
+    mcBoutonInterface* remoteBackground() const override { return fond; }
     void gestionActivation() override { ++activations; }
     void rafraichirAction() override {
         ServiceRequests::Request r;
@@ -116,7 +116,7 @@ protected:
     static constexpr const char* Editor = "clipKCategorie1/mcActionsModif/";
     std::string cellPath(const std::string& pos) const { return Editor + pos; }
     EditingCell* cell(const std::string& pos) const { return editor->cellule(pos); }
-    std::string stateOf(const std::string& pos) const { return EditingCell::stateName(cell(pos)->etat); }
+    std::string stateOf(const std::string& pos) const { return EditingCell::stateName(cell(pos)->appearance); }
     EditingCell* selected() const { return dynamic_cast<EditingCell*>(editor->selectedElement()); }
     // Where an action's picture takes the finger, and an empty cell's own area.
     display::Point at(const std::string& pos) const { return Gestures::centre(*cell(pos)->getChildByName("zone")); }

@@ -15,7 +15,7 @@ std::string salles(int count) {
     return xml;
 }
 
-std::string activite(const std::string& key, const std::string& src, const std::string& dst, const std::string& extra = "") {
+std::string activity(const std::string& key, const std::string& src, const std::string& dst, const std::string& extra = "") {
     return "<Activite><KCtgr1>" + src + "</KCtgr1><KCtgr2>" + dst + "</KCtgr2><KThmtq>" + key +
            "</KThmtq><LActvt>Act " + key + "</LActvt><PosH>1</PosH>" + extra + "</Activite>";
 }
@@ -286,7 +286,7 @@ protected:
         terminal("<ActiviteAuto>0</ActiviteAuto><PosActiviteAuto>1</PosActiviteAuto>");
         rooms(salles(2));
     }
-    void answerActivities(const std::string& activites) { reply("Membre_Thematique.php?Cmde=getAll", "<L>" + activites + "</L>"); }
+    void answerActivities(const std::string& activities) { reply("Membre_Thematique.php?Cmde=getAll", "<L>" + activities + "</L>"); }
     ActivityButton* button(const std::string& key) {
         return dynamic_cast<ActivityButton*>(at("mcRacine/clipAccueil/mcActivites/Activite_" + key));
     }
@@ -297,8 +297,8 @@ TEST_F(HomeActivities, ButtonsShowTheirLabelInTheirZoneAndAreLaidOutInColumns) {
     EXPECT_FALSE(open("fgetMesSources"));
     ASSERT_TRUE(open("Membre_Thematique.php?Cmde=getAll"));
     std::string list;
-    for (int i = 1; i <= 6; ++i) list += activite(std::to_string(i), "2" + std::to_string(i), "30");
-    list += activite("55", "20", "31", "<EstPrs>1</EstPrs>");
+    for (int i = 1; i <= 6; ++i) list += activity(std::to_string(i), "2" + std::to_string(i), "30");
+    list += activity("55", "20", "31", "<EstPrs>1</EstPrs>");
     list += "<Activite><KThmtq>60</KThmtq><LActvt>Sans zone</LActvt><PosH>5</PosH></Activite>";
     list += "<Activite><KThmtq>61</KThmtq><LActvt>Zone 2</LActvt><PosH>2</PosH></Activite>";
     answerActivities(list);
@@ -324,7 +324,7 @@ TEST_F(HomeActivities, ButtonsShowTheirLabelInTheirZoneAndAreLaidOutInColumns) {
 
 TEST_F(HomeActivities, ChoosingAnActivityRequestsItsThemeRecord) {
     showHome();
-    answerActivities(activite("1", "20", "30", "<FndPrs>2</FndPrs>") + activite("2", "21", "31"));
+    answerActivities(activity("1", "20", "30", "<FndPrs>2</FndPrs>") + activity("2", "21", "31"));
     tap("mcRacine/clipAccueil/mcActivites/Activite_2");
     tap("mcRacine/clipAccueil/mcActivites/Activite_1");
     EXPECT_EQ(captionColour("mcRacine/clipAccueil/mcActivites/Activite_1"), Selected);
@@ -337,7 +337,7 @@ TEST_F(HomeActivities, ChoosingAnActivityRequestsItsThemeRecord) {
 TEST_F(HomeActivities, ManualPlacementTakesEachButtonsPosition) {
     terminal("<ActiviteAuto>0</ActiviteAuto><PosActiviteAuto>0</PosActiviteAuto>");
     showHome();
-    answerActivities(activite("1", "20", "30", "<PosX>300</PosX><PosY>120</PosY>"));
+    answerActivities(activity("1", "20", "30", "<PosX>300</PosX><PosY>120</PosY>"));
     EXPECT_EQ(at("mcRacine/clipAccueil/mcActivites")->x(), 0);
     EXPECT_EQ(button("1")->x(), 300);
     EXPECT_EQ(button("1")->y(), 120);
@@ -359,7 +359,7 @@ TEST_P(HomeAutoStart, MarkedActivitiesStartOncePerStart) {
     showHome();
     std::string list;
     for (int i = 1; i <= 3; ++i)
-        list += activite(std::to_string(i), "2" + std::to_string(i), "30", i <= c.marked ? "<ChrgAuto>1</ChrgAuto>" : "");
+        list += activity(std::to_string(i), "2" + std::to_string(i), "30", i <= c.marked ? "<ChrgAuto>1</ChrgAuto>" : "");
     answerActivities(list);
     EXPECT_EQ(at("mcRacine/clipAccueil/mcActivites")->visible(), c.listVisible);
     std::size_t themes = 0;
@@ -406,7 +406,7 @@ TEST_F(HomeActivities, AHostMsgBoxShowsInThePanelsMessageBox) {
 TEST_F(HomeActivities, TheListIsBackWhenTheUserReturnsHome) {
     app.globals.setDemarrage(true);
     showHome();
-    answerActivities(activite("1", "20", "30", "<ChrgAuto>1</ChrgAuto>"));
+    answerActivities(activity("1", "20", "30", "<ChrgAuto>1</ChrgAuto>"));
     EXPECT_FALSE(at("mcRacine/clipAccueil/mcActivites")->visible());
     reply("fgetSourceDestination", "<L/>");
     app.root->gotoAccueil();

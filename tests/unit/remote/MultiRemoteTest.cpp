@@ -96,7 +96,7 @@ TEST(MultiRemoteEditBar, VisibilityTable) {
     browsing.documentLoaded = true;
     browsing.maxPage = 2;
     S hiddenDots = browsing;
-    hiddenDots.masquerPuces = true;
+    hiddenDots.hideDots = true;
     S local = browsing;
     local.online = false;
     S loading;
@@ -112,7 +112,7 @@ TEST(MultiRemoteEditBar, VisibilityTable) {
         {"browsing, dots hidden", hiddenDots, {true, false, false, false, false}},
         {"local mode", local, {false, false, false, false, true}},
         {"editing, nothing selected", editing(), {true, false, false, false, true}},
-        {"editing, dots hidden", [&] { S s = editing(); s.masquerPuces = true; return s; }(), {true, false, false, false, true}},
+        {"editing, dots hidden", [&] { S s = editing(); s.hideDots = true; return s; }(), {true, false, false, false, true}},
         {"last page with actions", lastPage(true), {true, false, true, false, true}},
         {"last page empty", lastPage(false), {true, false, false, false, true}},
         {"last page, a panel open", lastPage(true, true), {true, false, false, false, true}},
