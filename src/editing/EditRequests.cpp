@@ -21,16 +21,16 @@ Request request(const char* endpoint, const char* command, std::vector<std::pair
 
 } // namespace
 
-Request EditRequests::placement(const std::string& KMateriel, const std::string& cellule, int page,
+Request EditRequests::placement(const std::string& KMateriel, const std::string& cell, int page,
                                 const std::string& Kctn) {
     return request("Interface.php", "fcreer",
-                   {{"KMateriel", KMateriel}, {"PosMatrice", cellule}, {"Page", std::to_string(page)}, {"KAction", Kctn}});
+                   {{"KMateriel", KMateriel}, {"PosMatrice", cell}, {"Page", std::to_string(page)}, {"KAction", Kctn}});
 }
 
-Request EditRequests::relocation(const std::string& KMateriel, const std::string& cellule, int page,
+Request EditRequests::relocation(const std::string& KMateriel, const std::string& cell, int page,
                                   const std::string& Kctn) {
     return request("Interface.php", "fsetPosMatrice",
-                   {{"KMateriel", KMateriel}, {"PosMatrice", cellule}, {"Page", std::to_string(page)}, {"KAction", Kctn}});
+                   {{"KMateriel", KMateriel}, {"PosMatrice", cell}, {"Page", std::to_string(page)}, {"KAction", Kctn}});
 }
 
 Request EditRequests::removal(const std::string& KMateriel, int page, const std::string& Kctn) {

@@ -17,9 +17,9 @@ public:
     using Request = ServiceRequests::Request;
 
     // "Interface.php?Cmde=fcreer": the action placed in the cell of the page.
-    static Request placement(const std::string& KMateriel, const std::string& cellule, int page, const std::string& Kctn);
+    static Request placement(const std::string& KMateriel, const std::string& cell, int page, const std::string& Kctn);
     // "Interface.php?Cmde=fsetPosMatrice": the action moved to the cell.
-    static Request relocation(const std::string& KMateriel, const std::string& cellule, int page, const std::string& Kctn);
+    static Request relocation(const std::string& KMateriel, const std::string& cell, int page, const std::string& Kctn);
     // "Interface.php?Cmde=fsupprimer": the action taken off the page.
     static Request removal(const std::string& KMateriel, int page, const std::string& Kctn);
 

@@ -213,7 +213,7 @@ void mcApprentissage::layout() {
                           {.name = "BtnFermer",
                            .skin = "mcBtnConfigurer",
                            .captions = {app_.texts.getMsg("fTxtFermerCfg")},
-                           .tap = [this] { fermer(); }});
+                           .tap = [this] { close(); }});
     BtnTester = addButton(app_, *this,
                           {.name = "BtnTester",
                            .skin = "mcBtnConfigurer",
@@ -375,31 +375,31 @@ void mcApprentissage::openIRDatabase() {
     browser->setPosition(at.x, at.y);
     browser_ = ElementRef(browser);
     BtnGCIRDB->setAlpha(0.5);
-    view->open(*this, alive_.wrap([this](const PopupEvent& event) { fermetureGCIRDB(event); }));
+    view->open(*this, alive_.wrap([this](const PopupEvent& event) { browserClosed(event); }));
 }
 
 // Whatever the result, a copied code is already in the field; the browser closes itself.
-void mcApprentissage::fermetureGCIRDB(const PopupEvent&) {
+void mcApprentissage::browserClosed(const PopupEvent&) {
     browser_ = ElementRef();
     BtnGCIRDB->setAlpha(1);
     gestionActivation();
 }
 
 // A code learned, copied, pasted or typed and not stored would be lost: asked once.
-void mcApprentissage::fermer() {
+void mcApprentissage::close() {
     std::string code = commandText();
     // A code on its way to the service is not lost: its answer still updates the page.
     if (code.empty() || code == storedCode_ || (storing_ && code == sentCode_)) {
-        fermerSansDemander();
+        closeWithoutAsking();
         return;
     }
     app_.messages->ask(app_.texts.getMsg("MsgConfirmAbandonCode"), app_.texts.getMsg("fTxtAbandonner"),
                                             app_.texts.getMsg("fTxtAnnuler"), alive_.wrap([this](bool confirmed) {
-                                                if (confirmed) fermerSansDemander();
+                                                if (confirmed) closeWithoutAsking();
                                             }));
 }
 
-void mcApprentissage::fermerSansDemander() {
+void mcApprentissage::closeWithoutAsking() {
     finishLearning();
     app_.navigation.close(*this);
 }

@@ -65,8 +65,8 @@ public:
     void store();
     void paste();
     void openIRDatabase();
-    void fermer();
-    void fermerSansDemander();
+    void close();
+    void closeWithoutAsking();
 
     // A code learned by the unit.
     void codeRecu(const telnetEvent& event);
@@ -92,7 +92,7 @@ private:
     void tick();
     void endLearning();
     void fieldChanged();
-    void fermetureGCIRDB(const PopupEvent& event);
+    void browserClosed(const PopupEvent& event);
     display::TextFormat labelFormat(const char* entry) const;
     std::string PltPr() const;
 
