@@ -94,7 +94,7 @@ void mcEtapesGCIRDB::listen() {
 
 void mcEtapesGCIRDB::await(const char* type) { awaited_ = type; }
 
-void mcEtapesGCIRDB::demarrer() {
+void mcEtapesGCIRDB::start() {
     state_.clear();
     etape = 0;
     for (ListControl* list : {ListBrands, ListDeviceTypes, ListModels, ListFunctions}) list->removeAll();
@@ -103,8 +103,8 @@ void mcEtapesGCIRDB::demarrer() {
     TxtSearchBrand->setVisible(false);
     LblTip->setTextContent("");
     WaitingAnimation->setVisible(true);
-    WaitingAnimation->setTexte(app_.texts.getMsg("fTxtConnexionDotDotDot"));
-    WaitingAnimation->demarrer();
+    WaitingAnimation->setMessage(app_.texts.getMsg("fTxtConnexionDotDotDot"));
+    WaitingAnimation->start();
     await(IRDB_Event::API_KEY_RETURNED);
     if (!app_.session.myIRDB()) {
         // The client signs in as it is made; it stays for the rest of the run.
@@ -150,8 +150,8 @@ void mcEtapesGCIRDB::requestFailed() {
     if (awaited_.empty()) return;
     awaited_.clear();
     if (etape == 0) {
-        WaitingAnimation->arreter();
-        WaitingAnimation->setTexte(app_.texts.getMsg("MsgErrIRDB"));
+        WaitingAnimation->stop();
+        WaitingAnimation->setMessage(app_.texts.getMsg("MsgErrIRDB"));
         return;
     }
     for (ListControl* list : {ListBrands, ListDeviceTypes, ListModels, ListFunctions}) list->setSelectedIndex(std::nullopt);
@@ -161,7 +161,7 @@ void mcEtapesGCIRDB::gotoEtat(const std::string& state) {
     // Whatever the previous state waited for is no longer wanted.
     awaited_.clear();
     state_ = state;
-    WaitingAnimation->arreter();
+    WaitingAnimation->stop();
     WaitingAnimation->setVisible(false);
     LblCode->setVisible(false);
     if (state == Marque) {
@@ -254,14 +254,14 @@ void mcEtapesGCIRDB::functionChosen() {
 
 void mcEtapesGCIRDB::codesArrived() {
     etape = IRDB::CODES_STEP;
-    LblCode->setTextContent(apercuCode(selectedFunction + "\n" + getSelectedIRCode()));
+    LblCode->setTextContent(codePreview(selectedFunction + "\n" + getSelectedIRCode()));
     LblCode->setVisible(true);
     stepChanged();
 }
 
 // The preview shows whole lines only: a code longer than its room ends with "…" on the last
 // whole line rather than in a line cut at its foot (Test and Copy take the whole code).
-std::string mcEtapesGCIRDB::apercuCode(const std::string& text) const {
+std::string mcEtapesGCIRDB::codePreview(const std::string& text) const {
     const Fonts& fonts = app_.platform.fonts();
     const TextFormat& f = LblCode->format();
     const double wrap = LblCode->fieldWidth() - 2 * PainterInset;

@@ -39,10 +39,10 @@ public:
 
     // The initial state: signs in on the first opening of the run (or again after a failed
     // sign-in), otherwise goes straight to the brands.
-    void demarrer();
+    void start();
     // Moves to a named state (the dialog's back buttons name them).
     void gotoEtat(const std::string& state);
-    const std::string& etat() const { return state_; }
+    const std::string& state() const { return state_; }
 
     // `Code1` of the last codes answer.
     std::string getSelectedIRCode() const;
@@ -80,7 +80,7 @@ private:
     void stepChanged();
     IRDB& client();
 
-    std::string apercuCode(const std::string& text) const;
+    std::string codePreview(const std::string& text) const;
 
     ScreenContext& app_;
     double codeHeight_ = 0;

@@ -110,7 +110,7 @@ void mcGCIRDB::layout() {
     EtapesGCIRDB = add<mcEtapesGCIRDB>(app_, *this, right - left, std::max(0.0, bottom - stepsTop - ButtonGap));
     EtapesGCIRDB->setPosition(left, stepsTop);
     gestionActivation();
-    EtapesGCIRDB->demarrer();
+    EtapesGCIRDB->start();
 }
 
 void mcGCIRDB::gestionActivation() {

@@ -39,16 +39,16 @@ mcWaitingAnimation::mcWaitingAnimation(ScreenContext& app, double width) : Eleme
     text_->setPosition(0, 2 * (Radius + DotSize) + 12);
 }
 
-void mcWaitingAnimation::setTexte(const std::string& text) { text_->setTextContent(text); }
-const std::string& mcWaitingAnimation::texte() const { return text_->textContent(); }
+void mcWaitingAnimation::setMessage(const std::string& text) { text_->setTextContent(text); }
+const std::string& mcWaitingAnimation::message() const { return text_->textContent(); }
 
-void mcWaitingAnimation::demarrer() {
+void mcWaitingAnimation::start() {
     for (RectElement* dot : dots_) dot->setVisible(true);
     if (!timer_.active()) timer_ = app_.platform.loop().repeating(StepMs, [this] { tick(); });
     tick();
 }
 
-void mcWaitingAnimation::arreter() {
+void mcWaitingAnimation::stop() {
     timer_.stop();
     for (RectElement* dot : dots_) dot->setVisible(false);
 }

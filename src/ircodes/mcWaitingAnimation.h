@@ -21,11 +21,11 @@ class mcWaitingAnimation : public display::Element {
 public:
     mcWaitingAnimation(ScreenContext& app, double width);
 
-    void setTexte(const std::string& text);
-    const std::string& texte() const;
-    void demarrer();
-    void arreter();
-    bool tourne() const { return timer_.active(); }
+    void setMessage(const std::string& text);
+    const std::string& message() const;
+    void start();
+    void stop();
+    bool running() const { return timer_.active(); }
 
 private:
     void tick();

@@ -80,7 +80,7 @@ protected:
         return finger.tap("mcGCIRDB/" + button->name());
     }
     bool reach(const char* state, int etape) {
-        return waitUntil([&] { return steps().etat() == state && steps().etape == etape; });
+        return waitUntil([&] { return steps().state() == state && steps().etape == etape; });
     }
     // Taps the item of the list whose label is the text.
     void choose(display::ListControl* list, const std::string& label) {
@@ -166,9 +166,9 @@ TEST_F(IRDBBrowse, FromABrandThatNeedsEscapingToACodeTestedOnTheUnitAndCopied) {
 TEST_F(IRDBBrowse, ARefusedSignInIsToldAndTheNextOpeningTriesAgain) {
     setAccount("closed");
     open();
-    ASSERT_TRUE(waitUntil([&] { return !steps().WaitingAnimation->tourne(); }));
+    ASSERT_TRUE(waitUntil([&] { return !steps().WaitingAnimation->running(); }));
     EXPECT_EQ(steps().etape, 0);
-    EXPECT_EQ(steps().WaitingAnimation->texte(), app.globals.getMsg("MsgErrIRDB"));
+    EXPECT_EQ(steps().WaitingAnimation->message(), app.globals.getMsg("MsgErrIRDB"));
     ASSERT_TRUE(tapButton(browser->BtnFermer));
     EXPECT_EQ(results, (std::vector<std::string>{"noCodeIR"}));
     // The account now points at a database that lets it in.
@@ -195,17 +195,17 @@ TEST_F(IRDBBrowse, CopierFillsTheLearningEditorsField) {
     ASSERT_TRUE(waitUntil([&] { return editor->BtnGCIRDB && editor->BtnGCIRDB->visible() && editor->BtnGCIRDB->zone(1) != nullptr; }));
     ASSERT_TRUE(finger.tap("mcApprentissage/BtnGCIRDB"));
     auto opened = [&] { return dynamic_cast<mcGCIRDB*>(editor->getChildByName("mcGCIRDB")); };
-    ASSERT_TRUE(waitUntil([&] { return opened() && opened()->EtapesGCIRDB && opened()->EtapesGCIRDB->etat() == "Marque"; }));
+    ASSERT_TRUE(waitUntil([&] { return opened() && opened()->EtapesGCIRDB && opened()->EtapesGCIRDB->state() == "Marque"; }));
     mcEtapesGCIRDB& panelSteps = *opened()->EtapesGCIRDB;
     app.stage.typeText("maison");
     const std::string list = "mcApprentissage/mcGCIRDB/mcEtapesGCIRDB/";
     ASSERT_EQ(panelSteps.ListBrands->length(), 1u);
     ASSERT_TRUE(finger.tap(list + "ListBrands/item[0]"));
-    ASSERT_TRUE(waitUntil([&] { return panelSteps.etat() == "Appareil"; }));
+    ASSERT_TRUE(waitUntil([&] { return panelSteps.state() == "Appareil"; }));
     ASSERT_TRUE(finger.tap(list + "ListDeviceTypes/item[0]"));
-    ASSERT_TRUE(waitUntil([&] { return panelSteps.etat() == "Modele"; }));
+    ASSERT_TRUE(waitUntil([&] { return panelSteps.state() == "Modele"; }));
     ASSERT_TRUE(finger.tap(list + "ListModels/item[0]"));
-    ASSERT_TRUE(waitUntil([&] { return panelSteps.etat() == "Action"; }));
+    ASSERT_TRUE(waitUntil([&] { return panelSteps.state() == "Action"; }));
     ASSERT_TRUE(finger.tap(list + "ListFunctions/item[0]"));
     ASSERT_TRUE(waitUntil([&] { return panelSteps.etape == IRDB::CODES_STEP && opened()->BtnCopier->zone(1) != nullptr; }));
     std::string code = panelSteps.getSelectedIRCode();

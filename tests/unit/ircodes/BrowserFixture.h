@@ -90,7 +90,7 @@ protected:
         open();
         reply("/account/login", signedIn("K1"));
         reply("/brands?", BrandsAnswer);
-        ASSERT_EQ(steps().etat(), "Marque");
+        ASSERT_EQ(steps().state(), "Marque");
     }
     void run() { platform.loopImpl.runPending(); }
     void reply(const std::string& urlPart, const std::string& body) {

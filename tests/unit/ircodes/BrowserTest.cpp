@@ -11,12 +11,12 @@ TEST_F(BrowserTest, FirstOpeningSignsInThenOffersTheBrandSearch) {
     ASSERT_TRUE(browser->EtapesGCIRDB);
     EXPECT_EQ(steps().etape, 0);
     EXPECT_TRUE(shown(std::string(Steps) + "mcWaitingAnimation"));
-    EXPECT_EQ(steps().WaitingAnimation->texte(), "Connexion...");
+    EXPECT_EQ(steps().WaitingAnimation->message(), "Connexion...");
     EXPECT_TRUE(app.globals.myIRDB());
     EXPECT_EQ(buttonsShown(), "Fermer");
     reply("/account/login", signedIn("K1"));
     reply("/brands?apikey=K1&output=direct", BrandsAnswer);
-    EXPECT_EQ(steps().etat(), "Marque");
+    EXPECT_EQ(steps().state(), "Marque");
     EXPECT_EQ(steps().LblTip->textContent(), "Tapez la marque");
     EXPECT_FALSE(shown(std::string(Steps) + "mcWaitingAnimation"));
     EXPECT_EQ(app.stage.focus(), steps().TxtSearchBrand);
@@ -42,7 +42,7 @@ TEST_F(BrowserTest, StepsCaptionsAndButtonsFromBrandToCode) {
         bool brand, deviceType, model;
     };
     auto check = [&](Expect e) {
-        EXPECT_EQ(steps().etat(), e.state);
+        EXPECT_EQ(steps().state(), e.state);
         EXPECT_EQ(steps().etape, e.etape) << e.state;
         EXPECT_EQ(buttonsShown(), e.buttons) << e.state;
         EXPECT_EQ(shown(std::string(Steps) + "ZoneMarque"), e.brand) << e.state;
@@ -53,7 +53,7 @@ TEST_F(BrowserTest, StepsCaptionsAndButtonsFromBrandToCode) {
     check({"Marque", 1, "Fermer", false, false, false});
     type("acme");
     choose("ListBrands", 1);
-    EXPECT_EQ(steps().etat(), "Marque") << "until the device types arrive";
+    EXPECT_EQ(steps().state(), "Marque") << "until the device types arrive";
     reply("/brands/Acme/types?", R"([{"$id":"1","Type":"TV"},{"$id":"2","Type":"Cable/Sat"}])");
     check({"Appareil", 2, "Marque Fermer", true, false, false});
     EXPECT_EQ(dynamic_cast<display::TextField*>(app.stage.find(std::string(Steps) + "ZoneMarque/TxtLibelle"))->textContent(),
@@ -80,7 +80,7 @@ TEST_F(BrowserTest, BackButtonsKeepEarlierChoicesAndClearLaterLists) {
     walkToCodes();
     std::size_t requests = platform.httpImpl.count();
     tap("editor/mcGCIRDB/BtnAppareil");
-    EXPECT_EQ(steps().etat(), "Appareil");
+    EXPECT_EQ(steps().state(), "Appareil");
     EXPECT_EQ(buttonsShown(), "Marque Fermer");
     EXPECT_EQ(platform.httpImpl.count(), requests) << "the device types are kept";
     EXPECT_EQ(labels(steps().ListDeviceTypes), (std::vector<std::string>{"TV", "Cable/Sat"}));
@@ -95,12 +95,12 @@ TEST_F(BrowserTest, BackButtonsKeepEarlierChoicesAndClearLaterLists) {
     choose("ListDeviceTypes", 1);
     EXPECT_TRUE(open("/models?"));
     tap("editor/mcGCIRDB/BtnMarque");
-    EXPECT_EQ(steps().etat(), "Marque");
+    EXPECT_EQ(steps().state(), "Marque");
     EXPECT_FALSE(steps().myDeviceTypes);
     EXPECT_EQ(steps().TxtSearchBrand->textContent(), "acme") << "the search stays as typed";
     // The models that arrive after going back are not shown.
     reply("/models?", R"([{"ID":"78","Name":"Late"}])");
-    EXPECT_EQ(steps().etat(), "Marque");
+    EXPECT_EQ(steps().state(), "Marque");
     choose("ListBrands", 0);
     EXPECT_TRUE(open("/brands/ACME%20Vision/types?"));
 }
@@ -152,7 +152,7 @@ TEST_F(BrowserTest, ASecondOpeningGoesStraightToTheBrands) {
     tap("editor/mcGCIRDB/BtnFermer");
     std::size_t requests = platform.httpImpl.count();
     open();
-    EXPECT_EQ(steps().etat(), "Marque");
+    EXPECT_EQ(steps().state(), "Marque");
     EXPECT_EQ(platform.httpImpl.count(), requests) << "no new sign-in, no new brands request";
     type("b");
     EXPECT_EQ(labels(steps().ListBrands), (std::vector<std::string>{"Beltra"}));
@@ -163,14 +163,14 @@ TEST_F(BrowserTest, AFailedSignInIsToldAndTriedAgainAtTheNextOpening) {
     ASSERT_TRUE(platform.httpImpl.fail("/account/login"));
     run();
     EXPECT_EQ(steps().etape, 0);
-    EXPECT_EQ(steps().WaitingAnimation->texte(), "Base injoignable");
-    EXPECT_FALSE(steps().WaitingAnimation->tourne());
+    EXPECT_EQ(steps().WaitingAnimation->message(), "Base injoignable");
+    EXPECT_FALSE(steps().WaitingAnimation->running());
     tap("editor/mcGCIRDB/BtnFermer");
     open();
     EXPECT_TRUE(open("/account/login")) << "the sign-in is tried again";
     reply("/account/login", signedIn("K9"));
     reply("/brands?apikey=K9", BrandsAnswer);
-    EXPECT_EQ(steps().etat(), "Marque");
+    EXPECT_EQ(steps().state(), "Marque");
 }
 
 TEST_F(BrowserTest, AFailedStepLeavesTheListAndLetsTheSameChoiceBeMadeAgain) {
@@ -179,7 +179,7 @@ TEST_F(BrowserTest, AFailedStepLeavesTheListAndLetsTheSameChoiceBeMadeAgain) {
     choose("ListBrands", 1);
     ASSERT_TRUE(platform.httpImpl.fail("/types?"));
     run();
-    EXPECT_EQ(steps().etat(), "Marque");
+    EXPECT_EQ(steps().state(), "Marque");
     EXPECT_EQ(labels(steps().ListBrands), (std::vector<std::string>{"ACME Vision", "Acme"}));
     choose("ListBrands", 1);
     EXPECT_TRUE(open("/brands/Acme/types?"));
@@ -192,7 +192,7 @@ TEST_F(BrowserTest, ClosingWhileSigningInThenReopeningWaitsForTheSameSignIn) {
     EXPECT_EQ(platform.httpImpl.openCount("/account/login"), 1u);
     reply("/account/login", signedIn("K1"));
     reply("/brands?", BrandsAnswer);
-    EXPECT_EQ(steps().etat(), "Marque");
+    EXPECT_EQ(steps().state(), "Marque");
 }
 
 } // namespace pupitre::test
