@@ -36,20 +36,20 @@ mcCorpsMessage::mcCorpsMessage(const Fonts& fonts, double width, double height)
     barre_ = add<RectElement>("barre", Rect{}, Color{0x35C2F0, 0.8}, std::nullopt, 1, BarWidth / 2);
     barre_->setPointerTransparent(true);
     on(EventType::Swipe, [this](Event& e) { onSwipe(e); });
-    vider();
+    clear();
 }
 
-void mcCorpsMessage::afficher(const std::string& contenu) {
-    ContenuMessage = contenu;
+void mcCorpsMessage::show(const std::string& text) {
+    ContenuMessage = text;
     on_ = true;
     const TextFormat& format = txtContenuMessage->format();
     const double textWidth = width_ - 2 * Padding - BarWidth;
     const double wrapWidth = textWidth - 2 * PainterInset;
     lineHeight_ = std::max(1.0, fonts_.measure("A", format.font, format.size, format.letterSpacing, wrapWidth).height);
-    textHeight_ = fonts_.measure(contenu, format.font, format.size, format.letterSpacing, wrapWidth).height;
-    fenetre_->setRect({0, 0, width_, hauteurFenetre()});
-    txtContenuMessage->setSize(textWidth, std::max(textHeight_, hauteurFenetre()) + 2 * PainterInset);
-    txtContenuMessage->setTextContent(contenu);
+    textHeight_ = fonts_.measure(text, format.font, format.size, format.letterSpacing, wrapWidth).height;
+    fenetre_->setRect({0, 0, width_, windowHeight()});
+    txtContenuMessage->setSize(textWidth, std::max(textHeight_, windowHeight()) + 2 * PainterInset);
+    txtContenuMessage->setTextContent(text);
     txtContenuMessage->setVisible(true);
     setUpPages();
 }
@@ -58,7 +58,7 @@ void mcCorpsMessage::afficher(const std::string& contenu) {
 // its place; never past either end, and always by whole lines: a page of the list is the
 // first line shown.
 void mcCorpsMessage::setUpPages() {
-    const double visible = hauteurFenetre();
+    const double visible = windowHeight();
     const double hidden = std::max(0.0, std::ceil((textHeight_ - visible) / lineHeight_ - 1e-6));
     const double lines = std::round(visible / lineHeight_);
     lines_.setTurning({.step = int(std::max(lines - 2, 1.0)), .draw = [this](int first) { showFromLine(first); }});
@@ -72,7 +72,7 @@ void mcCorpsMessage::showFromLine(int first) {
     placeBar();
 }
 
-void mcCorpsMessage::vider() {
+void mcCorpsMessage::clear() {
     ContenuMessage.clear();
     on_ = false;
     textHeight_ = 0;
@@ -81,9 +81,9 @@ void mcCorpsMessage::vider() {
     setUpPages();
 }
 
-double mcCorpsMessage::defilement() const { return txtContenuMessage->y() + PainterInset; }
+double mcCorpsMessage::scrollOffset() const { return txtContenuMessage->y() + PainterInset; }
 
-double mcCorpsMessage::hauteurFenetre() const {
+double mcCorpsMessage::windowHeight() const {
     const double room = height_ - 2 * Padding;
     return std::max(lineHeight_, std::floor(room / lineHeight_) * lineHeight_);
 }
@@ -95,7 +95,7 @@ void mcCorpsMessage::onSwipe(Event& swipe) {
 }
 
 void mcCorpsMessage::placeBar() {
-    const double visible = hauteurFenetre();
+    const double visible = windowHeight();
     if (!on_ || textHeight_ <= visible) {
         barre_->setVisible(false);
         return;
@@ -103,7 +103,7 @@ void mcCorpsMessage::placeBar() {
     const double track = height_ - 8;
     const double length = std::max(24.0, track * visible / textHeight_);
     const double travel = track - length;
-    const double scrolled = std::min(1.0, -defilement() / (textHeight_ - visible));
+    const double scrolled = std::min(1.0, -scrollOffset() / (textHeight_ - visible));
     barre_->setRect({width_ - BarWidth - 3, 4 + travel * scrolled, BarWidth, length});
     barre_->setVisible(true);
 }

@@ -21,15 +21,15 @@ public:
     const char* kind() const override { return "messageBody"; }
 
     // "On" shows the text; "Off" empties the reader.
-    void afficher(const std::string& contenu);
-    void vider();
-    bool estOn() const { return on_; }
+    void show(const std::string& text);
+    void clear();
+    bool isOn() const { return on_; }
     // The text's offset inside the reader (0 at the top, negative once scrolled down), always a
     // whole number of lines.
-    double defilement() const;
+    double scrollOffset() const;
     // The reader shows whole lines only: no line is cut at its foot or its head.
-    double hauteurLigne() const { return lineHeight_; }
-    double hauteurFenetre() const;
+    double lineHeight() const { return lineHeight_; }
+    double windowHeight() const;
     void onSwipe(display::Event& swipe);
 
     std::string ContenuMessage;

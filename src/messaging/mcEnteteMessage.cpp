@@ -28,7 +28,7 @@ TextField* line(Element& header, const char* name, double y, double width, doubl
 
 } // namespace
 
-mcEnteteMessage::mcEnteteMessage(const Fonts& fonts, double width, const Contenu& message)
+mcEnteteMessage::mcEnteteMessage(const Fonts& fonts, double width, const Fields& message)
     : Element("Msg" + std::to_string(message.ID)), MessageVu(message.vu), ContenuMessage(message.contenu),
       Titre(message.titre), Date(message.date), ID(message.ID), KMessage(message.KMessage) {
     // The background covers the whole line, so a touch anywhere on it reaches the line.

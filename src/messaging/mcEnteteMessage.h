@@ -22,7 +22,7 @@ public:
     static constexpr std::uint32_t UnreadColour = 0xFFFFFF;
     static constexpr double Height = 54;
 
-    struct Contenu {
+    struct Fields {
         int ID = 0;
         std::string KMessage;
         std::string date;
@@ -31,14 +31,14 @@ public:
         bool vu = false;
     };
 
-    mcEnteteMessage(const Fonts& fonts, double width, const Contenu& message);
+    mcEnteteMessage(const Fonts& fonts, double width, const Fields& message);
     const char* kind() const override { return "messageHeader"; }
 
     // Colours the texts by the read state.
     void afficheEtatMessage();
     // "On" marks the message read (for good) and highlights the line; "Off" only drops the highlight.
     void setOn(bool on);
-    bool estOn() const { return on_; }
+    bool isOn() const { return on_; }
 
     // Called on a tap on the line (not on a swipe across it).
     std::function<void(mcEnteteMessage&)> onOpen;

@@ -57,14 +57,14 @@ void mcListeEnteteMessage::afficheEnteteMessage(const ServiceAnswer& answer) {
     double y = 0;
     int id = 0;
     for (pugi::xml_node message : answer.root().children("Message")) {
-        mcEnteteMessage::Contenu contenu;
-        contenu.ID = ++id;
-        contenu.KMessage = message.child_value("KMessage");
-        contenu.date = message.child_value("DMessage");
-        contenu.titre = message.child_value("Titre");
-        contenu.contenu = message.child_value("Contenu");
-        contenu.vu = DocumentFlag::isSet(message.child_value("Vu"));
-        auto* line = ListeEnteteMessage->add<mcEnteteMessage>(app_.platform.fonts(), lineWidth_, contenu);
+        mcEnteteMessage::Fields fields;
+        fields.ID = ++id;
+        fields.KMessage = message.child_value("KMessage");
+        fields.date = message.child_value("DMessage");
+        fields.titre = message.child_value("Titre");
+        fields.contenu = message.child_value("Contenu");
+        fields.vu = DocumentFlag::isSet(message.child_value("Vu"));
+        auto* line = ListeEnteteMessage->add<mcEnteteMessage>(app_.platform.fonts(), lineWidth_, fields);
         line->setPosition(0, y);
         line->onOpen = [this](mcEnteteMessage& opened) { afficheCorpsMessage(opened); };
         if (iEnteteHeight == 0) iEnteteHeight = line->height();
@@ -75,11 +75,11 @@ void mcListeEnteteMessage::afficheEnteteMessage(const ServiceAnswer& answer) {
 
 void mcListeEnteteMessage::select(mcEnteteMessage* line) {
     if (mcEnteteMessage* previous = curMessage()) previous->setOn(false);
-    CorpsMessage->vider();
+    CorpsMessage->clear();
     curMessage_ = ElementRef(line);
     if (line) {
         line->setOn(true);
-        CorpsMessage->afficher(line->ContenuMessage);
+        CorpsMessage->show(line->ContenuMessage);
     }
     if (onSelection) onSelection();
 }

@@ -68,7 +68,7 @@ TEST_F(MessageCentre, AnEmptyListShowsNoLineAndNoDeleteButton) {
 TEST_F(MessageCentre, OpeningAMessageSelectsItShowsItsBodyAndMarksItEveryTime) {
     openCentre({{"7", "Un", "1", "Texte un"}, {"3", "Deux", "0", "Texte deux"}});
     tap(Lines + std::string("2"));
-    EXPECT_TRUE(line(2)->estOn());
+    EXPECT_TRUE(line(2)->isOn());
     EXPECT_TRUE(line(2)->MessageVu);
     EXPECT_EQ(titleColour(2), 0x999999u);
     EXPECT_EQ(list().CorpsMessage->txtContenuMessage->textContent(), "Texte deux");
@@ -79,9 +79,9 @@ TEST_F(MessageCentre, OpeningAMessageSelectsItShowsItsBodyAndMarksItEveryTime) {
     tap(Lines + std::string("2"));
     EXPECT_EQ(sent("&KMessage=3&var="), 2u) << "marked again at every opening";
     tap(Lines + std::string("1"));
-    EXPECT_FALSE(line(2)->estOn());
+    EXPECT_FALSE(line(2)->isOn());
     EXPECT_EQ(titleColour(2), 0x999999u) << "a line opened once stays grey";
-    EXPECT_TRUE(line(1)->estOn());
+    EXPECT_TRUE(line(1)->isOn());
     EXPECT_EQ(list().CorpsMessage->ContenuMessage, "Texte un");
     EXPECT_EQ(sent("&KMessage=7&var="), 1u);
 }
@@ -98,7 +98,7 @@ TEST_F(MessageCentre, DeletingTheSecondOfFiveMovesTheLaterLinesUpOneLine) {
     EXPECT_EQ(line(1)->y(), 0);
     for (int id : {3, 4, 5}) EXPECT_EQ(line(id)->y(), (id - 2) * Step) << id;
     EXPECT_FALSE(list().curMessage());
-    EXPECT_FALSE(list().CorpsMessage->estOn());
+    EXPECT_FALSE(list().CorpsMessage->isOn());
     EXPECT_EQ(list().CorpsMessage->txtContenuMessage->textContent(), "");
     EXPECT_FALSE(deleteVisible());
 }
@@ -127,7 +127,7 @@ TEST_F(MessageCentre, DeletionOutcomes) {
         EXPECT_EQ(!line(3), c.removed);
         EXPECT_EQ(list().curMessage() == line(3) && line(3), !c.removed) << "the selection stays on a kept line";
         EXPECT_EQ(deleteVisible(), !c.removed);
-        EXPECT_EQ(list().CorpsMessage->estOn(), !c.removed);
+        EXPECT_EQ(list().CorpsMessage->isOn(), !c.removed);
         EXPECT_EQ(app.root->MessageUtilisateur->Message(), c.message);
         EXPECT_EQ(app.root->MessageUtilisateur->Etiquette(), std::nullopt) << "a refusal does not sign out";
     }
@@ -170,7 +170,7 @@ TEST_F(MessageCentre, TheLineAskedForGoesEvenWhenAnotherIsSelectedMeanwhile) {
     EXPECT_TRUE(line(3));
     EXPECT_EQ(line(3)->y(), Step);
     EXPECT_EQ(list().curMessage(), line(3));
-    EXPECT_TRUE(list().CorpsMessage->estOn()) << "the message opened meanwhile is still shown";
+    EXPECT_TRUE(list().CorpsMessage->isOn()) << "the message opened meanwhile is still shown";
     EXPECT_TRUE(deleteVisible());
 }
 
@@ -207,27 +207,27 @@ TEST_F(MessageCentre, ALongBodyWrapsAndScrollsInsideTheReader) {
     EXPECT_TRUE(text.multiline());
     EXPECT_LT(text.fieldWidth(), reader.width());
     EXPECT_GT(text.fieldHeight(), reader.height()) << "wrapped onto more lines than the reader holds";
-    EXPECT_EQ(reader.defilement(), 0);
+    EXPECT_EQ(reader.scrollOffset(), 0);
     swipe(Reader, 0, -120);
-    EXPECT_LT(reader.defilement(), 0);
+    EXPECT_LT(reader.scrollOffset(), 0);
     for (int i = 0; i < 20; ++i) swipe(Reader, 0, -120);
-    const double bottom = reader.defilement();
+    const double bottom = reader.scrollOffset();
     // Whole lines only: the window, every stop, and the last one shows the text's last line.
-    const double line = reader.hauteurLigne(), window = reader.hauteurFenetre();
+    const double line = reader.lineHeight(), window = reader.windowHeight();
     EXPECT_NEAR(std::remainder(window, line), 0, 1e-6);
     EXPECT_NEAR(std::remainder(bottom, line), 0, 1e-6);
     const double end = bottom + text.fieldHeight() - 4; // the painter's inset above and below
     EXPECT_LE(end, window + 1e-6) << "stops at the end of the text";
     EXPECT_GT(end, window - line);
     swipe(Reader, 0, 120);
-    EXPECT_GT(reader.defilement(), bottom);
+    EXPECT_GT(reader.scrollOffset(), bottom);
     for (int i = 0; i < 20; ++i) swipe(Reader, 0, 120);
-    EXPECT_EQ(reader.defilement(), 0);
+    EXPECT_EQ(reader.scrollOffset(), 0);
 
     tap(Lines + std::string("2"));
-    EXPECT_EQ(reader.defilement(), 0);
+    EXPECT_EQ(reader.scrollOffset(), 0);
     swipe(Reader, 0, -120);
-    EXPECT_EQ(reader.defilement(), 0) << "a short body does not move";
+    EXPECT_EQ(reader.scrollOffset(), 0) << "a short body does not move";
 }
 
 TEST_F(MessageCentre, AMsgAnswerToTheListLeadsToSignIn) {
