@@ -25,7 +25,7 @@ mcActionsModif::mcActionsModif(ScreenContext& app) : Element("mcActionsModif"), 
 
 mcActionsModif::~mcActionsModif() = default;
 
-EditingCell* mcActionsModif::cellule(const std::string& pos) const {
+EditingCell* mcActionsModif::cellAt(const std::string& pos) const {
     auto it = cells_.find(pos);
     return it == cells_.end() ? nullptr : it->second;
 }
@@ -78,7 +78,7 @@ void mcActionsModif::afficheActions(EditableRemote& remote) {
     if (grid) {
         for (pugi::xml_node point : grid->document_element().children("Point")) {
             std::string pos = point.attribute("Pos").value();
-            EditingCell* cell = cellule(pos);
+            EditingCell* cell = cellAt(pos);
             if (!cell) cell = createCell(point);
             pugi::xml_node action;
             for (pugi::xml_node a : root.children("Action"))
@@ -105,7 +105,7 @@ void mcActionsModif::afficheActions(EditableRemote& remote) {
         }
     }
     if (!selected.empty()) {
-        EditingCell* cell = cellule(selected);
+        EditingCell* cell = cellAt(selected);
         selection_ = ElementRef(cell);
         if (cell) cell->setAppearance(cell->isEmpty() ? Appearance::PersoSel2 : Appearance::PersoSel);
     }
@@ -168,7 +168,7 @@ std::string mcActionsModif::informationLine(const std::string& LCtgr, pugi::xml_
 }
 
 void mcActionsModif::showInformation(const std::string& text) {
-    if (mcBoutonInterface* fond = Parent ? Parent->remoteBackground() : nullptr) fond->setTexte(4, text);
+    if (mcBoutonInterface* background = Parent ? Parent->remoteBackground() : nullptr) background->setTexte(4, text);
 }
 
 // Pointer handlers.

@@ -38,7 +38,7 @@ public:
     void supprAction() override;
     void apprentissage() override;
     bool dialogOpen() const override { return bool(mcConfigurator); }
-    void setPointDialogue(double x, double y) override {
+    void setDialogPoint(double x, double y) override {
         ConfiguratorX = x;
         ConfiguratorY = y;
     }
@@ -66,7 +66,7 @@ public:
     void mcActionRollOver(EditingCell& cell);
     void mcActionRollOut(EditingCell& cell);
 
-    EditingCell* cellule(const std::string& pos) const;
+    EditingCell* cellAt(const std::string& pos) const;
     EditingCell* selection() const;
     mcConfigurateur* configurator() const;
     mcApprentissage* learningDialog() const;

@@ -48,7 +48,7 @@ public:
     // The configurator or the learning dialog is open.
     virtual bool dialogOpen() const = 0;
     // The point of the screen at which the dialogs open (300, 150 for both remotes).
-    virtual void setPointDialogue(double x, double y) = 0;
+    virtual void setDialogPoint(double x, double y) = 0;
 };
 
 } // namespace pupitre

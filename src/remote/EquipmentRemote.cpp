@@ -126,7 +126,7 @@ bool EquipmentRemote::placeEditor() {
     Element* layer = addChildAt(std::move(screen), index);
     mcActionsRef = ElementRef(layer);
     layer->setPosition(LayerX, LayerY);
-    editor->setPointDialogue(sd::iPosXConfigurator, sd::iPosYConfigurator);
+    editor->setDialogPoint(sd::iPosXConfigurator, sd::iPosYConfigurator);
     editor->afficheActions(*this);
     return true;
 }

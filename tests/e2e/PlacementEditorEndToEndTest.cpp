@@ -63,7 +63,7 @@ protected:
 
     std::string stored(const char* file) { return service.readDataFile(QString("1001/") + file).toStdString(); }
     bool placed(const std::string& placement) { return stored("interfaces.xml").find(placement) != std::string::npos; }
-    display::Point at(const std::string& pos) { return Gestures::centre(*editor->cellule(pos)->getChildByName("zone")); }
+    display::Point at(const std::string& pos) { return Gestures::centre(*editor->cellAt(pos)->getChildByName("zone")); }
     void tapCell(const std::string& pos) { finger().tap(at(pos)); }
     Gestures& finger() { return *gestures; }
     bool sent(const std::string& text) {
@@ -92,16 +92,16 @@ TEST_F(PlacementEditorEndToEnd, EditsAndALearnedCodeReachTheService) {
     editor->setPosition(6, 0);
     remote->editor = editor;
     editor->afficheActions(*remote);
-    ASSERT_EQ(editor->cellule("mcA1")->iElement, 104);
+    ASSERT_EQ(editor->cellAt("mcA1")->iElement, 104);
 
     // A drag over two empty cells, on over one beside the direction pad's up key (taken by it),
     // lifted back on the action: the key goes to the last free cell, never over the pad.
-    ASSERT_TRUE(p.waitFor([&] { return editor->cellule("mcD3")->isTaken(); }));
+    ASSERT_TRUE(p.waitFor([&] { return editor->cellAt("mcD3")->isTaken(); }));
     finger().press(at("mcA1"));
     finger().move(at("mcB2"));
     finger().move(at("mcC1"));
     finger().move(at("mcD3"));
-    EXPECT_EQ(editor->CurrentOver.get(), editor->cellule("mcC1"));
+    EXPECT_EQ(editor->CurrentOver.get(), editor->cellAt("mcC1"));
     finger().move(at("mcA1"));
     finger().release(at("mcA1"));
     ASSERT_TRUE(p.waitFor([&] { return placed("Kctn=\"104\" Page=\"0\" PsMtrc=\"mcC1\""); }));
@@ -135,15 +135,15 @@ TEST_F(PlacementEditorEndToEnd, EditsAndALearnedCodeReachTheService) {
         << " visible " << c->ListeGen->itemLabel(index)->visible();
     finger().tap(*c->BtnPlacer);
     ASSERT_TRUE(p.waitFor([&] { return placed("Kctn=\"102\" Page=\"0\" PsMtrc=\"mcB1\""); }));
-    ASSERT_TRUE(p.waitFor([&] { return remote->loads == 2 && editor->cellule("mcB1")->iElement == 102; }));
-    EXPECT_EQ(editor->selection(), editor->cellule("mcB1"));
+    ASSERT_TRUE(p.waitFor([&] { return remote->loads == 2 && editor->cellAt("mcB1")->iElement == 102; }));
+    EXPECT_EQ(editor->selection(), editor->cellAt("mcB1"));
     editor->fermerConfigurateur();
     p.snapshot("02-placed");
 
     // Learn the moved action's code from the simulated unit, test it, store it.
     tapCell("mcB1"); // releases 102
     tapCell("mcC1");
-    ASSERT_EQ(editor->selection(), editor->cellule("mcC1"));
+    ASSERT_EQ(editor->selection(), editor->cellAt("mcC1"));
     ASSERT_TRUE(p.waitFor([&] { return !editor->dialogOpen(); }));
     editor->apprentissage();
     mcApprentissage* l = editor->learningDialog();

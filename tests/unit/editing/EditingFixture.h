@@ -115,7 +115,7 @@ protected:
 
     static constexpr const char* Editor = "clipKCategorie1/mcActionsModif/";
     std::string cellPath(const std::string& pos) const { return Editor + pos; }
-    EditingCell* cell(const std::string& pos) const { return editor->cellule(pos); }
+    EditingCell* cell(const std::string& pos) const { return editor->cellAt(pos); }
     std::string stateOf(const std::string& pos) const { return EditingCell::stateName(cell(pos)->appearance); }
     EditingCell* selected() const { return dynamic_cast<EditingCell*>(editor->selectedElement()); }
     // Where an action's picture takes the finger, and an empty cell's own area.
