@@ -13,6 +13,11 @@ if(PUPITRE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER AND NOT DEFINED ENV{CMAKE_
   endif()
 endif()
 
+# __FILE__ (in every test assertion) names a source relative to the tree: a batch includes its
+# sources by absolute path, and a clone's own path in the text would make every batch of another
+# clone miss the cache.
+add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
+
 # Sources compiled in batches of eight, one compiler run each: the headers every source of a
 # target parses, and the templates they instantiate alike, are parsed and generated once per
 # batch instead of once per source (half the compile time of the test targets). A name that two
