@@ -163,6 +163,11 @@ wait 300
 until mcRacine/clipTelcoUnique/mcActions/103 visible 15000
 wait 500
 snapshot $out/08-regarder-la-tv-page-1.png
+# Choosing the activity again sent its end and opening sequences (about 3 s of steps and pauses in
+# the demo data), and the next press that sends anything drops what is left of them. The tour lets
+# them end before that press: otherwise how much of them reaches the devices depends on how fast
+# this machine takes the snapshots in between, and two runs of the tour cannot be compared.
+wait 4000
 swipe mcRacine/clipTelcoUnique/mcFondTelco left
 until mcRacine/clipTelcoUnique/mcActions/121 visible 15000
 wait 300
@@ -295,6 +300,8 @@ until mcRacine/clipTelecommandes/clipKCategorie3/mcActions/201 visible 30000
 until mcRacine/clipTelecommandes/clipKCategorie1/mcActions/406 visible 15000
 wait 800
 snapshot $out/22-trois-telecommandes.png
+# The start-up activity's opening sequence, still under way, ends first too.
+wait 3500
 tap mcRacine/clipTelecommandes/clipKCategorie1/mcBtnMateriel
 until mcRacine/clipTelecommandes/clipKCategorie1/mcMateriels/mcAutreMateriel1 visible 15000
 wait 300
