@@ -11,7 +11,8 @@
 #                             neither static nor const
 #   root sites outside shell/app   uses of `root->` / `root()` outside shell/ and app/
 #   front-screen writes outside shell/app   assignments or setters of ModuleCourant/ModuleOrigine
-#   string states             distinct names and sites of gotoEtat("…"), and currentState() == "…"
+#   string states             distinct names and sites of gotoEtat("…"), and comparisons of the
+#                             current state with a string (currentState(), once etatCourant())
 #   hand-written button factories   member functions outside shell/ that return a new
 #                             SkinnedButton* or mcBoutonInterface*
 #   bare code comparisons     == / != against a string literal of digits ("7", "21", …)
@@ -68,8 +69,8 @@ printf '%-52s %s %s\n' "front-screen switches outside shell/, app/" "$front_out"
 
 state_names=$(grep -rhoE 'gotoEtat\("[A-Za-z]+"\)' src 2>/dev/null | sort -u | wc -l | tr -d ' ')
 state_sites=$(count 'gotoEtat\("')
-state_cmp=$(count 'currentState\(\) *[!=]= *"')
-printf '%-52s %s names, %s sites; %s currentState() comparisons\n' "string root states" "$state_names" "$state_sites" "$state_cmp"
+state_cmp=$(count '(currentState|etatCourant)\(\) *[!=]= *"')
+printf '%-52s %s names, %s sites; %s state comparisons\n' "string root states" "$state_names" "$state_sites" "$state_cmp"
 
 factories=$(grep -rhE '^(SkinnedButton|mcBoutonInterface)\* *[A-Za-z_0-9]+::[A-Za-z_0-9]+\(' src --exclude-dir=shell 2>/dev/null | wc -l | tr -d ' ')
 printf '%-52s %s\n' "hand-written button factories outside shell/" "$factories"
