@@ -9,7 +9,7 @@ namespace pupitre {
 using namespace display;
 
 void PagedList::attach(Element& swipeArea, TextField& pageText) {
-    pageText_ = &pageText;
+    pageText_ = display::ElementRef(&pageText);
     swipeArea.on(EventType::Swipe, [this](Event& swipe) {
         if (swiped(swipe.offsetX, swipe.offsetY)) swipe.stopPropagation();
     });
@@ -58,9 +58,10 @@ void PagedList::show() {
         }
         if (options_.layout) options_.layout(shown);
     }
-    if (pageText_) {
-        pageText_->setVisible(pageCount() > 1);
-        pageText_->setTextContent(label());
+    // The page text may have left with its screen before the list's owner.
+    if (auto* text = static_cast<TextField*>(pageText_.get())) {
+        text->setVisible(pageCount() > 1);
+        text->setTextContent(label());
     }
     if (turning_.draw) turning_.draw(page_);
 }

@@ -86,7 +86,7 @@ private:
     Turning turning_;
     int pageCount_ = 1;
     int page_ = 0;
-    display::TextField* pageText_ = nullptr;
+    display::ElementRef pageText_;
 };
 
 } // namespace pupitre
