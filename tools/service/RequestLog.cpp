@@ -24,12 +24,16 @@ RequestLog::~RequestLog() { flush(); }
 void RequestLog::writeOut(const QByteArray& bytes) {
     if (bytes.isEmpty()) return;
     if (file_.isOpen()) {
-        file_.write(bytes);
-        file_.flush();
-    } else {
-        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
-        std::fflush(stderr);
+        qint64 written = file_.write(bytes);
+        if (written == bytes.size() && file_.flush()) return;
+        // A full disk or a lost file: these lines (some of which may have reached the file) and
+        // the next ones go to stderr rather than nowhere.
+        std::fprintf(stderr, "cannot write the log %s: %s\n", file_.fileName().toLocal8Bit().constData(),
+                     file_.errorString().toLocal8Bit().constData());
+        file_.close();
     }
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+    std::fflush(stderr);
 }
 
 void RequestLog::flush() {
