@@ -70,12 +70,8 @@ std::optional<std::string> headerFor(const std::string& path, std::size_t size) 
     return std::string(header, Block);
 }
 
-bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 std::optional<std::string> checkContent(const std::string& path, const std::string& bytes) {
-    if (endsWith(path, ".xml")) {
+    if (path.ends_with(".xml")) {
         if (bytes.size() > HomeArchive::MaxDocument) return "document too large";
         pugi::xml_document document;
         if (!document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8) ||
@@ -83,12 +79,12 @@ std::optional<std::string> checkContent(const std::string& path, const std::stri
             return "not a well-formed XML document";
         return std::nullopt;
     }
-    if (endsWith(path, ".png")) {
+    if (path.ends_with(".png")) {
         if (bytes.size() > HomeArchive::MaxPicture) return "picture too large";
         if (!HomeArchive::isPng(bytes)) return "not a PNG picture";
         return std::nullopt;
     }
-    if (endsWith(path, ".json")) {
+    if (path.ends_with(".json")) {
         if (bytes.size() > HomeArchive::MaxDocument) return "document too large";
         if (!nlohmann::json::accept(bytes)) return "not a well-formed JSON document";
         return std::nullopt;

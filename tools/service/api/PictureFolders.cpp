@@ -10,14 +10,6 @@
 
 namespace pupitre::service {
 
-namespace {
-
-bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-} // namespace
-
 std::vector<std::string> PictureFolders::entries(const std::string& absolute) {
     struct stat info {};
     if (::stat(absolute.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return {};
@@ -49,7 +41,7 @@ std::vector<std::string> PictureFolders::pictures(const std::string& folder) {
     std::vector<std::string> found;
     if (auto* data = dynamic_cast<DataFolder*>(&storage_)) {
         for (const std::string& name : entries(data->absolute(folder).toStdString()))
-            if (endsWith(name, ".png")) found.push_back(name);
+            if (name.ends_with(".png")) found.push_back(name);
         return found;
     }
     for (const std::string& name : storage_.list(folder, ".png"))
@@ -61,7 +53,7 @@ std::vector<std::string> PictureFolders::holding(const std::string& folder, cons
     std::vector<std::string> found;
     if (auto* data = dynamic_cast<DataFolder*>(&storage_)) {
         for (const std::string& name : entries(data->absolute(folder).toStdString())) {
-            if (!endsWith(name, "/")) continue;
+            if (!name.ends_with("/")) continue;
             std::string key = name.substr(0, name.size() - 1);
             struct stat info {};
             if (::stat(data->absolute(folder + key + "/" + file).toStdString().c_str(), &info) == 0 && S_ISREG(info.st_mode))
