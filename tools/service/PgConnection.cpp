@@ -1,5 +1,6 @@
 #include "PgConnection.h"
 
+#include "PeerWait.h"
 #include "Storage.h"
 
 #include <libpq-fe.h>
@@ -27,7 +28,10 @@ PgConnection::PgConnection(const Settings& settings)
     // The service's defaults first: what the URL names wins.
     const char* keys[] = {"connect_timeout", "options", "application_name", "dbname", nullptr};
     const char* values[] = {timeout.c_str(), options.c_str(), "pupitre-service", settings.url.c_str(), nullptr};
-    connection_.reset(PQconnectdbParams(keys, values, 1));
+    {
+        PeerWait connecting;
+        connection_.reset(PQconnectdbParams(keys, values, 1));
+    }
     if (!connection_ || PQstatus(connection_.get()) != CONNECTION_OK)
         fail(std::string("cannot connect to the database: ") +
              (connection_ ? PQerrorMessage(connection_.get()) : "out of memory"));
@@ -57,17 +61,27 @@ void PgConnection::fail(const std::string& what) {
     throw StorageUnavailable(message);
 }
 
+namespace {
+
+// False when the deadline passed or the socket stayed quiet until it.
+bool pollUntil(pollfd& ready, std::chrono::steady_clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    PeerWait waiting;
+    return poll(&ready, 1, int(left.count())) > 0;
+}
+
+} // namespace
+
 PGresult* PgConnection::wait(std::chrono::steady_clock::time_point deadline) {
     while (PQflush(connection_.get()) == 1) {
         pollfd ready{PQsocket(connection_.get()), POLLIN | POLLOUT, 0};
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || poll(&ready, 1, int(left.count())) <= 0) fail("the database does not answer");
+        if (!pollUntil(ready, deadline)) fail("the database does not answer");
         if ((ready.revents & POLLIN) && !PQconsumeInput(connection_.get())) fail(PQerrorMessage(connection_.get()));
     }
     while (PQisBusy(connection_.get())) {
         pollfd ready{PQsocket(connection_.get()), POLLIN, 0};
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || poll(&ready, 1, int(left.count())) <= 0) fail("the database does not answer");
+        if (!pollUntil(ready, deadline)) fail("the database does not answer");
         if (!PQconsumeInput(connection_.get())) fail(PQerrorMessage(connection_.get()));
     }
     return PQgetResult(connection_.get());

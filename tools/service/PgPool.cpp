@@ -1,5 +1,6 @@
 #include "PgPool.h"
 
+#include "PeerWait.h"
 #include "Storage.h"
 
 namespace pupitre::service {
@@ -8,8 +9,12 @@ PgPool::PgPool(PgConnection::Settings settings, std::size_t bound) : settings_(s
 
 PgPool::Lease PgPool::take() {
     std::unique_lock<std::mutex> lock(mutex_);
-    bool free = freed_.wait_for(lock, settings_.statementTimeout, [this] { return !idle_.empty() || open_ < bound_; });
-    if (!free) throw StorageUnavailable("every database connection is taken");
+    auto free = [this] { return !idle_.empty() || open_ < bound_; };
+    if (!free()) {
+        PeerWait waiting;
+        if (!freed_.wait_for(lock, settings_.statementTimeout, free))
+            throw StorageUnavailable("every database connection is taken");
+    }
     if (!idle_.empty()) {
         std::unique_ptr<PgConnection> connection = std::move(idle_.back());
         idle_.pop_back();

@@ -44,12 +44,13 @@ ServiceApp::ServiceApp(const Options& options)
 
 ServiceRouter::Runner ServiceApp::runner() {
     // The serving threads only accept, parse and write: every read and change of the store
-    // runs here. On the database each worker holds a connection while it works, so a request
-    // waiting on the server holds up no other; on the folder the work is the processor's.
-    std::size_t workers = options_.database.empty() ? (options_.storeWorkers ? options_.storeWorkers : storeWorkers())
-                                                    : std::max<std::size_t>(1, options_.databaseConnections);
+    // runs here. On the database there is a worker for each connection, so a request waiting
+    // on the server holds up no other, but only as many run at once as on the folder while
+    // none waits; on the folder the work is the processor's.
+    std::size_t running = options_.storeWorkers ? options_.storeWorkers : storeWorkers();
+    std::size_t workers = options_.database.empty() ? running : std::max<std::size_t>(1, options_.databaseConnections);
     // As many commands may wait as there are connections to ask them.
-    commands_ = std::make_unique<StoreWorkers>(workers, options_.limits.maxConnections);
+    commands_ = std::make_unique<StoreWorkers>(workers, options_.limits.maxConnections, running);
     return [this](std::function<Answer()> work, ServiceRouter::Reply done) {
         auto answer = std::make_shared<Answer>();
         bool queued = commands_->submit(

@@ -12,7 +12,9 @@ constexpr std::chrono::microseconds LookFor{50};
 
 } // namespace
 
-StoreWorkers::StoreWorkers(std::size_t workers, std::size_t queueLimit) : queueLimit_(queueLimit) {
+StoreWorkers::StoreWorkers(std::size_t workers, std::size_t queueLimit, std::size_t atWork)
+    : queueLimit_(queueLimit), atWorkLimit_(atWork ? std::min(atWork, std::max<std::size_t>(workers, 1))
+                                                   : std::max<std::size_t>(workers, 1)) {
     for (std::size_t i = 0; i < std::max<std::size_t>(workers, 1); ++i) workers_.emplace_back([this] { workLoop(); });
 }
 
@@ -25,11 +27,26 @@ bool StoreWorkers::submit(std::function<void()> work, std::function<void()> done
         if (stopping_ || queue_.size() >= queueLimit_) return false;
         queue_.push_back({std::move(work), std::move(done)});
         queued_.store(queue_.size());
-        wake = looking_.load() < queue_.size();
+        wake = looking_.load() < queue_.size() && atWork_.load() + looking_.load() < atWorkLimit_;
     }
     if (wake) wake_.notify_one();
     return true;
 }
+
+// A worker leaves its processor to wait: another may start on what is queued. Read under the
+// lock, after the count dropped, so a piece queued meanwhile is seen here or wakes a sleeper
+// itself.
+void StoreWorkers::waitBegins() {
+    atWork_.fetch_sub(1);
+    bool wake;
+    {
+        std::lock_guard lock(mutex_);
+        wake = looking_.load() < queue_.size() && atWork_.load() + looking_.load() < atWorkLimit_;
+    }
+    if (wake) wake_.notify_one();
+}
+
+void StoreWorkers::waitEnds() { atWork_.fetch_add(1); }
 
 void StoreWorkers::stop() {
     {
@@ -63,16 +80,20 @@ bool StoreWorkers::take(Job& job) {
     job = std::move(queue_.front());
     queue_.pop_front();
     queued_.store(queue_.size());
+    atWork_.fetch_add(1);
     return true;
 }
 
 void StoreWorkers::workLoop() {
+    PeerWait::listen(this);
     Job job;
     while (take(job)) {
         job.work();
         job.done();
         job = {};
+        atWork_.fetch_sub(1);
     }
+    PeerWait::listen(nullptr);
 }
 
 } // namespace pupitre::service

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PeerWait.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -17,9 +19,14 @@ namespace pupitre::service {
 // looks again for a short while before it sleeps, and a new piece wakes a sleeper only when no
 // worker is looking, so a busy service hands work over without a system call each time. The
 // looking worker watches a count, not the lock, so it never holds up the threads that queue.
-class StoreWorkers {
+// A new piece wakes a sleeper only while fewer than `atWork` workers run a piece without
+// waiting on a peer (see PeerWait): more would only take turns on the processors, each turn a
+// hand-over. The others stand in for the ones that wait, so a request waiting on the database
+// holds up no other.
+class StoreWorkers : private PeerWait::Listener {
 public:
-    StoreWorkers(std::size_t workers, std::size_t queueLimit);
+    // `atWork` 0: as many as there are workers.
+    StoreWorkers(std::size_t workers, std::size_t queueLimit, std::size_t atWork = 0);
     ~StoreWorkers();
     StoreWorkers(const StoreWorkers&) = delete;
     StoreWorkers& operator=(const StoreWorkers&) = delete;
@@ -37,8 +44,13 @@ private:
     };
     void workLoop();
     bool take(Job& job);
+    void waitBegins() override;
+    void waitEnds() override;
 
     std::size_t queueLimit_;
+    std::size_t atWorkLimit_;
+    // Workers running a piece and not waiting on a peer.
+    std::atomic<std::size_t> atWork_{0};
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> queue_;
