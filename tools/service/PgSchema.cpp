@@ -62,6 +62,70 @@ CREATE TABLE api_sessions (
 );
 CREATE INDEX api_sessions_of_member ON api_sessions (member_key);
 )sql",
+        // Counters that every change of a member's records or a service file raises in the
+        // change's own transaction, so that a reader holding what it read at one count knows,
+        // from the counts alone, that it is still what is stored. Members and files are spread
+        // over 64 counters: changes of different members seldom wait for one another's, and a
+        // change leaves what other members read current. Triggers raise them, so a change
+        // made outside the service (psql, another version of it) counts too.
+        R"sql(
+CREATE TABLE store_revisions (
+    slot integer PRIMARY KEY,
+    revision bigint NOT NULL
+);
+INSERT INTO store_revisions SELECT slot, 0 FROM generate_series(0, 63) AS slot;
+CREATE FUNCTION pupitre_slot(key text) RETURNS integer LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
+    AS $$ SELECT get_byte(decode(md5(key), 'hex'), 0) & 63 $$;
+CREATE FUNCTION pupitre_count_member_change() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP <> 'INSERT' THEN
+        UPDATE store_revisions SET revision = revision + 1 WHERE slot = pupitre_slot(OLD.member_key);
+    END IF;
+    IF TG_OP = 'INSERT' OR (TG_OP = 'UPDATE' AND NEW.member_key IS DISTINCT FROM OLD.member_key) THEN
+        UPDATE store_revisions SET revision = revision + 1 WHERE slot = pupitre_slot(NEW.member_key);
+    END IF;
+    RETURN NULL;
+END $$;
+CREATE FUNCTION pupitre_count_file_change() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP <> 'INSERT' THEN
+        UPDATE store_revisions SET revision = revision + 1 WHERE slot = pupitre_slot(OLD.path);
+    END IF;
+    IF TG_OP = 'INSERT' OR (TG_OP = 'UPDATE' AND NEW.path IS DISTINCT FROM OLD.path) THEN
+        UPDATE store_revisions SET revision = revision + 1 WHERE slot = pupitre_slot(NEW.path);
+    END IF;
+    RETURN NULL;
+END $$;
+CREATE FUNCTION pupitre_count_every_change() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    UPDATE store_revisions SET revision = revision + 1;
+    RETURN NULL;
+END $$;
+-- A document's tag is its revision with its time of change: bytes changed without them (by
+-- hand) still make a new tag.
+CREATE FUNCTION pupitre_mark_revision() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    NEW.revision := OLD.revision + 1;
+    NEW.changed_at := now();
+    RETURN NEW;
+END $$;
+CREATE TRIGGER member_documents_marked BEFORE UPDATE ON member_documents
+    FOR EACH ROW WHEN (OLD.content IS DISTINCT FROM NEW.content) EXECUTE FUNCTION pupitre_mark_revision();
+CREATE TRIGGER service_files_marked BEFORE UPDATE ON service_files
+    FOR EACH ROW WHEN (OLD.content IS DISTINCT FROM NEW.content) EXECUTE FUNCTION pupitre_mark_revision();
+CREATE TRIGGER members_counted AFTER INSERT OR UPDATE OR DELETE ON members
+    FOR EACH ROW EXECUTE FUNCTION pupitre_count_member_change();
+CREATE TRIGGER member_documents_counted AFTER INSERT OR UPDATE OR DELETE ON member_documents
+    FOR EACH ROW EXECUTE FUNCTION pupitre_count_member_change();
+CREATE TRIGGER service_files_counted AFTER INSERT OR UPDATE OR DELETE ON service_files
+    FOR EACH ROW EXECUTE FUNCTION pupitre_count_file_change();
+CREATE TRIGGER members_emptied AFTER TRUNCATE ON members
+    FOR EACH STATEMENT EXECUTE FUNCTION pupitre_count_every_change();
+CREATE TRIGGER member_documents_emptied AFTER TRUNCATE ON member_documents
+    FOR EACH STATEMENT EXECUTE FUNCTION pupitre_count_every_change();
+CREATE TRIGGER service_files_emptied AFTER TRUNCATE ON service_files
+    FOR EACH STATEMENT EXECUTE FUNCTION pupitre_count_every_change();
+)sql",
     };
     return steps;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <string>
 
 namespace pupitre::service {
 
@@ -27,6 +28,20 @@ struct FoundAhead {
 };
 thread_local FoundAhead foundAhead;
 
+// The request under way on this thread: when it arrived, and the change counters read after
+// that, once a read wants them.
+struct Asking {
+    const PgStorage* store = nullptr;
+    Storage::Clock::time_point asked;
+    bool counted = false;
+    std::optional<PgRevisionWatch::Revisions> counts;
+};
+thread_local Asking asking;
+
+// The slot of a path's counter and its count, read in the statement that reads the path.
+const char* const MemberCount =
+    "pupitre_slot($1)::text, (SELECT revision FROM store_revisions WHERE slot = pupitre_slot($1))::text";
+
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
@@ -36,7 +51,14 @@ std::string lower(std::string text) {
 
 PgStorage::PgStorage(const Options& options)
     : options_(options), pool_({options.url, options.statementTimeout, std::chrono::seconds(3)}, options.connections),
-      downloads_(std::make_unique<PgDownloads>(*this)) {}
+      downloads_(std::make_unique<PgDownloads>(*this)),
+      watch_([this] { return readCounts(); }, options.statementTimeout + std::chrono::seconds(3)) {}
+
+std::optional<PgRevisionWatch::Revisions> PgStorage::readCounts() {
+    PgConnection::Rows rows = run("SELECT string_agg(revision::text, ',' ORDER BY slot) FROM store_revisions");
+    if (rows.empty() || !rows.at(0, 0)) return std::nullopt;
+    return PgRevisionWatch::parse(*rows.at(0, 0));
+}
 
 PgStorage::~PgStorage() = default;
 
@@ -73,8 +95,10 @@ PgConnection::Rows PgStorage::run(const std::string& sql, const std::vector<std:
     return fresh->run(sql, parameters);
 }
 
+bool PgStorage::inTransactionHere() const { return currentStore == this && currentConnection; }
+
 void PgStorage::inTransaction(const std::function<void(PgConnection&)>& work) {
-    if (currentStore == this && currentConnection) return work(*currentConnection);
+    if (inTransactionHere()) return work(*currentConnection);
     endReadAhead(); // a change reads afresh, under its locks
     std::optional<PgPool::Lease> lease(pool_.take());
     try {
@@ -146,41 +170,85 @@ std::optional<std::string> PgStorage::read(const std::string& path) {
 std::optional<Storage::Version> PgStorage::readVersion(const std::string& path, const std::string& known) {
     std::optional<Place> place = placeOf(path);
     if (!place) return std::nullopt;
-    if (foundAhead.store == this && !(currentStore == this && currentConnection)) {
-        auto found = foundAhead.tags.find(path);
-        if (found != foundAhead.tags.end()) {
-            if (!found->second) return std::nullopt;
-            if (!known.empty() && *found->second == known) return Version{known, std::nullopt};
+    if (!inTransactionHere())
+        if (std::optional<std::optional<std::string>> tag = currentTag(path)) {
+            if (!*tag) return std::nullopt;
+            if (!known.empty() && **tag == known) return Version{known, std::nullopt};
         }
-    }
     // The bytes travel only when they changed.
     PgConnection::Rows rows;
     switch (place->kind) {
     case Place::Kind::Identity:
-        rows = run("SELECT t.tag, CASE WHEN t.tag = $2 THEN NULL ELSE m.identity END FROM members m, "
-                   "LATERAL (SELECT md5(m.identity) AS tag) t WHERE m.member_key = $1 AND m.identity IS NOT NULL",
+        rows = run("SELECT t.tag, CASE WHEN t.tag = $2 THEN NULL ELSE m.identity END, " + std::string(MemberCount) +
+                       " FROM members m, LATERAL (SELECT md5(m.identity) AS tag) t "
+                       "WHERE m.member_key = $1 AND m.identity IS NOT NULL",
                    {place->member, known});
         break;
     case Place::Kind::MemberDocument:
-        rows = run("SELECT t.tag, CASE WHEN t.tag = $3 THEN NULL ELSE d.content END FROM member_documents d, "
-                   "LATERAL (SELECT d.revision::text || ':' || d.changed_at::text AS tag) t "
-                   "WHERE d.member_key = $1 AND d.path = $2",
+        rows = run("SELECT t.tag, CASE WHEN t.tag = $3 THEN NULL ELSE d.content END, " + std::string(MemberCount) +
+                       " FROM member_documents d, "
+                       "LATERAL (SELECT d.revision::text || ':' || d.changed_at::text AS tag) t "
+                       "WHERE d.member_key = $1 AND d.path = $2",
                    {place->member, place->path, known});
         break;
     case Place::Kind::ServiceFile:
-        rows = run("SELECT t.tag, CASE WHEN t.tag = $2 THEN NULL ELSE f.content END FROM service_files f, "
-                   "LATERAL (SELECT f.revision::text || ':' || f.changed_at::text AS tag) t WHERE f.path = $1",
+        rows = run("SELECT t.tag, CASE WHEN t.tag = $2 THEN NULL ELSE f.content END, " + std::string(MemberCount) +
+                       " FROM service_files f, "
+                       "LATERAL (SELECT f.revision::text || ':' || f.changed_at::text AS tag) t WHERE f.path = $1",
                    {place->path, known});
         break;
     }
     if (rows.empty()) return std::nullopt;
+    if (!inTransactionHere()) remember(path, rows.at(0, 0), rows.at(0, 2), rows.at(0, 3));
     return Version{rows.at(0, 0).value_or(""), rows.at(0, 1)};
+}
+
+std::optional<std::optional<std::string>> PgStorage::currentTag(const std::string& path) {
+    if (foundAhead.store == this) {
+        auto found = foundAhead.tags.find(path);
+        if (found != foundAhead.tags.end()) return found->second;
+    }
+    if (asking.store != this) return std::nullopt;
+    Verified known;
+    {
+        std::lock_guard lock(verifiedMutex_);
+        auto found = verified_.find(path);
+        if (found == verified_.end()) return std::nullopt;
+        known = found->second;
+    }
+    if (!asking.counted) {
+        asking.counts = watch_.after(asking.asked);
+        asking.counted = true;
+    }
+    if (!asking.counts || (*asking.counts)[std::size_t(known.slot)] != known.revision) return std::nullopt;
+    return known.tag;
+}
+
+void PgStorage::remember(const std::string& path, const std::optional<std::string>& tag,
+                         const std::optional<std::string>& slot, const std::optional<std::string>& revision) {
+    if (!slot || !revision || (tag && tag->empty())) return;
+    Verified read{tag, 0, 0};
+    try {
+        read.slot = std::stoi(*slot);
+        read.revision = std::stoll(*revision);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (read.slot < 0 || std::size_t(read.slot) >= PgRevisionWatch::Slots) return;
+    std::lock_guard lock(verifiedMutex_);
+    auto found = verified_.find(path);
+    // A statement that ended late may bring an older read than one already kept.
+    if (found != verified_.end() && found->second.slot == read.slot && found->second.revision > read.revision) return;
+    if (found == verified_.end() && verified_.size() >= MaxVerified) verified_.clear();
+    verified_[path] = std::move(read);
 }
 
 // The paths of one member only (the first one's), in the tags' forms of readVersion. The
 // documents are named one parameter each: an array would keep the planner from the index.
-void PgStorage::beginReadAhead(const std::vector<std::string>& paths) {
+void PgStorage::beginReadAhead(const std::vector<std::string>& paths, Clock::time_point asked) {
     endReadAhead();
+    if (inTransactionHere()) return;
+    asking = Asking{this, asked, false, std::nullopt};
     std::string member;
     std::vector<std::optional<std::string>> parameters(1);
     std::map<std::string, std::optional<std::string>> tags;
@@ -192,25 +260,55 @@ void PgStorage::beginReadAhead(const std::vector<std::string>& paths) {
         tags.emplace(path, std::nullopt);
         if (place->kind == Place::Kind::MemberDocument) parameters.push_back(place->path);
     }
-    if (member.empty() || (currentStore == this && currentConnection)) return;
+    if (member.empty()) return;
+    const std::string identity = member + '/' + IdentityFile;
+    if (tags.count(identity)) {
+        bool allCurrent = true;
+        std::map<std::string, std::optional<std::string>> current;
+        for (const auto& [path, unknown] : tags) {
+            std::optional<std::optional<std::string>> tag = currentTag(path);
+            if (!tag) {
+                allCurrent = false;
+                break;
+            }
+            current.emplace(path, *tag);
+        }
+        if (allCurrent) {
+            foundAhead.store = this;
+            foundAhead.tags = std::move(current);
+            return;
+        }
+    }
     parameters[0] = member;
-    std::string sql = "SELECT NULL::text, md5(identity) FROM members WHERE member_key = $1 AND identity IS NOT NULL";
+    std::string sql = "SELECT NULL::text, md5(identity), " + std::string(MemberCount) +
+                      " FROM members WHERE member_key = $1 AND identity IS NOT NULL";
     for (std::size_t i = 1; i < parameters.size(); ++i)
-        sql += (i == 1 ? " UNION ALL SELECT path, revision::text || ':' || changed_at::text FROM member_documents "
-                         "WHERE member_key = $1 AND path IN ($"
-                       : ", $") +
+        sql += (i == 1 ? " UNION ALL SELECT path, revision::text || ':' || changed_at::text, " + std::string(MemberCount) +
+                             " FROM member_documents WHERE member_key = $1 AND path IN ($"
+                       : std::string(", $")) +
                std::to_string(i + 1) + (i + 1 == parameters.size() ? ")" : "");
+    std::optional<std::string> slot, revision;
     try {
-        for (const auto& row : run(sql, parameters).rows)
-            tags[row[0] ? member + '/' + *row[0] : member + '/' + IdentityFile] = row[1];
+        for (const auto& row : run(sql, parameters).rows) {
+            std::string path = row[0] ? member + '/' + *row[0] : identity;
+            tags[path] = row[1];
+            remember(path, row[1], row[2], row[3]);
+            slot = row[2];
+            revision = row[3];
+        }
     } catch (const StorageError&) {
         return; // each read then goes on its own and meets the failure itself
     }
+    // A document found missing beside a known member stays missing while the count stays.
+    if (tags[identity])
+        for (const auto& [path, tag] : tags)
+            if (!tag) remember(path, std::nullopt, slot, revision);
     foundAhead.store = this;
     foundAhead.tags = std::move(tags);
 }
 
 void PgStorage::endReadAhead() {
+    if (asking.store == this) asking = Asking{};
     if (foundAhead.store != this) return;
     foundAhead.store = nullptr;
     foundAhead.tags.clear();

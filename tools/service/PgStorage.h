@@ -1,9 +1,13 @@
 #pragma once
 
 #include "PgPool.h"
+#include "PgRevisionWatch.h"
 #include "Storage.h"
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 namespace pupitre::service {
 
@@ -31,9 +35,11 @@ public:
     // The tag is the row's revision with its time of change (a row made anew starts again at 1);
     // an identity record's is the digest of its bytes.
     std::optional<Version> readVersion(const std::string& path, const std::string& known) override;
-    // One statement finds the tags of one member's identity record and documents; a version
-    // read after it, on this thread, whose tag is still the one known takes no statement.
-    void beginReadAhead(const std::vector<std::string>& paths) override;
+    // One statement finds the tags of one member's identity record and documents, or none
+    // when every one of them was read before and the change counters of the member's slot are
+    // still the ones read with it (see PgRevisionWatch); a version read after it, on this
+    // thread, whose tag is still the one known takes no statement.
+    void beginReadAhead(const std::vector<std::string>& paths, Clock::time_point asked) override;
     void endReadAhead() override;
     bool write(const std::string& path, const std::string& bytes, std::string& error) override;
     bool remove(const std::string& path, std::string& error) override;
@@ -61,10 +67,30 @@ private:
     };
     static std::optional<Place> placeOf(const std::string& path);
     void inTransaction(const std::function<void(PgConnection&)>& work);
+    bool inTransactionHere() const;
+
+    // A file's tag as last read ("nothing" for a member's document found missing), with the
+    // count of its slot read in the same statement: while the count stays, so does the file.
+    struct Verified {
+        std::optional<std::string> tag;
+        int slot = 0;
+        std::int64_t revision = 0;
+    };
+    static constexpr std::size_t MaxVerified = 32768;
+    // The tag of `path` for the request under way on this thread, when it is known unchanged
+    // since the request arrived: an outer nothing when it is not known so.
+    std::optional<std::optional<std::string>> currentTag(const std::string& path);
+    // One exchange that reads every change counter.
+    std::optional<PgRevisionWatch::Revisions> readCounts();
+    void remember(const std::string& path, const std::optional<std::string>& tag, const std::optional<std::string>& slot,
+                  const std::optional<std::string>& revision);
 
     Options options_;
     PgPool pool_;
     std::unique_ptr<Downloads> downloads_;
+    PgRevisionWatch watch_;
+    std::mutex verifiedMutex_;
+    std::unordered_map<std::string, Verified> verified_;
 };
 
 } // namespace pupitre::service

@@ -54,7 +54,11 @@ void ServiceRouter::answer(const std::string& target, const std::string& peer, R
                       relative.find('/') == std::string::npos;
     if (isEndpoint) return endpoint(relative, rawQuery, peer, std::move(reply));
     auto logged = std::make_shared<std::string>(relative);
-    runner_([this, relative, logged] { return file(relative, *logged); },
+    Storage::Clock::time_point asked = Storage::Clock::now();
+    runner_([this, relative, logged, asked] {
+                Storage::ReadAhead ahead(data_.storage(), {}, asked);
+                return file(relative, *logged);
+            },
             [this, logged, reply = std::move(reply)](Answer answer) {
                 log_.write({*logged, "", nullptr, &answer, ""});
                 send(reply, std::move(answer));
@@ -96,9 +100,10 @@ void ServiceRouter::endpoint(const std::string& endpoint, const std::string& raw
     // lately has its command run there and then. Only a password still to check comes back
     // to this thread, for the check pool.
     auto screening = std::make_shared<IdentityCheck::Screening>();
+    Storage::Clock::time_point asked = Storage::Clock::now();
     runner_(
-        [this, call, screening] {
-            Storage::ReadAhead ahead(data_.storage(), readsAhead(*call));
+        [this, call, screening, asked] {
+            Storage::ReadAhead ahead(data_.storage(), readsAhead(*call), asked);
             *screening = identity_.screen(call->value("KMembre"), call->value("Pseudo"), call->value("MDP"));
             if (!screening->verdict || screening->verdict->verdict != IdentityCheck::Verdict::Accepted) return Answer();
             return runAccepted(*call);

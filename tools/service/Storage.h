@@ -2,6 +2,7 @@
 
 #include "Downloads.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -62,16 +63,23 @@ public:
         if (!bytes) return std::nullopt;
         return Version{"", std::move(bytes)};
     }
-    // The files whose versions this thread is about to read, told ahead so that a store far
-    // away can find them all in one exchange; `endReadAhead` forgets them. Only a store that
-    // answers each read with an exchange of its own does anything.
-    virtual void beginReadAhead(const std::vector<std::string>& paths) { (void)paths; }
+    using Clock = std::chrono::steady_clock;
+    // The files whose versions this thread is about to read for a request that arrived at
+    // `asked`, told ahead so that a store far away can find them all in one exchange, or in
+    // none when it can tell that what it read of them earlier is unchanged since that moment;
+    // `endReadAhead` forgets them. Only a store that answers each read with an exchange of its
+    // own does anything.
+    virtual void beginReadAhead(const std::vector<std::string>& paths, Clock::time_point asked) {
+        (void)paths;
+        (void)asked;
+    }
     virtual void endReadAhead() {}
     // Both of the above around one piece of work.
     class ReadAhead {
     public:
-        ReadAhead(Storage& storage, const std::vector<std::string>& paths) : storage_(storage) {
-            storage_.beginReadAhead(paths);
+        ReadAhead(Storage& storage, const std::vector<std::string>& paths, Clock::time_point asked)
+            : storage_(storage) {
+            storage_.beginReadAhead(paths, asked);
         }
         ~ReadAhead() { storage_.endReadAhead(); }
         ReadAhead(const ReadAhead&) = delete;

@@ -5,6 +5,7 @@
 #include "support/PostgresCluster.h"
 #include "support/WaitUntil.h"
 
+#include "PgConnection.h"
 #include "PgPool.h"
 #include "PgStorage.h"
 
@@ -145,6 +146,31 @@ TEST_F(ServiceOnPostgres, APasswordChangedThroughOneInstanceIsRefusedAtOnceByThe
     ServiceClient::Identity renewed;
     renewed.password = "a-new-password-7";
     EXPECT_EQ(ServiceClient::messageOf(other.get(ServiceClient::call("Salle.php", "fgetAll", {}, renewed))), "");
+}
+
+// An instance serves what it read again while the database's change counters say nothing of
+// it changed since the request arrived. A change made in the database itself (psql, another
+// version of the service) moves them too: it is served at the next request.
+TEST_F(ServiceOnPostgres, AChangeMadeInTheDatabaseItselfIsServedAtTheNextRequest) {
+    ServiceProcess service(Backend::Postgres);
+    ASSERT_TRUE(start(service));
+    ServiceClient client(service.baseUrl());
+    const QString rooms = ServiceClient::call("Salle.php", "fgetAll");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(client.get(rooms).body.contains("<LElement>Salon<"));
+    service::PgConnection sql({service.databaseUrl().toStdString()});
+    service::PgConnection::Rows edited = sql.run(
+        "UPDATE member_documents SET content = convert_to(replace(convert_from(content, 'UTF8'), '>Salon<', '>Foyer<'), "
+        "'UTF8') WHERE member_key = '1001' AND path = 'salles.xml'");
+    ASSERT_EQ(edited.affected, 1u);
+    ServiceClient::Reply renamed = client.get(rooms);
+    EXPECT_TRUE(renamed.body.contains("<LElement>Foyer<")) << renamed.body.toStdString();
+    EXPECT_FALSE(renamed.body.contains("<LElement>Salon<"));
+
+    // The identity record replaced by hand with one of another user: the old sign-in is refused at once.
+    ASSERT_EQ(sql.run("UPDATE members SET identity = convert_to(replace(convert_from(identity, 'UTF8'), '>demo<', "
+                      "'>someone-else<'), 'UTF8') WHERE member_key = '1001'").affected,
+              1u);
+    EXPECT_EQ(ServiceClient::messageOf(client.get(rooms)), "MsgErrIdentification");
 }
 
 TEST_F(ServiceOnPostgres, ChangesOfOneMemberThroughTwoInstancesAtOnceAreAllKept) {
