@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <thread>
 
 namespace pupitre::service {
 
@@ -15,6 +16,14 @@ std::optional<PgRevisionWatch::Revisions> PgRevisionWatch::after(Clock::time_poi
     if (lastSent_ > asked) return last_;
     bool covered = std::any_of(underWay_.begin(), underWay_.end(), [&](Clock::time_point sent) { return sent > asked; });
     if (!covered) return lead(lock);
+    // The exchange ends within about one more of its time: looked for that long before
+    // sleeping, since on a busy machine a sleep and a wake cost more than the look.
+    lock.unlock();
+    Clock::rep arrived = asked.time_since_epoch().count();
+    Clock::time_point until = Clock::now() + LookFor;
+    while (sentTicks_.load() <= arrived && Clock::now() < until) std::this_thread::yield();
+    lock.lock();
+    if (lastSent_ > asked) return last_;
     ++waiting_;
     bool answered;
     {
@@ -45,6 +54,7 @@ std::optional<PgRevisionWatch::Revisions> PgRevisionWatch::lead(std::unique_lock
     if (sent > lastSent_) {
         lastSent_ = sent;
         last_ = counts;
+        sentTicks_.store(sent.time_since_epoch().count());
     }
     if (waiting_) answered_.notify_all();
     return counts;

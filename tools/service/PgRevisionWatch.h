@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -40,6 +42,8 @@ public:
     static std::optional<Revisions> parse(const std::string& text);
 
 private:
+    // How long a request looks for the end of an exchange under way before it sleeps.
+    static constexpr std::chrono::microseconds LookFor{200};
     std::optional<Revisions> lead(std::unique_lock<std::mutex>& lock);
 
     Read read_;
@@ -49,6 +53,7 @@ private:
     // When the latest exchange that ended was sent, with what it found; when those under way
     // were sent; how many requests wait for one of those.
     Clock::time_point lastSent_{};
+    std::atomic<Clock::rep> sentTicks_{std::numeric_limits<Clock::rep>::min()}; // lastSent_, for looking without the lock
     std::optional<Revisions> last_;
     std::vector<Clock::time_point> underWay_;
     std::size_t waiting_ = 0;

@@ -38,8 +38,9 @@ struct Asking {
 };
 thread_local Asking asking;
 
-// The slot of a path's counter and its count, read in the statement that reads the path.
-const char* const MemberCount =
+// The slot of the counter that counts the changes of $1 (a member, or a service file) and its
+// count, read in the statement that reads the file.
+const char* const SlotCount =
     "pupitre_slot($1)::text, (SELECT revision FROM store_revisions WHERE slot = pupitre_slot($1))::text";
 
 std::string lower(std::string text) {
@@ -179,20 +180,20 @@ std::optional<Storage::Version> PgStorage::readVersion(const std::string& path, 
     PgConnection::Rows rows;
     switch (place->kind) {
     case Place::Kind::Identity:
-        rows = run("SELECT t.tag, CASE WHEN t.tag = $2 THEN NULL ELSE m.identity END, " + std::string(MemberCount) +
+        rows = run("SELECT t.tag, CASE WHEN t.tag = $2 THEN NULL ELSE m.identity END, " + std::string(SlotCount) +
                        " FROM members m, LATERAL (SELECT md5(m.identity) AS tag) t "
                        "WHERE m.member_key = $1 AND m.identity IS NOT NULL",
                    {place->member, known});
         break;
     case Place::Kind::MemberDocument:
-        rows = run("SELECT t.tag, CASE WHEN t.tag = $3 THEN NULL ELSE d.content END, " + std::string(MemberCount) +
+        rows = run("SELECT t.tag, CASE WHEN t.tag = $3 THEN NULL ELSE d.content END, " + std::string(SlotCount) +
                        " FROM member_documents d, "
                        "LATERAL (SELECT d.revision::text || ':' || d.changed_at::text AS tag) t "
                        "WHERE d.member_key = $1 AND d.path = $2",
                    {place->member, place->path, known});
         break;
     case Place::Kind::ServiceFile:
-        rows = run("SELECT t.tag, CASE WHEN t.tag = $2 THEN NULL ELSE f.content END, " + std::string(MemberCount) +
+        rows = run("SELECT t.tag, CASE WHEN t.tag = $2 THEN NULL ELSE f.content END, " + std::string(SlotCount) +
                        " FROM service_files f, "
                        "LATERAL (SELECT f.revision::text || ':' || f.changed_at::text AS tag) t WHERE f.path = $1",
                    {place->path, known});
@@ -280,10 +281,10 @@ void PgStorage::beginReadAhead(const std::vector<std::string>& paths, Clock::tim
         }
     }
     parameters[0] = member;
-    std::string sql = "SELECT NULL::text, md5(identity), " + std::string(MemberCount) +
+    std::string sql = "SELECT NULL::text, md5(identity), " + std::string(SlotCount) +
                       " FROM members WHERE member_key = $1 AND identity IS NOT NULL";
     for (std::size_t i = 1; i < parameters.size(); ++i)
-        sql += (i == 1 ? " UNION ALL SELECT path, revision::text || ':' || changed_at::text, " + std::string(MemberCount) +
+        sql += (i == 1 ? " UNION ALL SELECT path, revision::text || ':' || changed_at::text, " + std::string(SlotCount) +
                              " FROM member_documents WHERE member_key = $1 AND path IN ($"
                        : std::string(", $")) +
                std::to_string(i + 1) + (i + 1 == parameters.size() ? ")" : "");
