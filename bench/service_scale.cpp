@@ -7,11 +7,12 @@
 //   - signed-in reads at 50 clients, PostgreSQL store / folder store (goal >= 0.8);
 //   - "msg.xml" and signed-in reads at 50 clients, folder store / nginx with one worker serving
 //     the same bytes from files (goal >= 0.7), when nginx is installed (./run bench installs it);
-//     these throughput rows are medians of 3 runs taken by wrk when it is installed (./run bench
-//     installs it too), else by this program's own clients;
+//     these throughput rows are taken by wrk when it is installed (./run bench installs it too),
+//     else by this program's own clients, in rounds (5 unless --rounds=N), each figure beside its
+//     reference in every round; the ratio is the median of the rounds' ratios;
 //   - signed-in changes at 200 clients on the folder store: p99 against 100 ms (goal <= 1).
 //
-//   build/bench/pupitre-bench-service_scale [--seconds=5] [--scales=1,10,100]
+//   build/bench/pupitre-bench-service_scale [--seconds=5] [--scales=1,10,100] [--rounds=5]
 //   build/bench/pupitre-bench-service_scale --write-home=FACTOR:DIR   (a data folder to try by hand)
 #include "support/PostgresCluster.h"
 #include "support/KeptConnection.h"
@@ -224,13 +225,27 @@ double rate(const Endpoint& at, const std::string& target, const char* expected,
 }
 
 // The median of three runs of each load, taken in turns so that the machine's moods fall on all.
-std::vector<double> medians(const std::vector<std::function<double()>>& loads) {
+// Every load once per round, the rounds one after the other: a figure and its reference run
+// side by side in each round, so that a drift of the machine's speed over the minutes of the
+// run (a shared machine's neighbours) weighs on both alike.
+std::vector<std::vector<double>> rounds(const std::vector<std::function<double()>>& loads, int count) {
     std::vector<std::vector<double>> runs(loads.size());
-    for (int round = 0; round < 3; ++round)
+    for (int round = 0; round < count; ++round)
         for (std::size_t i = 0; i < loads.size(); ++i) runs[i].push_back(loads[i]());
-    std::vector<double> result;
-    for (auto& values : runs) result.push_back(percentile(values, 0.5));
-    return result;
+    return runs;
+}
+
+// A throughput row: the medians of both, and the median of the rounds' own ratios.
+void rateRow(const std::string& figure, std::vector<double> ours, std::vector<double> reference, double goal) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < ours.size() && i < reference.size(); ++i)
+        if (reference[i] > 0) ratios.push_back(ours[i] / reference[i]);
+    double ratio = ratios.empty() ? 0.0 : percentile(ratios, 0.5);
+    char goalText[16];
+    std::snprintf(goalText, sizeof goalText, ">=%.1f", goal);
+    std::printf("%-58s %12.2f %12.2f %-4s %8.2f  %-10s %s\n", figure.c_str(), percentile(ours, 0.5),
+                percentile(reference, 0.5), "r/s", ratio, goalText, ratio >= goal ? "met" : "NOT MET");
+    std::fflush(stdout);
 }
 
 std::vector<int> parseCounts(const std::string& text) {
@@ -270,10 +285,12 @@ int writeHome(const std::string& spec) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::chrono::seconds span{5};
+    int rateRounds = 5;
     std::vector<int> scales{1, 10, 100};
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.rfind("--seconds=", 0) == 0) span = std::chrono::seconds(std::clamp(std::atoi(arg.c_str() + 10), 1, 120));
+        else if (arg.rfind("--rounds=", 0) == 0) rateRounds = std::clamp(std::atoi(arg.c_str() + 9), 1, 50);
         else if (arg.rfind("--scales=", 0) == 0) scales = parseCounts(arg.substr(9));
         else if (arg.rfind("--write-home=", 0) == 0) return writeHome(arg.substr(13));
     }
@@ -364,12 +381,12 @@ int main(int argc, char** argv) {
     }
     Endpoint folderAt = endpointOf(folder);
     Client(folderAt).get(signedIn);
-    std::printf("  throughput rows: median of 3 runs of %lld s, %s\n", static_cast<long long>(span.count()),
+    std::printf("  throughput rows: %d rounds of %lld s runs, %s; ratio: the median of the rounds' ratios\n", rateRounds,
+                static_cast<long long>(span.count()),
                 QStandardPaths::findExecutable("wrk").isEmpty() ? "this program's clients" : "wrk");
-    std::vector<std::function<double()>> loads = {
-        [&] { return rate(folderAt, signedIn, "<Salle>", 50, span); },
-        [&] { return rate(folderAt, "/app/msg.xml", "<Catalogue>", 50, span); },
-    };
+    // In each round the database's reads run right after the folder's, and nginx's files right
+    // after the service's.
+    std::vector<std::function<double()>> loads = {[&] { return rate(folderAt, signedIn, "<Salle>", 50, span); }};
 
     pupitre::test::PostgresCluster cluster(true);
     ServiceProcess database(Backend::Postgres);
@@ -390,26 +407,22 @@ int main(int argc, char** argv) {
     Nginx nginx;
     QString why;
     bool withNginx = nginx.start(folder.dataDir(), why);
-    if (withNginx) {
-        loads.push_back([&] { return rate(nginx.endpoint(), "/app/msg.xml", "<Catalogue>", 50, span); });
+    if (withNginx)
         loads.push_back([&] { return rate(nginx.endpoint(), "/app/1001/salles.xml", "<Salle>", 50, span); });
-    } else {
+    else
         std::printf("  %s: the nginx rows are left out\n", why.toLocal8Bit().constData());
-    }
-    std::vector<double> rates = medians(loads);
-    double folderReads = rates[0], folderCatalogue = rates[1];
-    std::size_t next = 2;
-    if (databaseAt) {
-        double reads = rates[next++];
-        row("signed-in reads, 50 clients: PostgreSQL / folder (req/s)", reads, folderReads, "r/s", ">=0.8",
-            reads >= 0.8 * folderReads);
-    }
+    loads.push_back([&] { return rate(folderAt, "/app/msg.xml", "<Catalogue>", 50, span); });
+    if (withNginx) loads.push_back([&] { return rate(nginx.endpoint(), "/app/msg.xml", "<Catalogue>", 50, span); });
+
+    std::vector<std::vector<double>> runs = rounds(loads, rateRounds);
+    std::size_t next = 1;
+    const std::vector<double>& folderReads = runs[0];
+    if (databaseAt) rateRow("signed-in reads, 50 clients: PostgreSQL / folder (req/s)", runs[next++], folderReads, 0.8);
+    const std::vector<double>* plainRooms = withNginx ? &runs[next++] : nullptr;
+    const std::vector<double>& folderCatalogue = runs[next++];
     if (withNginx) {
-        double plainCatalogue = rates[next++], plainRooms = rates[next++];
-        row("msg.xml, 50 clients: folder / nginx (req/s)", folderCatalogue, plainCatalogue, "r/s", ">=0.7",
-            folderCatalogue >= 0.7 * plainCatalogue);
-        row("signed-in read, 50 clients: folder / nginx's salles.xml (req/s)", folderReads, plainRooms, "r/s", ">=0.7",
-            folderReads >= 0.7 * plainRooms);
+        rateRow("msg.xml, 50 clients: folder / nginx (req/s)", folderCatalogue, runs[next++], 0.7);
+        rateRow("signed-in read, 50 clients: folder / nginx's salles.xml (req/s)", folderReads, *plainRooms, 0.7);
     }
 
     Load changes = drive(folderAt, "/app/Message.php?Cmde=marquer&KMessage=2&" + Identity, "<Resultat>OK", 200,
