@@ -13,22 +13,21 @@ PgRevisionWatch::PgRevisionWatch(Read read, std::chrono::milliseconds longest)
 
 std::optional<PgRevisionWatch::Revisions> PgRevisionWatch::after(Clock::time_point asked) {
     std::unique_lock lock(mutex_);
-    if (lastSent_ > asked) return last_;
+    if (answeredAfter(asked)) return last_;
     bool covered = std::any_of(underWay_.begin(), underWay_.end(), [&](Clock::time_point sent) { return sent > asked; });
     if (!covered) return lead(lock);
     // The exchange ends within about one more of its time: looked for that long before
     // sleeping, since on a busy machine a sleep and a wake cost more than the look.
     lock.unlock();
-    Clock::rep arrived = asked.time_since_epoch().count();
     Clock::time_point until = Clock::now() + LookFor;
-    while (sentTicks_.load() <= arrived && Clock::now() < until) std::this_thread::yield();
+    while (!answeredAfter(asked) && Clock::now() < until) std::this_thread::yield();
     lock.lock();
-    if (lastSent_ > asked) return last_;
+    if (answeredAfter(asked)) return last_;
     ++waiting_;
     bool answered;
     {
         PeerWait waiting;
-        answered = answered_.wait_for(lock, longest_, [&] { return lastSent_ > asked; });
+        answered = answered_.wait_for(lock, longest_, [&] { return answeredAfter(asked); });
     }
     --waiting_;
     if (!answered) return std::nullopt;
@@ -51,13 +50,15 @@ std::optional<PgRevisionWatch::Revisions> PgRevisionWatch::lead(std::unique_lock
     lock.lock();
     underWay_.erase(std::find(underWay_.begin(), underWay_.end(), sent));
     // An exchange sent later may have ended first: the latest one stands.
-    if (sent > lastSent_) {
-        lastSent_ = sent;
-        last_ = counts;
-        sentTicks_.store(sent.time_since_epoch().count());
-    }
+    if (answeredAfter(sent)) return counts;
+    last_ = counts;
+    lastSent_.store(sent.time_since_epoch().count());
     if (waiting_) answered_.notify_all();
     return counts;
+}
+
+bool PgRevisionWatch::answeredAfter(Clock::time_point moment) const {
+    return lastSent_.load() > moment.time_since_epoch().count();
 }
 
 std::uint64_t PgRevisionWatch::exchanges() const {

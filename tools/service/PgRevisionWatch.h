@@ -45,15 +45,17 @@ private:
     // How long a request looks for the end of an exchange under way before it sleeps.
     static constexpr std::chrono::microseconds LookFor{200};
     std::optional<Revisions> lead(std::unique_lock<std::mutex>& lock);
+    // An exchange sent after `moment` has ended.
+    bool answeredAfter(Clock::time_point moment) const;
 
     Read read_;
     std::chrono::milliseconds longest_;
     mutable std::mutex mutex_;
     std::condition_variable answered_;
-    // When the latest exchange that ended was sent, with what it found; when those under way
-    // were sent; how many requests wait for one of those.
-    Clock::time_point lastSent_{};
-    std::atomic<Clock::rep> sentTicks_{std::numeric_limits<Clock::rep>::min()}; // lastSent_, for looking without the lock
+    // When the latest exchange that ended was sent (in the clock's ticks: written under the
+    // lock, looked at without it too), with what it found; when those under way were sent; how
+    // many requests wait for one of those.
+    std::atomic<Clock::rep> lastSent_{std::numeric_limits<Clock::rep>::min()};
     std::optional<Revisions> last_;
     std::vector<Clock::time_point> underWay_;
     std::size_t waiting_ = 0;

@@ -21,18 +21,13 @@ constexpr const char* IdentityFile = "identite.xml";
 // Documents found ahead with one identity record, at most.
 constexpr std::size_t MaxReadAhead = 4;
 
-// The tags found ahead on this thread, by path; a path found without a row has none.
-struct FoundAhead {
-    const PgStorage* store = nullptr;
-    std::map<std::string, std::optional<std::string>> tags;
-};
-thread_local FoundAhead foundAhead;
-
-// The request under way on this thread: when it arrived, and the change counters read after
-// that, once a read wants them.
+// The request under way on this thread: when it arrived, the tags found ahead for it by path
+// (a path found without a row has none), and the change counters read after it arrived, once
+// a read wants them.
 struct Asking {
     const PgStorage* store = nullptr;
     Storage::Clock::time_point asked;
+    std::map<std::string, std::optional<std::string>> foundAhead;
     bool counted = false;
     std::optional<PgRevisionWatch::Revisions> counts;
 };
@@ -40,7 +35,7 @@ thread_local Asking asking;
 
 // The slot of the counter that counts the changes of $1 (a member, or a service file) and its
 // count, read in the statement that reads the file.
-const char* const SlotCount =
+const std::string SlotCount =
     "pupitre_slot($1)::text, (SELECT revision FROM store_revisions WHERE slot = pupitre_slot($1))::text";
 
 std::string lower(std::string text) {
@@ -180,20 +175,20 @@ std::optional<Storage::Version> PgStorage::readVersion(const std::string& path, 
     PgConnection::Rows rows;
     switch (place->kind) {
     case Place::Kind::Identity:
-        rows = run("SELECT t.tag, CASE WHEN t.tag = $2 THEN NULL ELSE m.identity END, " + std::string(SlotCount) +
+        rows = run("SELECT t.tag, CASE WHEN t.tag = $2 THEN NULL ELSE m.identity END, " + SlotCount +
                        " FROM members m, LATERAL (SELECT md5(m.identity) AS tag) t "
                        "WHERE m.member_key = $1 AND m.identity IS NOT NULL",
                    {place->member, known});
         break;
     case Place::Kind::MemberDocument:
-        rows = run("SELECT t.tag, CASE WHEN t.tag = $3 THEN NULL ELSE d.content END, " + std::string(SlotCount) +
+        rows = run("SELECT t.tag, CASE WHEN t.tag = $3 THEN NULL ELSE d.content END, " + SlotCount +
                        " FROM member_documents d, "
                        "LATERAL (SELECT d.revision::text || ':' || d.changed_at::text AS tag) t "
                        "WHERE d.member_key = $1 AND d.path = $2",
                    {place->member, place->path, known});
         break;
     case Place::Kind::ServiceFile:
-        rows = run("SELECT t.tag, CASE WHEN t.tag = $2 THEN NULL ELSE f.content END, " + std::string(SlotCount) +
+        rows = run("SELECT t.tag, CASE WHEN t.tag = $2 THEN NULL ELSE f.content END, " + SlotCount +
                        " FROM service_files f, "
                        "LATERAL (SELECT f.revision::text || ':' || f.changed_at::text AS tag) t WHERE f.path = $1",
                    {place->path, known});
@@ -205,17 +200,15 @@ std::optional<Storage::Version> PgStorage::readVersion(const std::string& path, 
 }
 
 std::optional<std::optional<std::string>> PgStorage::currentTag(const std::string& path) {
-    if (foundAhead.store == this) {
-        auto found = foundAhead.tags.find(path);
-        if (found != foundAhead.tags.end()) return found->second;
-    }
     if (asking.store != this) return std::nullopt;
+    auto found = asking.foundAhead.find(path);
+    if (found != asking.foundAhead.end()) return found->second;
     Verified known;
     {
         std::lock_guard lock(verifiedMutex_);
-        auto found = verified_.find(path);
-        if (found == verified_.end()) return std::nullopt;
-        known = found->second;
+        auto kept = verified_.find(path);
+        if (kept == verified_.end()) return std::nullopt;
+        known = kept->second;
     }
     if (!asking.counted) {
         asking.counts = watch_.after(asking.asked);
@@ -249,7 +242,7 @@ void PgStorage::remember(const std::string& path, const std::optional<std::strin
 void PgStorage::beginReadAhead(const std::vector<std::string>& paths, Clock::time_point asked) {
     endReadAhead();
     if (inTransactionHere()) return;
-    asking = Asking{this, asked, false, std::nullopt};
+    asking = Asking{this, asked, {}, false, std::nullopt};
     std::string member;
     std::vector<std::optional<std::string>> parameters(1);
     std::map<std::string, std::optional<std::string>> tags;
@@ -275,16 +268,15 @@ void PgStorage::beginReadAhead(const std::vector<std::string>& paths, Clock::tim
             current.emplace(path, *tag);
         }
         if (allCurrent) {
-            foundAhead.store = this;
-            foundAhead.tags = std::move(current);
+            asking.foundAhead = std::move(current);
             return;
         }
     }
     parameters[0] = member;
-    std::string sql = "SELECT NULL::text, md5(identity), " + std::string(SlotCount) +
+    std::string sql = "SELECT NULL::text, md5(identity), " + SlotCount +
                       " FROM members WHERE member_key = $1 AND identity IS NOT NULL";
     for (std::size_t i = 1; i < parameters.size(); ++i)
-        sql += (i == 1 ? " UNION ALL SELECT path, revision::text || ':' || changed_at::text, " + std::string(SlotCount) +
+        sql += (i == 1 ? " UNION ALL SELECT path, revision::text || ':' || changed_at::text, " + SlotCount +
                              " FROM member_documents WHERE member_key = $1 AND path IN ($"
                        : std::string(", $")) +
                std::to_string(i + 1) + (i + 1 == parameters.size() ? ")" : "");
@@ -304,15 +296,11 @@ void PgStorage::beginReadAhead(const std::vector<std::string>& paths, Clock::tim
     if (tags[identity])
         for (const auto& [path, tag] : tags)
             if (!tag) remember(path, std::nullopt, slot, revision);
-    foundAhead.store = this;
-    foundAhead.tags = std::move(tags);
+    asking.foundAhead = std::move(tags);
 }
 
 void PgStorage::endReadAhead() {
     if (asking.store == this) asking = Asking{};
-    if (foundAhead.store != this) return;
-    foundAhead.store = nullptr;
-    foundAhead.tags.clear();
 }
 
 bool PgStorage::exists(const std::string& path) { return read(path).has_value(); }
@@ -333,16 +321,15 @@ bool PgStorage::write(const std::string& path, const std::string& bytes, std::st
     case Place::Kind::MemberDocument:
         inTransaction([&](PgConnection& connection) {
             connection.run("INSERT INTO members (member_key) VALUES ($1) ON CONFLICT DO NOTHING", {place->member});
+            // The schema's trigger gives changed bytes a new revision.
             connection.run("INSERT INTO member_documents (member_key, path, content) VALUES ($1, $2, $3) "
-                           "ON CONFLICT (member_key, path) DO UPDATE SET content = excluded.content, "
-                           "revision = member_documents.revision + 1, changed_at = now()",
+                           "ON CONFLICT (member_key, path) DO UPDATE SET content = excluded.content",
                            {place->member, place->path, bytes});
         });
         break;
     case Place::Kind::ServiceFile:
         run("INSERT INTO service_files (path, content) VALUES ($1, $2) "
-            "ON CONFLICT (path) DO UPDATE SET content = excluded.content, "
-            "revision = service_files.revision + 1, changed_at = now()",
+            "ON CONFLICT (path) DO UPDATE SET content = excluded.content",
             {place->path, bytes});
         break;
     }

@@ -27,10 +27,16 @@ bool StoreWorkers::submit(std::function<void()> work, std::function<void()> done
         if (stopping_ || queue_.size() >= queueLimit_) return false;
         queue_.push_back({std::move(work), std::move(done)});
         queued_.store(queue_.size());
-        wake = looking_.load() < queue_.size() && atWork_.load() + looking_.load() < atWorkLimit_;
+        wake = wantsAnotherWorker();
     }
     if (wake) wake_.notify_one();
     return true;
+}
+
+// With the lock held: more is queued than the looking worker takes, and fewer than the bound
+// run without waiting.
+bool StoreWorkers::wantsAnotherWorker() const {
+    return looking_.load() < queue_.size() && atWork_.load() + looking_.load() < atWorkLimit_;
 }
 
 // A worker leaves its processor to wait: another may start on what is queued. Read under the
@@ -41,7 +47,7 @@ void StoreWorkers::waitBegins() {
     bool wake;
     {
         std::lock_guard lock(mutex_);
-        wake = looking_.load() < queue_.size() && atWork_.load() + looking_.load() < atWorkLimit_;
+        wake = wantsAnotherWorker();
     }
     if (wake) wake_.notify_one();
 }

@@ -44,6 +44,7 @@ private:
     };
     void workLoop();
     bool take(Job& job);
+    bool wantsAnotherWorker() const;
     void waitBegins() override;
     void waitEnds() override;
 
