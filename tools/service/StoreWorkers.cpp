@@ -13,9 +13,9 @@ constexpr std::chrono::microseconds LookFor{50};
 } // namespace
 
 StoreWorkers::StoreWorkers(std::size_t workers, std::size_t queueLimit, std::size_t atWork)
-    : queueLimit_(queueLimit), atWorkLimit_(atWork ? std::min(atWork, std::max<std::size_t>(workers, 1))
-                                                   : std::max<std::size_t>(workers, 1)) {
-    for (std::size_t i = 0; i < std::max<std::size_t>(workers, 1); ++i) workers_.emplace_back([this] { workLoop(); });
+    : queueLimit_(queueLimit), workerCount_(std::max<std::size_t>(workers, 1)),
+      atWorkLimit_(atWork ? std::min(atWork, workerCount_) : workerCount_) {
+    for (std::size_t i = 0; i < workerCount_; ++i) workers_.emplace_back([this] { workLoop(); });
 }
 
 StoreWorkers::~StoreWorkers() { stop(); }
@@ -33,10 +33,20 @@ bool StoreWorkers::submit(std::function<void()> work, std::function<void()> done
     return true;
 }
 
-// With the lock held: more is queued than the looking worker takes, and fewer than the bound
-// run without waiting.
-bool StoreWorkers::wantsAnotherWorker() const {
-    return looking_.load() < queue_.size() && atWork_.load() + looking_.load() < atWorkLimit_;
+// With the lock held: more is queued than the awake workers free for it take, fewer than the
+// bound are awake without waiting, and a sleeper is left that no wake is on its way to. A worker
+// woken but not yet up counts as awake, so a burst of pieces wakes no more workers than it
+// needs: a wake that finds nothing left to do costs two switches of the processor for nothing.
+// Counted on the fly, the sums may be off for a moment, always toward fewer wakes; a worker
+// that goes to wait looks again under the lock (waitBegins), so nothing queued is left.
+bool StoreWorkers::wantsAnotherWorker() {
+    if (asleep_ <= woken_) return false;
+    std::ptrdiff_t awake = std::ptrdiff_t(workerCount_ - asleep_ + woken_);
+    std::ptrdiff_t waiting = std::ptrdiff_t(peerWaiting_.load());
+    std::ptrdiff_t free = awake - waiting - std::ptrdiff_t(atWork_.load());
+    if (std::ptrdiff_t(queue_.size()) <= free || awake - waiting >= std::ptrdiff_t(atWorkLimit_)) return false;
+    ++woken_;
+    return true;
 }
 
 // A worker leaves its processor to wait: another may start on what is queued. Read under the
@@ -44,6 +54,7 @@ bool StoreWorkers::wantsAnotherWorker() const {
 // itself.
 void StoreWorkers::waitBegins() {
     atWork_.fetch_sub(1);
+    peerWaiting_.fetch_add(1);
     bool wake;
     {
         std::lock_guard lock(mutex_);
@@ -52,7 +63,10 @@ void StoreWorkers::waitBegins() {
     if (wake) wake_.notify_one();
 }
 
-void StoreWorkers::waitEnds() { atWork_.fetch_add(1); }
+void StoreWorkers::waitEnds() {
+    peerWaiting_.fetch_sub(1);
+    atWork_.fetch_add(1);
+}
 
 void StoreWorkers::stop() {
     {
@@ -81,7 +95,12 @@ bool StoreWorkers::take(Job& job) {
         looking_.store(0);
     }
     std::unique_lock lock(mutex_);
-    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    while (!stopping_ && queue_.empty()) {
+        ++asleep_;
+        wake_.wait(lock);
+        --asleep_;
+        if (woken_) --woken_;
+    }
     if (stopping_) return false;
     job = std::move(queue_.front());
     queue_.pop_front();

@@ -44,20 +44,26 @@ private:
     };
     void workLoop();
     bool take(Job& job);
-    bool wantsAnotherWorker() const;
+    // Counts a wake when it wants one.
+    bool wantsAnotherWorker();
     void waitBegins() override;
     void waitEnds() override;
 
     std::size_t queueLimit_;
+    std::size_t workerCount_;
     std::size_t atWorkLimit_;
     // Workers running a piece and not waiting on a peer.
     std::atomic<std::size_t> atWork_{0};
+    std::atomic<std::size_t> peerWaiting_{0};
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> queue_;
     // The queue's length, for the looking worker to watch without the lock.
     std::atomic<std::size_t> queued_{0};
     std::atomic<std::size_t> looking_{0}; // the worker between two pieces that is not asleep (0 or 1)
+    // Under the lock: workers asleep, and wakes sent to them that they have not woken up from.
+    std::size_t asleep_ = 0;
+    std::size_t woken_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
