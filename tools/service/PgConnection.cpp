@@ -27,7 +27,8 @@ PgConnection::PgConnection(const Settings& settings)
                           std::to_string(4 * settings.statementTimeout.count());
     // The service's defaults first: what the URL names wins.
     const char* keys[] = {"connect_timeout", "options", "application_name", "dbname", nullptr};
-    const char* values[] = {timeout.c_str(), options.c_str(), "pupitre-service", settings.url.c_str(), nullptr};
+    const char* values[] = {timeout.c_str(), options.c_str(), settings.application.c_str(), settings.url.c_str(),
+                            nullptr};
     {
         PeerWait connecting;
         connection_.reset(PQconnectdbParams(keys, values, 1));
@@ -113,6 +114,36 @@ PgConnection::Rows PgConnection::run(const std::string& sql, const std::vector<s
                                         lengths.data(), formats.data(), 1);
     if (!sent) fail(PQerrorMessage(connection_.get()));
     return collect();
+}
+
+std::vector<PgConnection::Notice> PgConnection::takeNotices() {
+    std::vector<Notice> notices;
+    while (PGnotify* notice = PQnotifies(connection_.get())) {
+        notices.push_back({notice->relname ? notice->relname : "", notice->extra ? notice->extra : ""});
+        PQfreemem(notice);
+    }
+    return notices;
+}
+
+std::vector<PgConnection::Notice> PgConnection::awaitNotices(std::chrono::steady_clock::time_point deadline, int wake) {
+    if (broken_) fail("the database connection was lost");
+    if (!PQconsumeInput(connection_.get())) fail(PQerrorMessage(connection_.get()));
+    std::vector<Notice> notices = takeNotices();
+    if (!notices.empty()) return notices;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return notices;
+    pollfd ready[2] = {{PQsocket(connection_.get()), POLLIN, 0}, {wake, POLLIN, 0}};
+    int found;
+    {
+        PeerWait waiting;
+        found = poll(ready, wake >= 0 ? 2 : 1, int(left.count()) + 1);
+    }
+    if (found > 0 && (ready[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+        if (!PQconsumeInput(connection_.get())) fail(PQerrorMessage(connection_.get()));
+        if (PQstatus(connection_.get()) != CONNECTION_OK) fail("the database connection was lost");
+        notices = takeNotices();
+    }
+    return notices;
 }
 
 void PgConnection::rollBack() noexcept {

@@ -22,6 +22,8 @@ public:
         std::string url;
         std::chrono::milliseconds statementTimeout{5000};
         std::chrono::seconds connectTimeout{3};
+        // How the server lists the connection (pg_stat_activity).
+        std::string application = "pupitre-service";
     };
     // Rows of text and byte values; a NULL reads as nothing.
     struct Rows {
@@ -50,10 +52,20 @@ public:
     // connection, and the server drops the transaction with it).
     void rollBack() noexcept;
 
+    // A notification of a channel this connection listens to.
+    struct Notice {
+        std::string channel;
+        std::string payload;
+    };
+    // The notifications that came, waiting for the first until `deadline` when none is here
+    // yet, or until `wake` (a descriptor, -1 for none) becomes readable.
+    std::vector<Notice> awaitNotices(std::chrono::steady_clock::time_point deadline, int wake = -1);
+
 private:
     pg_result* wait(std::chrono::steady_clock::time_point deadline);
     [[noreturn]] void fail(const std::string& what);
     Rows collect();
+    std::vector<Notice> takeNotices();
 
     struct Finish {
         void operator()(pg_conn* connection) const;

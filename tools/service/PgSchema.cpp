@@ -126,6 +126,48 @@ CREATE TRIGGER member_documents_emptied AFTER TRUNCATE ON member_documents
 CREATE TRIGGER service_files_emptied AFTER TRUNCATE ON service_files
     FOR EACH STATEMENT EXECUTE FUNCTION pupitre_count_every_change();
 )sql",
+        // Read leases: an instance holding one serves what it read again without asking the
+        // database, and every change waits until each holder heard of it (see ReadLease). The
+        // counters now announce each change they count, with the slot's new count.
+        R"sql(
+CREATE TABLE store_readers (
+    reader text PRIMARY KEY,
+    lease_until timestamptz NOT NULL,
+    heard text NOT NULL
+);
+CREATE FUNCTION pupitre_count(counted integer) RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+    raised bigint;
+BEGIN
+    UPDATE store_revisions SET revision = revision + 1 WHERE slot = counted RETURNING revision INTO raised;
+    PERFORM pg_notify('pupitre_changes', counted || ' ' || raised);
+END $$;
+CREATE OR REPLACE FUNCTION pupitre_count_member_change() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP <> 'INSERT' THEN
+        PERFORM pupitre_count(pupitre_slot(OLD.member_key));
+    END IF;
+    IF TG_OP = 'INSERT' OR (TG_OP = 'UPDATE' AND NEW.member_key IS DISTINCT FROM OLD.member_key) THEN
+        PERFORM pupitre_count(pupitre_slot(NEW.member_key));
+    END IF;
+    RETURN NULL;
+END $$;
+CREATE OR REPLACE FUNCTION pupitre_count_file_change() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_OP <> 'INSERT' THEN
+        PERFORM pupitre_count(pupitre_slot(OLD.path));
+    END IF;
+    IF TG_OP = 'INSERT' OR (TG_OP = 'UPDATE' AND NEW.path IS DISTINCT FROM OLD.path) THEN
+        PERFORM pupitre_count(pupitre_slot(NEW.path));
+    END IF;
+    RETURN NULL;
+END $$;
+CREATE OR REPLACE FUNCTION pupitre_count_every_change() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM pupitre_count(slot) FROM generate_series(0, 63) AS slot;
+    RETURN NULL;
+END $$;
+)sql",
     };
     return steps;
 }

@@ -10,7 +10,7 @@ namespace pupitre::service {
 // runs once.
 class PgSchema {
 public:
-    static constexpr int Version = 3;
+    static constexpr int Version = 4;
     // Brings the schema to `Version` in one transaction; throws StorageUnavailable on failure,
     // also when the database holds a newer schema than this service knows.
     static void migrate(PgConnection& connection);

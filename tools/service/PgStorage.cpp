@@ -2,10 +2,12 @@
 
 #include "FileListRule.h"
 #include "PgDownloads.h"
+#include "PgLeaseKeeper.h"
 #include "PgSchema.h"
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <map>
 #include <string>
 
@@ -16,6 +18,8 @@ namespace {
 // The transaction under way on this thread, with the store it belongs to.
 thread_local const PgStorage* currentStore = nullptr;
 thread_local PgConnection* currentConnection = nullptr;
+// The transaction under way on this thread changed what the counters count.
+thread_local bool changedInTransaction = false;
 
 constexpr const char* IdentityFile = "identite.xml";
 // Documents found ahead with one identity record, at most.
@@ -38,6 +42,20 @@ thread_local Asking asking;
 const std::string SlotCount =
     "pupitre_slot($1)::text, (SELECT revision FROM store_revisions WHERE slot = pupitre_slot($1))::text";
 
+// Every slot heard at least as far as counted.
+bool covers(const ReadLease::Revisions& heard, const ReadLease::Revisions& counts) {
+    for (std::size_t slot = 0; slot < counts.size(); ++slot)
+        if (heard[slot] < counts[slot]) return false;
+    return true;
+}
+
+// A count of milliseconds as the database wrote it; 0 for anything else.
+std::int64_t milliseconds(const std::optional<std::string>& text) {
+    std::int64_t count = 0;
+    if (text) std::from_chars(text->data(), text->data() + text->size(), count);
+    return count;
+}
+
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
@@ -48,7 +66,8 @@ std::string lower(std::string text) {
 PgStorage::PgStorage(const Options& options)
     : options_(options), pool_({options.url, options.statementTimeout, std::chrono::seconds(3)}, options.connections),
       downloads_(std::make_unique<PgDownloads>(*this)),
-      watch_([this] { return readCounts(); }, options.statementTimeout + std::chrono::seconds(3)) {}
+      watch_([this] { return readCounts(); }, options.statementTimeout + std::chrono::seconds(3)),
+      lease_(options.lease) {}
 
 std::optional<PgRevisionWatch::Revisions> PgStorage::readCounts() {
     PgConnection::Rows rows = run("SELECT string_agg(revision::text, ',' ORDER BY slot) FROM store_revisions");
@@ -60,8 +79,14 @@ PgStorage::~PgStorage() = default;
 
 bool PgStorage::prepare(std::string& error) {
     try {
-        PgPool::Lease connection = pool_.take();
-        PgSchema::migrate(*connection);
+        {
+            PgPool::Lease connection = pool_.take();
+            PgSchema::migrate(*connection);
+        }
+        if (options_.holdReadLease && !keeper_) {
+            keeper_ = std::make_unique<PgLeaseKeeper>(pool_.settings(), lease_);
+            keeper_->awaitFirst(pool_.settings().statementTimeout + pool_.settings().connectTimeout);
+        }
         return true;
     } catch (const StorageError& failure) {
         error = failure.what();
@@ -93,6 +118,8 @@ PgConnection::Rows PgStorage::run(const std::string& sql, const std::vector<std:
 
 bool PgStorage::inTransactionHere() const { return currentStore == this && currentConnection; }
 
+bool PgStorage::holdsReadLease() const { return lease_.period(Clock::now()) != 0; }
+
 void PgStorage::inTransaction(const std::function<void(PgConnection&)>& work) {
     if (inTransactionHere()) return work(*currentConnection);
     endReadAhead(); // a change reads afresh, under its locks
@@ -109,17 +136,81 @@ void PgStorage::inTransaction(const std::function<void(PgConnection&)>& work) {
     PgConnection& connection = **lease;
     currentStore = this;
     currentConnection = &connection;
+    changedInTransaction = false;
     try {
         work(connection);
         connection.run("COMMIT");
     } catch (...) {
         currentStore = nullptr;
         currentConnection = nullptr;
+        changedInTransaction = false;
         connection.rollBack();
         throw;
     }
     currentStore = nullptr;
     currentConnection = nullptr;
+    lease.reset();
+    if (std::exchange(changedInTransaction, false)) awaitReaders();
+}
+
+void PgStorage::changed() {
+    if (inTransactionHere()) changedInTransaction = true;
+    else awaitReaders();
+}
+
+// Listens before it looks, so that no word said after the look is missed. A failure here
+// comes after the change was kept: the change stands, and the readers that did not say they
+// heard of it still stop serving what they read once their lease runs out.
+void PgStorage::awaitReaders() {
+    try {
+        PgPool::Lease connection = pool_.take();
+        connection->run("LISTEN pupitre_heard");
+        try {
+            awaitReaders(*connection);
+        } catch (const StorageError&) {
+            // A connection still usable goes back to the pool deaf, or it would gather every
+            // instance's words from now on.
+            if (!connection->broken()) connection->run("UNLISTEN pupitre_heard");
+            throw;
+        }
+        connection->run("UNLISTEN pupitre_heard");
+        connection->awaitNotices(Clock::now()); // what came meanwhile is not kept for the next
+    } catch (const StorageError&) {
+    }
+}
+
+void PgStorage::awaitReaders(PgConnection& connection) {
+    struct Laggard {
+        ReadLease::Revisions counts;
+        Clock::time_point until;
+    };
+    std::map<std::string, Laggard> laggards;
+    PgConnection::Rows readers = connection.run(
+        "SELECT r.reader, r.heard, c.counts, "
+        "greatest(0, ceil(extract(epoch FROM r.lease_until - clock_timestamp()) * 1000))::bigint::text "
+        "FROM store_readers r, (SELECT string_agg(revision::text, ',' ORDER BY slot) AS counts FROM store_revisions) c "
+        "WHERE r.lease_until > clock_timestamp()");
+    Clock::time_point looked = Clock::now();
+    for (const auto& row : readers.rows) {
+        std::optional<ReadLease::Revisions> counts = PgRevisionWatch::parse(row[2].value_or(""));
+        std::optional<ReadLease::Revisions> heard = PgRevisionWatch::parse(row[1].value_or(""));
+        if (!counts || (heard && covers(*heard, *counts))) continue;
+        laggards[row[0].value_or("")] = {*counts, looked + std::chrono::milliseconds(milliseconds(row[3]))};
+    }
+    while (!laggards.empty()) {
+        Clock::time_point next = Clock::time_point::max();
+        for (const auto& [reader, laggard] : laggards) next = std::min(next, laggard.until);
+        for (const PgConnection::Notice& notice : connection.awaitNotices(next)) {
+            std::size_t space = notice.payload.find(' ');
+            if (space == std::string::npos) continue;
+            auto found = laggards.find(notice.payload.substr(0, space));
+            if (found == laggards.end()) continue;
+            std::optional<ReadLease::Revisions> heard = PgRevisionWatch::parse(notice.payload.substr(space + 1));
+            if (heard && covers(*heard, found->second.counts)) laggards.erase(found);
+        }
+        Clock::time_point now = Clock::now();
+        std::erase_if(laggards, [&](const auto& entry) { return entry.second.until <= now; });
+    }
 }
 
 void PgStorage::runChange(const std::string& member, const std::function<void()>& edit) {
@@ -172,6 +263,7 @@ std::optional<Storage::Version> PgStorage::readVersion(const std::string& path, 
             if (!known.empty() && **tag == known) return Version{known, std::nullopt};
         }
     // The bytes travel only when they changed.
+    std::uint64_t period = lease_.period(Clock::now());
     PgConnection::Rows rows;
     switch (place->kind) {
     case Place::Kind::Identity:
@@ -195,7 +287,7 @@ std::optional<Storage::Version> PgStorage::readVersion(const std::string& path, 
         break;
     }
     if (rows.empty()) return std::nullopt;
-    if (!inTransactionHere()) remember(path, rows.at(0, 0), rows.at(0, 2), rows.at(0, 3));
+    if (!inTransactionHere()) remember(path, rows.at(0, 0), rows.at(0, 2), rows.at(0, 3), period);
     return Version{rows.at(0, 0).value_or(""), rows.at(0, 1)};
 }
 
@@ -210,6 +302,11 @@ std::optional<std::optional<std::string>> PgStorage::currentTag(const std::strin
         if (kept == verified_.end()) return std::nullopt;
         known = kept->second;
     }
+    switch (lease_.judge(known.period, std::size_t(known.slot), known.revision, Clock::now())) {
+    case ReadLease::Verdict::Current: return known.tag;
+    case ReadLease::Verdict::Changed: return std::nullopt;
+    case ReadLease::Verdict::Unknown: break;
+    }
     if (!asking.counted) {
         asking.counts = watch_.after(asking.asked);
         asking.counted = true;
@@ -219,9 +316,10 @@ std::optional<std::optional<std::string>> PgStorage::currentTag(const std::strin
 }
 
 void PgStorage::remember(const std::string& path, const std::optional<std::string>& tag,
-                         const std::optional<std::string>& slot, const std::optional<std::string>& revision) {
+                         const std::optional<std::string>& slot, const std::optional<std::string>& revision,
+                         std::uint64_t period) {
     if (!slot || !revision || (tag && tag->empty())) return;
-    Verified read{tag, 0, 0};
+    Verified read{tag, 0, 0, period};
     try {
         read.slot = std::stoi(*slot);
         read.revision = std::stoll(*revision);
@@ -281,11 +379,12 @@ void PgStorage::beginReadAhead(const std::vector<std::string>& paths, Clock::tim
                        : std::string(", $")) +
                std::to_string(i + 1) + (i + 1 == parameters.size() ? ")" : "");
     std::optional<std::string> slot, revision;
+    std::uint64_t period = lease_.period(Clock::now());
     try {
         for (const auto& row : run(sql, parameters).rows) {
             std::string path = row[0] ? member + '/' + *row[0] : identity;
             tags[path] = row[1];
-            remember(path, row[1], row[2], row[3]);
+            remember(path, row[1], row[2], row[3], period);
             slot = row[2];
             revision = row[3];
         }
@@ -295,7 +394,7 @@ void PgStorage::beginReadAhead(const std::vector<std::string>& paths, Clock::tim
     // A document found missing beside a known member stays missing while the count stays.
     if (tags[identity])
         for (const auto& [path, tag] : tags)
-            if (!tag) remember(path, std::nullopt, slot, revision);
+            if (!tag) remember(path, std::nullopt, slot, revision, period);
     asking.foundAhead = std::move(tags);
 }
 
@@ -333,6 +432,7 @@ bool PgStorage::write(const std::string& path, const std::string& bytes, std::st
             {place->path, bytes});
         break;
     }
+    changed();
     return true;
 }
 
@@ -347,6 +447,7 @@ bool PgStorage::remove(const std::string& path, std::string& error) {
         run("DELETE FROM member_documents WHERE member_key = $1 AND path = $2", {place->member, place->path});
     else
         run("DELETE FROM service_files WHERE path = $1", {place->path});
+    changed();
     return true;
 }
 

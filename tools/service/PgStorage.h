@@ -2,6 +2,7 @@
 
 #include "PgPool.h"
 #include "PgRevisionWatch.h"
+#include "ReadLease.h"
 #include "Storage.h"
 
 #include <cstdint>
@@ -23,11 +24,16 @@ public:
         std::string url;
         std::size_t connections = 4;
         std::chrono::milliseconds statementTimeout{5000};
+        // An instance that serves requests holds a read lease; one that only writes (an
+        // import, a tool) has no need of it.
+        bool holdReadLease = false;
+        ReadLease::Terms lease{};
     };
     explicit PgStorage(const Options& options);
     ~PgStorage() override;
 
-    // Creates or brings the schema up to date; false with the reason.
+    // Creates or brings the schema up to date, then takes the read lease when it holds one;
+    // false with the reason (a lease not taken is none: reads then ask the database).
     bool prepare(std::string& error);
 
     std::optional<std::string> read(const std::string& path) override;
@@ -55,6 +61,16 @@ public:
     // One statement on the transaction under way on this thread, or on a connection of the pool.
     PgConnection::Rows run(const std::string& sql, const std::vector<std::optional<std::string>>& parameters = {});
 
+    // Waits until every instance holding a read lease heard of every change committed so far,
+    // or until its lease ran out. Each change through a store waits so before it is answered;
+    // a tool that changed the database by other means calls it before it counts on the
+    // instances serving the change. Never throws: the change is kept by then.
+    void awaitReaders();
+
+    // For tests: whether the read lease holds now, and the counters' exchanges sent so far.
+    bool holdsReadLease() const;
+    std::uint64_t counterExchanges() const { return watch_.exchanges(); }
+
 protected:
     void runChange(const std::string& member, const std::function<void()>& edit) override;
 
@@ -75,6 +91,7 @@ private:
         std::optional<std::string> tag;
         int slot = 0;
         std::int64_t revision = 0;
+        std::uint64_t period = 0; // of the read lease the statement was sent in
     };
     static constexpr std::size_t MaxVerified = 32768;
     // The tag of `path` for the request under way on this thread, when it is known unchanged
@@ -83,12 +100,17 @@ private:
     // One exchange that reads every change counter.
     std::optional<PgRevisionWatch::Revisions> readCounts();
     void remember(const std::string& path, const std::optional<std::string>& tag, const std::optional<std::string>& slot,
-                  const std::optional<std::string>& revision);
+                  const std::optional<std::string>& revision, std::uint64_t period);
+    // After a change: waits for the readers now, or once the transaction under way committed.
+    void changed();
+    void awaitReaders(PgConnection& listening);
 
     Options options_;
     PgPool pool_;
     std::unique_ptr<Downloads> downloads_;
     PgRevisionWatch watch_;
+    ReadLease lease_;
+    std::unique_ptr<class PgLeaseKeeper> keeper_;
     std::mutex verifiedMutex_;
     std::unordered_map<std::string, Verified> verified_;
 };

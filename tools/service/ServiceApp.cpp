@@ -72,8 +72,12 @@ ServiceRouter::Runner ServiceApp::runner() {
 
 std::unique_ptr<Storage> ServiceApp::open(const Options& options) {
     if (options.database.empty()) return std::make_unique<DataFolder>(options.dataDir);
-    return std::make_unique<PgStorage>(
-        PgStorage::Options{options.database, options.databaseConnections, options.statementTimeout});
+    PgStorage::Options database;
+    database.url = options.database;
+    database.connections = options.databaseConnections;
+    database.statementTimeout = options.statementTimeout;
+    database.holdReadLease = true;
+    return std::make_unique<PgStorage>(database);
 }
 
 quint16 ServiceApp::start(QString& error) {

@@ -15,6 +15,7 @@
 #include <QNetworkReply>
 #include <QTemporaryDir>
 
+#include <future>
 #include <set>
 
 namespace pupitre::test {
@@ -148,10 +149,11 @@ TEST_F(ServiceOnPostgres, APasswordChangedThroughOneInstanceIsRefusedAtOnceByThe
     EXPECT_EQ(ServiceClient::messageOf(other.get(ServiceClient::call("Salle.php", "fgetAll", {}, renewed))), "");
 }
 
-// An instance serves what it read again while the database's change counters say nothing of
-// it changed since the request arrived. A change made in the database itself (psql, another
-// version of the service) moves them too: it is served at the next request.
-TEST_F(ServiceOnPostgres, AChangeMadeInTheDatabaseItselfIsServedAtTheNextRequest) {
+// An instance serves what it read again while it holds a read lease and heard of no change of
+// it. A change made in the database itself (psql, another version of the service) is heard of
+// too: once the instances said so, which a tool waits for as the service's own changes do, it
+// is served at the next request.
+TEST_F(ServiceOnPostgres, AChangeMadeInTheDatabaseItselfIsServedOnceTheInstancesHeardOfIt) {
     ServiceProcess service(Backend::Postgres);
     ASSERT_TRUE(start(service));
     ServiceClient client(service.baseUrl());
@@ -162,6 +164,8 @@ TEST_F(ServiceOnPostgres, AChangeMadeInTheDatabaseItselfIsServedAtTheNextRequest
         "UPDATE member_documents SET content = convert_to(replace(convert_from(content, 'UTF8'), '>Salon<', '>Foyer<'), "
         "'UTF8') WHERE member_key = '1001' AND path = 'salles.xml'");
     ASSERT_EQ(edited.affected, 1u);
+    service::PgStorage tool({service.databaseUrl().toStdString(), 1});
+    tool.awaitReaders();
     ServiceClient::Reply renamed = client.get(rooms);
     EXPECT_TRUE(renamed.body.contains("<LElement>Foyer<")) << renamed.body.toStdString();
     EXPECT_FALSE(renamed.body.contains("<LElement>Salon<"));
@@ -170,6 +174,7 @@ TEST_F(ServiceOnPostgres, AChangeMadeInTheDatabaseItselfIsServedAtTheNextRequest
     ASSERT_EQ(sql.run("UPDATE members SET identity = convert_to(replace(convert_from(identity, 'UTF8'), '>demo<', "
                       "'>someone-else<'), 'UTF8') WHERE member_key = '1001'").affected,
               1u);
+    tool.awaitReaders();
     EXPECT_EQ(ServiceClient::messageOf(client.get(rooms)), "MsgErrIdentification");
 }
 
@@ -249,6 +254,120 @@ TEST_F(ServiceOnPostgres, AChangeWaitingPastTheStatementTimeoutIsRefusedWith503)
     EXPECT_TRUE(client.get(ServiceClient::call("Message.php", "marquer", {{"KMessage", "1"}}))
                     .body.contains("<Resultat>OK</Resultat>"))
         << "served again once the lock is released";
+}
+
+// Stores that hold a read lease, on a new database of their own.
+class ReadLeases : public ServiceOnPostgres {
+protected:
+    void SetUp() override {
+        ServiceOnPostgres::SetUp();
+        if (IsSkipped()) return;
+        PostgresCluster* cluster = PostgresCluster::shared();
+        ASSERT_TRUE(cluster);
+        QString error;
+        url_ = cluster->createDatabase(error).toStdString();
+        ASSERT_FALSE(url_.empty()) << error.toStdString();
+    }
+    std::unique_ptr<service::PgStorage> holder() {
+        service::PgStorage::Options options;
+        options.url = url_;
+        options.connections = 2;
+        options.holdReadLease = true;
+        auto store = std::make_unique<service::PgStorage>(options);
+        std::string error;
+        EXPECT_TRUE(store->prepare(error)) << error;
+        EXPECT_TRUE(store->holdsReadLease());
+        return store;
+    }
+    // What `store` serves of the rooms to a request arriving now that holds `known`.
+    static service::Storage::Version rooms(service::PgStorage& store, const std::string& known) {
+        service::Storage::ReadAhead ahead(store, {"1001/identite.xml", "1001/salles.xml"},
+                                          service::Storage::Clock::now());
+        return store.readVersion("1001/salles.xml", known).value_or(service::Storage::Version{"none", std::nullopt});
+    }
+    static void write(service::PgStorage& store, const std::string& path, const std::string& bytes) {
+        std::string error;
+        ASSERT_TRUE(store.write(path, bytes, error)) << error;
+    }
+    std::set<std::string> leases() {
+        service::PgConnection sql({url_});
+        std::set<std::string> readers;
+        for (const auto& row : sql.run("SELECT reader FROM store_readers WHERE lease_until > now()").rows)
+            readers.insert(row[0].value_or(""));
+        return readers;
+    }
+    std::string url_;
+};
+
+TEST_F(ReadLeases, WhatAnInstanceReadIsServedAgainWithoutAskingAndAChangeThroughAnotherIsSeenAtOnce) {
+    std::unique_ptr<service::PgStorage> one = holder(), other = holder();
+    write(*one, "1001/identite.xml", "<Identite/>");
+    write(*one, "1001/salles.xml", "first");
+    service::Storage::Version read = rooms(*other, "");
+    ASSERT_EQ(read.bytes, "first");
+    for (int i = 0; i < 3; ++i) {
+        service::Storage::Version again = rooms(*other, read.tag);
+        EXPECT_EQ(again.tag, read.tag);
+        EXPECT_FALSE(again.bytes) << "known unchanged";
+    }
+    EXPECT_EQ(other->counterExchanges(), 0u) << "the lease, not the counters, told it";
+
+    write(*one, "1001/salles.xml", "second");
+    EXPECT_EQ(rooms(*other, read.tag).bytes, "second") << "the first request after the change";
+    EXPECT_EQ(rooms(*one, read.tag).bytes, "second");
+    EXPECT_EQ(other->counterExchanges(), 0u);
+
+    EXPECT_EQ(leases().size(), 2u);
+    other.reset();
+    EXPECT_EQ(leases().size(), 1u) << "an instance that stops gives its lease back";
+}
+
+// A change is answered only once every lease holder said it heard of it. One that holds a lease
+// but says nothing (stopped, cut off) holds a change up only until its lease runs out.
+TEST_F(ReadLeases, AChangeIsAnsweredOnceEveryLeaseHolderHeardOfItOrItsLeaseRanOut) {
+    std::unique_ptr<service::PgStorage> store = holder();
+    write(*store, "1001/identite.xml", "<Identite/>");
+    service::PgConnection sql({url_});
+    const std::string counts = "(SELECT string_agg(revision::text, ',' ORDER BY slot) FROM store_revisions)";
+    sql.run("INSERT INTO store_readers VALUES ('test', now() + interval '1 minute', " + counts + ")");
+    sql.script("LISTEN pupitre_changes");
+    std::future<void> written = std::async(std::launch::async, [&] { write(*store, "1001/salles.xml", "heard"); });
+    bool announced = false;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !announced && std::chrono::steady_clock::now() < until;)
+        announced = !sql.awaitNotices(until).empty();
+    ASSERT_TRUE(announced);
+    EXPECT_EQ(written.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "waits for the test's word";
+    sql.run("SELECT pg_notify('pupitre_heard', 'test ' || " + counts + ")");
+    EXPECT_EQ(written.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    written.get();
+
+    sql.run("UPDATE store_readers SET lease_until = now() + interval '700 milliseconds' WHERE reader = 'test'");
+    auto before = std::chrono::steady_clock::now();
+    write(*store, "1001/salles.xml", "waited");
+    auto waited = std::chrono::steady_clock::now() - before;
+    EXPECT_GE(waited, std::chrono::milliseconds(500)) << "held up by the silent lease";
+    EXPECT_LT(waited, std::chrono::seconds(5)) << "and no longer than it";
+    EXPECT_EQ(rooms(*store, "").bytes, "waited");
+}
+
+// The lease's connection cut: the instance counts its lease as lost at once and asks the
+// database again for every read until it holds a new one, which it takes once it can.
+TEST_F(ReadLeases, AnInstanceWhoseLeaseConnectionIsCutReadsAfreshAndTakesANewLease) {
+    std::unique_ptr<service::PgStorage> one = holder(), other = holder();
+    write(*one, "1001/identite.xml", "<Identite/>");
+    write(*one, "1001/salles.xml", "first");
+    std::string tag = rooms(*other, "").tag;
+    service::PgConnection sql({url_});
+    ASSERT_EQ(sql.run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                      "WHERE application_name = 'pupitre-service read lease' AND datname = current_database()").rows.size(),
+              2u);
+    write(*one, "1001/salles.xml", "second");
+    EXPECT_EQ(rooms(*other, tag).bytes, "second");
+    EXPECT_TRUE(waitUntil([&] { return one->holdsReadLease() && other->holdsReadLease(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(leases().size(), 2u);
+    write(*one, "1001/salles.xml", "third");
+    EXPECT_EQ(rooms(*other, tag).bytes, "third");
 }
 
 TEST_F(ServiceOnPostgres, TheConnectionPoolHasABound) {
