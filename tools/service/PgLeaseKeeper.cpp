@@ -42,10 +42,9 @@ PgLeaseKeeper::~PgLeaseKeeper() {
     if (wake_ >= 0) ::close(wake_);
 }
 
-bool PgLeaseKeeper::awaitFirst(std::chrono::milliseconds longest) {
+void PgLeaseKeeper::awaitFirst(std::chrono::milliseconds longest) {
     std::unique_lock lock(mutex_);
     tried_.wait_for(lock, longest, [this] { return triedOnce_; });
-    return heldOnce_;
 }
 
 void PgLeaseKeeper::run() {
@@ -74,7 +73,7 @@ void PgLeaseKeeper::hold() {
     take(connection);
     {
         std::lock_guard lock(mutex_);
-        triedOnce_ = heldOnce_ = true;
+        triedOnce_ = true;
     }
     tried_.notify_all();
     const auto renewEvery = lease_.terms().term / 3;
@@ -100,7 +99,7 @@ void PgLeaseKeeper::hold() {
 void PgLeaseKeeper::take(PgConnection& connection) {
     Clock::time_point sent = Clock::now();
     PgConnection::Rows rows = connection.run(
-        "WITH c AS (SELECT string_agg(revision::text, ',' ORDER BY slot) AS counts FROM store_revisions), "
+        "WITH c(counts) AS (" + std::string(PgRevisionWatch::CountsQuery) + "), "
         "r AS (INSERT INTO store_readers (reader, lease_until, heard) SELECT $1, now() + $2::text::interval, counts FROM c "
         "ON CONFLICT (reader) DO UPDATE SET lease_until = excluded.lease_until, heard = excluded.heard "
         "RETURNING heard) "

@@ -26,8 +26,8 @@ public:
     PgLeaseKeeper(const PgLeaseKeeper&) = delete;
     PgLeaseKeeper& operator=(const PgLeaseKeeper&) = delete;
 
-    // Waits at most `longest` for the first lease; false when none was taken by then.
-    bool awaitFirst(std::chrono::milliseconds longest);
+    // Waits at most `longest` for the first attempt to take the lease to end, either way.
+    void awaitFirst(std::chrono::milliseconds longest);
     const std::string& reader() const { return reader_; }
 
     // A change announced as "slot revision"; nothing for any other text.
@@ -52,7 +52,6 @@ private:
     std::mutex mutex_;
     std::condition_variable tried_;
     bool triedOnce_ = false;
-    bool heldOnce_ = false;
     std::thread thread_;
 };
 

@@ -38,7 +38,10 @@ public:
     // Exchanges sent so far, for tests.
     std::uint64_t exchanges() const;
 
-    // The counters in the text the exchange gives ("3,0,7,…"); nothing for any other.
+    // The statement that reads the counters, in slot order, as one text ("3,0,7,…"), and the
+    // counters in that text; nothing for any other.
+    static constexpr const char* CountsQuery =
+        "SELECT string_agg(revision::text, ',' ORDER BY slot) FROM store_revisions";
     static std::optional<Revisions> parse(const std::string& text);
 
 private:

@@ -70,7 +70,7 @@ PgStorage::PgStorage(const Options& options)
       lease_(options.lease) {}
 
 std::optional<PgRevisionWatch::Revisions> PgStorage::readCounts() {
-    PgConnection::Rows rows = run("SELECT string_agg(revision::text, ',' ORDER BY slot) FROM store_revisions");
+    PgConnection::Rows rows = run(PgRevisionWatch::CountsQuery);
     if (rows.empty() || !rows.at(0, 0)) return std::nullopt;
     return PgRevisionWatch::parse(*rows.at(0, 0));
 }
@@ -188,7 +188,7 @@ void PgStorage::awaitReaders(PgConnection& connection) {
     PgConnection::Rows readers = connection.run(
         "SELECT r.reader, r.heard, c.counts, "
         "greatest(0, ceil(extract(epoch FROM r.lease_until - clock_timestamp()) * 1000))::bigint::text "
-        "FROM store_readers r, (SELECT string_agg(revision::text, ',' ORDER BY slot) AS counts FROM store_revisions) c "
+        "FROM store_readers r, (" + std::string(PgRevisionWatch::CountsQuery) + ") c(counts) "
         "WHERE r.lease_until > clock_timestamp()");
     Clock::time_point looked = Clock::now();
     for (const auto& row : readers.rows) {
